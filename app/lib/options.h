@@ -1,0 +1,18 @@
+#pragma once
+// What the command line chose; shared by the headless and the windowed runner.
+#include <optional>
+#include <string>
+
+namespace tolvan {
+
+struct AppOptions {
+  bool headless = false;
+  bool demo = false;
+  std::string dataDir;       // where the store and its key live
+  std::string settingsFile;  // publisher's settings (JSON), optional
+  std::string scriptFile;    // automation script, optional
+  int width = 1280, height = 720;
+  bool fullscreen = false;
+};
+
+}  // namespace tolvan

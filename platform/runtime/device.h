@@ -1,0 +1,46 @@
+#pragma once
+// Facts about the device and the app, graphics quality levels, opening an address
+// and quitting. Backends fill the facts and act on the requests.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tolvan {
+
+struct QualityLevel {
+  std::string name;
+  float renderScale = 1.0f;
+  int shadowMapSize = 2048;
+  int msaaSamples = 4;
+  float drawDistance = 600.0f;
+};
+
+class Device {
+ public:
+  Device();
+  int systemMemoryMB = 4096;
+  std::string applicationVersion = "1.0";
+  std::string packageIdentifier = "com.tolvan.racer";
+
+  // Graphics quality: positions 0..2 of the level list. The app starts at the default.
+  const std::vector<QualityLevel>& qualityLevels() const { return levels_; }
+  int qualityLevel() const { return quality_; }
+  void SetQualityLevel(int level, bool applyExpensiveChanges = true);
+  const QualityLevel& currentQuality() const { return levels_[static_cast<size_t>(quality_)]; }
+
+  // Opening an address is handed to the backend; the last one is kept for tests.
+  void OpenURL(const std::string& url);
+  const std::string& lastOpenedURL() const { return lastURL_; }
+  std::function<void(const std::string&)> openURLHandler;
+
+  void Quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+ private:
+  std::vector<QualityLevel> levels_;
+  int quality_ = 1;
+  std::string lastURL_;
+  bool quitRequested_ = false;
+};
+
+}  // namespace tolvan

@@ -1,0 +1,90 @@
+#pragma once
+// The engine's persistent key-value store (typed int, float and text values) and
+// the interface of the encrypting layer the profile keeps its keys in.
+// Implementations: MemoryPrefs here (tests), the SQLite store and the AES layer in
+// platform/store.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tolvan {
+
+using PrefValue = std::variant<int32_t, float, std::string>;
+
+class Prefs {
+ public:
+  virtual ~Prefs() = default;
+  // Every write is durable when it returns; a failed write is logged by the store
+  // and leaves the previous value.
+  virtual void SetInt(const std::string& key, int32_t v) = 0;
+  virtual void SetFloat(const std::string& key, float v) = 0;
+  virtual void SetString(const std::string& key, const std::string& v) = 0;
+  // Absent, or stored with another type: nullopt.
+  virtual std::optional<int32_t> FindInt(const std::string& key) const = 0;
+  virtual std::optional<float> FindFloat(const std::string& key) const = 0;
+  virtual std::optional<std::string> FindString(const std::string& key) const = 0;
+  virtual bool HasKey(const std::string& key) const = 0;
+  virtual void DeleteKey(const std::string& key) = 0;
+  virtual void DeleteAll() = 0;
+  virtual std::vector<std::pair<std::string, PrefValue>> All() const = 0;
+
+  int32_t GetInt(const std::string& key, int32_t fallback = 0) const { return FindInt(key).value_or(fallback); }
+  float GetFloat(const std::string& key, float fallback = 0) const { return FindFloat(key).value_or(fallback); }
+  std::string GetString(const std::string& key, const std::string& fallback = "") const {
+    return FindString(key).value_or(fallback);
+  }
+};
+
+// The encrypting layer over Prefs. Entries that are missing, of another type, or
+// that do not decode read as absent.
+class SecurePrefs {
+ public:
+  virtual ~SecurePrefs() = default;
+  virtual void SetInt(const std::string& key, int32_t v) = 0;
+  virtual void SetFloat(const std::string& key, float v) = 0;
+  virtual void SetString(const std::string& key, const std::string& v) = 0;
+  virtual std::optional<int32_t> FindInt(const std::string& key) const = 0;
+  virtual std::optional<float> FindFloat(const std::string& key) const = 0;
+  virtual std::optional<std::string> FindString(const std::string& key) const = 0;
+  virtual bool HasKey(const std::string& key) const = 0;
+  // Wipes the whole underlying store, plain keys included.
+  virtual void DeleteAll() = 0;
+  // The plain key name of a stored (enciphered) key, if it deciphers; for `dump`.
+  virtual std::optional<std::string> DecodeKey(const std::string& storedKey) const = 0;
+  // The plain value of a stored entry, if it deciphers.
+  virtual std::optional<PrefValue> DecodeValue(const std::string& storedValue) const = 0;
+
+  int32_t GetInt(const std::string& key, int32_t fallback = 0) const { return FindInt(key).value_or(fallback); }
+  float GetFloat(const std::string& key, float fallback = 0) const { return FindFloat(key).value_or(fallback); }
+  std::string GetString(const std::string& key, const std::string& fallback = "") const {
+    return FindString(key).value_or(fallback);
+  }
+};
+
+class MemoryPrefs : public Prefs {
+ public:
+  void SetInt(const std::string& k, int32_t v) override { values_[k] = v; }
+  void SetFloat(const std::string& k, float v) override { values_[k] = v; }
+  void SetString(const std::string& k, const std::string& v) override { values_[k] = v; }
+  std::optional<int32_t> FindInt(const std::string& k) const override { return Find<int32_t>(k); }
+  std::optional<float> FindFloat(const std::string& k) const override { return Find<float>(k); }
+  std::optional<std::string> FindString(const std::string& k) const override { return Find<std::string>(k); }
+  bool HasKey(const std::string& k) const override { return values_.count(k) != 0; }
+  void DeleteKey(const std::string& k) override { values_.erase(k); }
+  void DeleteAll() override { values_.clear(); }
+  std::vector<std::pair<std::string, PrefValue>> All() const override { return {values_.begin(), values_.end()}; }
+
+ private:
+  template <class T>
+  std::optional<T> Find(const std::string& k) const {
+    auto it = values_.find(k);
+    if (it == values_.end() || !std::holds_alternative<T>(it->second)) return std::nullopt;
+    return std::get<T>(it->second);
+  }
+  std::map<std::string, PrefValue> values_;
+};
+
+}  // namespace tolvan
