@@ -2,6 +2,7 @@
 // Audio sources and listeners as the game sees them. The mixer backend plays them;
 // without one (headless) their state still changes exactly the same way.
 #include <string>
+#include <vector>
 
 #include "platform/runtime/component.h"
 

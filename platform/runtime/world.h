@@ -11,6 +11,7 @@
 #include <memory>
 #include <queue>
 #include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,7 @@ class World {
   void MarkDestroy(Object& o);
   void FreeObject(Object* o);
   void FlushDestroyed();
+  void CompactObjects();
   void RunStarts();
   void RunPhase(int phase);
   void RunFixedSteps();
@@ -187,7 +189,9 @@ class World {
   std::unique_ptr<FixedStepSystem> physics_;
   double fixedAccumulator_ = 0;
 
-  std::vector<Object*> objects_;  // owning: freed in FreeObject
+  std::vector<Object*> objects_;  // owning, in creation order; holes until compacted
+  bool objectsDirty_ = false;
+  std::unordered_set<const Object*> freed_;  // freed during this flush (addresses may not be reused safely)
   std::vector<Component*> phaseLists_[3];
   bool phaseDirty_[3] = {false, false, false};
   std::vector<Component*> startQueue_;

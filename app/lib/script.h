@@ -1,0 +1,44 @@
+#pragma once
+// The automation script: one command a line, `#` starts a comment.
+//   frames N | wait SECONDS | tap NAME | hold CONTROL SECONDS | autopilot on|off
+//   dump | screenshot FILE | timescale X | log TEXT
+// Both runners use it; the windowed one supplies the screenshot.
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/world.h"
+
+namespace tolvan {
+
+struct ScriptCommand {
+  int line = 0;
+  std::string verb;
+  std::vector<std::string> args;
+};
+
+// Parses a whole script; on a bad line returns false with "line N: ..." in `error`.
+bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
+
+class ScriptRunner {
+ public:
+  struct Hooks {
+    std::function<void()> frame;  // runs one frame of the game (and draws it, when windowed)
+    std::function<bool(const std::string& file, std::string& error)> screenshot;  // empty: unsupported
+  };
+  ScriptRunner(World& world, Hooks hooks, std::ostream& out) : world_(world), hooks_(std::move(hooks)), out_(out) {}
+  // Runs one command; false with a message in `error` when it fails.
+  bool Run(const ScriptCommand& c, std::string& error);
+  bool RunAll(const std::vector<ScriptCommand>& cmds, std::string& error);
+
+ private:
+  World& world_;
+  Hooks hooks_;
+  std::ostream& out_;
+};
+
+// The `dump` line: scenes, active_scene, time_scale, objects, texts, prefs.
+std::string DumpJson(World& world);
+
+}  // namespace tolvan

@@ -1,0 +1,26 @@
+#include "platform/runtime/device.h"
+
+#include <algorithm>
+
+namespace tolvan {
+
+Device::Device() {
+  // Low, medium, high: each step costs more pixels, shadow texels and samples.
+  levels_ = {
+      {"Low", 0.6f, 1024, 0, 250.0f},
+      {"Medium", 0.85f, 2048, 2, 450.0f},
+      {"High", 1.0f, 4096, 4, 800.0f},
+  };
+}
+
+void Device::SetQualityLevel(int level, bool /*applyExpensiveChanges*/) {
+  // Out-of-range levels clamp to the list rather than index past it.
+  quality_ = std::clamp(level, 0, static_cast<int>(levels_.size()) - 1);
+}
+
+void Device::OpenURL(const std::string& url) {
+  lastURL_ = url;
+  if (openURLHandler) openURLHandler(url);
+}
+
+}  // namespace tolvan

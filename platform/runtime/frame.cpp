@@ -1,0 +1,223 @@
+// The one frame order of the game, and the timed calls and routines it runs.
+#include <algorithm>
+#include <exception>
+
+#include "platform/runtime/world.h"
+
+namespace tolvan {
+
+void World::Frame(float unscaledDt) {
+  // Clock: values describe this frame from its start.
+  time_.frameCount++;
+  time_.unscaledDeltaTime = unscaledDt;
+  time_.deltaTime = unscaledDt * time_.timeScale;
+  time_.unscaledTime += unscaledDt;
+  time_.time += time_.deltaTime;
+
+  // 1. input
+  input_.BeginFrame(time_.unscaledTime);
+  DeliverPointerEvents();
+  // 2. starts of components that became active before this frame
+  RunStarts();
+  // 3. fixed steps, 4. their contact events
+  RunFixedSteps();
+  // 5. updates
+  RunPhase(0);
+  // 6. timed calls and routines
+  RunTimedCalls();
+  RunRoutines();
+  // 7. late updates
+  RunPhase(1);
+  // 8. scene changes requested this frame
+  scenes_.ProcessPending();
+  // 9. deferred destruction
+  FlushDestroyed();
+  CompactPhases();
+}
+
+void World::Post(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
+
+void World::RunStarts() {
+  std::vector<Component*> batch;
+  batch.swap(startQueue_);
+  for (Component* c : batch) {
+    if (!c) continue;  // freed before it could start
+    c->startQueued_ = false;
+    if (c->started_ || !c->isActiveAndEnabled()) continue;  // starts on its next activation
+    c->started_ = true;
+    c->Start();
+    if (c->enabledCalled_ && !c->object_->pendingDestroy_) AddToPhases(*c);
+  }
+}
+
+void World::RunPhase(int phase) {
+  auto& list = phaseLists_[phase];
+  // Components added during the pass wait for the next frame.
+  size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (!c) continue;
+    switch (phase) {
+      case 0: c->Update(); break;
+      case 1: c->LateUpdate(); break;
+      default: c->FixedUpdate(); break;
+    }
+  }
+}
+
+void World::RunFixedSteps() {
+  if (time_.timeScale <= 0) return;
+  // In slow motion the step shrinks with the time scale, so the motion stays smooth
+  // at the same number of steps per frame; it never drops below a twentieth.
+  float step = baseFixedDelta * std::clamp(time_.timeScale, 0.05f, 1.0f);
+  time_.fixedDeltaTime = step;
+  fixedAccumulator_ += time_.deltaTime;
+  int steps = 0;
+  const int kMaxSteps = 16;  // a long hitch is dropped rather than spiralling
+  time_.inFixedStep = true;
+  while (fixedAccumulator_ >= step * 0.999 && steps < kMaxSteps) {
+    fixedAccumulator_ -= step;
+    ++steps;
+    RunPhase(2);
+    if (physics_) physics_->Step(step);
+  }
+  time_.inFixedStep = false;
+  if (steps == kMaxSteps) fixedAccumulator_ = 0;
+  if (physics_ && steps > 0) physics_->DeliverEvents();
+}
+
+// ---- timed calls
+
+void World::ScheduleCall(Component& owner, double delay, std::function<void()> fn, bool unscaled) {
+  Call c{(unscaled ? time_.unscaledTime : time_.time) + std::max(0.0, delay), callSeq_++, owner.life_,
+         owner.callEpoch_, std::move(fn)};
+  (unscaled ? unscaledCalls_ : scaledCalls_).push(std::move(c));
+}
+
+void World::CancelCalls(Component& owner) { owner.CancelInvokes(); }
+
+void World::RunCallQueue(CallQueue& q, double now, uint64_t seqLimit) {
+  std::vector<Call> later;  // scheduled during this pass: they wait a frame
+  while (!q.empty() && q.top().due <= now + 1e-9) {
+    Call c = q.top();
+    q.pop();
+    if (c.seq >= seqLimit) {
+      later.push_back(std::move(c));
+      continue;
+    }
+    auto life = c.owner.lock();
+    Component* comp = life ? life->component : nullptr;
+    if (!comp || comp->destroyed_ || comp->object_->pendingDestroy_ || comp->callEpoch_ != c.epoch) continue;
+    c.fn();
+  }
+  for (auto& c : later) q.push(std::move(c));
+}
+
+void World::RunTimedCalls() {
+  uint64_t limit = callSeq_;
+  RunCallQueue(scaledCalls_, time_.time, limit);
+  RunCallQueue(unscaledCalls_, time_.unscaledTime, limit);
+  std::vector<std::function<void()>> posted;
+  posted.swap(posted_);
+  for (auto& fn : posted) fn();
+}
+
+// ---- routines
+
+void Routine::promise_type::unhandled_exception() { std::terminate(); }
+
+void World::StartRoutine(Component& owner, Routine r) {
+  Routine::Handle h = r.release();
+  if (!h) return;
+  h.promise().scaledClock = &time_.time;
+  h.promise().unscaledClock = &time_.unscaledTime;
+  // Like the design's engine: a routine runs at once up to its first wait.
+  h.resume();
+  if (h.done()) {
+    h.destroy();
+    return;
+  }
+  routines_.push_back({owner.life_, owner.routineEpoch_, h, time_.frameCount});
+}
+
+void World::StopRoutines(Component& owner) { owner.StopAllRoutines(); }
+
+static bool WaitOver(const RoutineWait& w, const Time& t) {
+  switch (w.kind) {
+    case RoutineWait::kScaled: return t.time + 1e-9 >= w.due;
+    case RoutineWait::kUnscaled: return t.unscaledTime + 1e-9 >= w.due;
+    case RoutineWait::kFrame: return true;
+    case RoutineWait::kUntil: return !w.until || w.until();
+    case RoutineWait::kOperation: return !w.op || w.op->isDone;
+    case RoutineWait::kNone: return true;
+  }
+  return true;
+}
+
+void World::RunRoutines() {
+  size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    RoutineEntry& e = routines_[i];
+    auto life = e.owner.lock();
+    Component* comp = life ? life->component : nullptr;
+    bool alive = comp && !comp->destroyed_ && !comp->object_->pendingDestroy_ && comp->routineEpoch_ == e.epoch &&
+                 comp->object_->activeInHierarchy();
+    if (!alive) {
+      e.handle.destroy();
+      e.handle = {};
+      continue;
+    }
+    if (e.startFrame == time_.frameCount) continue;  // already ran up to its first wait this frame
+    if (!WaitOver(e.handle.promise().wait, time_)) continue;
+    Routine::Handle h = e.handle;
+    h.resume();
+    // `routines_` may have grown during resume: re-take the entry by index.
+    if (h.done()) {
+      h.destroy();
+      routines_[i].handle = {};
+    }
+  }
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& e) { return !e.handle; }),
+                  routines_.end());
+}
+
+// ---- pointer events
+
+void World::QueueTap(Object& target) { pointerEvents_.push_back({ObjectRef(target), PointerEvent::kTap}); }
+
+void World::QueuePointer(Object& target, bool down) {
+  pointerEvents_.push_back({ObjectRef(target), down ? PointerEvent::kDown : PointerEvent::kUp});
+}
+
+void World::DeliverPointerEvents() {
+  std::vector<PointerEvent> events;
+  events.swap(pointerEvents_);
+  for (auto& e : events) {
+    Object* o = e.target.get();
+    if (!o || !o->activeInHierarchy()) continue;
+    // Copy the list: a handler may add or remove components.
+    std::vector<Ref<Component>> comps;
+    for (auto& c : o->components()) comps.emplace_back(c.get());
+    for (auto& ref : comps) {
+      Component* c = ref.get();
+      if (!c || !c->isActiveAndEnabled()) continue;
+      switch (e.kind) {
+        case PointerEvent::kTap:
+          c->OnPointerDown();
+          break;
+        case PointerEvent::kDown: c->OnPointerDown(); break;
+        case PointerEvent::kUp: c->OnPointerUp(); break;
+      }
+    }
+    if (e.kind == PointerEvent::kTap) {
+      for (auto& ref : comps)
+        if (Component* c = ref.get(); c && c->isActiveAndEnabled()) c->OnPointerUp();
+      for (auto& ref : comps)
+        if (Component* c = ref.get(); c && c->isActiveAndEnabled()) c->OnPointerClick();
+    }
+  }
+}
+
+void World::SetPhysics(std::unique_ptr<FixedStepSystem> p) { physics_ = std::move(p); }
+
+}  // namespace tolvan
