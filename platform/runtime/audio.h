@@ -25,6 +25,7 @@ class AudioSource : public Component {
   float pitch = 1.0f;
   // Continuous controls the synthesised sounds follow (engine RPM 0..1, slip 0..1, ...).
   float param = 0.0f;
+  float param2 = 0.0f;  // a second control where a sound needs one (engine throttle 0..1)
 
   void Play();
   void PlayOneShot(const AudioClip& c);
