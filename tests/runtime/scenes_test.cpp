@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "platform/runtime/singleton.h"
+#include "platform/runtime/world.h"
+
+namespace tolvan {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+struct Keeper : Component {
+  static inline Ref<Keeper> Instance;
+  int value = 0;
+  void Awake() override { ClaimLongLivedInstance(Instance, this); }
+};
+
+struct PerScene : Component {
+  static inline Ref<PerScene> Instance;
+  void Awake() override { ClaimInstance(Instance, this); }
+};
+
+void Register(World& w, int loadFrames = 1) {
+  w.scenes().Register("Boot", [](World& w, Scene&) {
+    w.CreateObject("Keeper").AddComponent<Keeper>();
+    w.CreateObject("Local").AddComponent<PerScene>();
+  });
+  w.scenes().Register("Menu", [](World& w, Scene&) {
+    w.CreateObject("Keeper").AddComponent<Keeper>();  // a duplicate, as when a boot scene is loaded again
+    w.CreateObject("Local").AddComponent<PerScene>();
+    w.CreateObject("MenuPanel");
+  }, loadFrames);
+}
+
+TEST(Scenes, SingletonNewcomerDestroysItselfAndLongLivedSurvives) {
+  World w;
+  Register(w);
+  w.scenes().LoadScene("Boot");
+  w.Frame(kDt);
+  ASSERT_TRUE(Keeper::Instance);
+  Keeper::Instance->value = 42;
+  Keeper* first = Keeper::Instance.get();
+  PerScene* firstLocal = PerScene::Instance.get();
+
+  w.scenes().LoadScene("Menu");
+  w.Frame(kDt);
+  w.Frame(kDt);
+  EXPECT_EQ(Keeper::Instance.get(), first);
+  EXPECT_EQ(Keeper::Instance->value, 42);
+  EXPECT_EQ(w.FindObjectsOfType<Keeper>().size(), 1u);
+  // The per-scene kind ended with its scene; the new scene's one took the slot.
+  ASSERT_TRUE(PerScene::Instance);
+  EXPECT_NE(PerScene::Instance.get(), firstLocal);
+  EXPECT_EQ(w.scenes().GetActiveScene()->name, "Menu");
+  EXPECT_NE(w.Find("MenuPanel"), nullptr);
+}
+
+TEST(Scenes, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
+  World w;
+  Register(w, /*loadFrames=*/4);
+  w.scenes().LoadScene("Boot");
+  w.Frame(kDt);
+  auto op = w.scenes().LoadSceneAsync("Menu");
+  op->allowSceneActivation = false;
+  std::vector<float> progress;
+  for (int i = 0; i < 8; ++i) {
+    w.Frame(kDt);
+    progress.push_back(op->progress);
+  }
+  EXPECT_EQ(progress.front(), 0.0f);
+  EXPECT_FLOAT_EQ(progress[2], 0.9f * 2 / 4);
+  EXPECT_FLOAT_EQ(progress.back(), 0.9f);
+  EXPECT_FALSE(op->isDone);
+  EXPECT_EQ(w.Find("MenuPanel"), nullptr);
+  op->allowSceneActivation = true;
+  w.Frame(kDt);
+  EXPECT_TRUE(op->isDone);
+  EXPECT_FLOAT_EQ(op->progress, 1.0f);
+  EXPECT_NE(w.Find("MenuPanel"), nullptr);
+  EXPECT_EQ(w.Find("Local")->scene()->name, "Menu");
+}
+
+TEST(Scenes, AdditiveLoadNotifiesAndUnloadRemovesOnlyThatScene) {
+  World w;
+  Register(w);
+  std::vector<std::string> loaded;
+  w.scenes().AddSceneLoaded([&](Scene& s, LoadSceneMode) { loaded.push_back(s.name); });
+  w.scenes().LoadScene("Boot");
+  w.Frame(kDt);
+  w.scenes().LoadSceneAsync("Menu", LoadSceneMode::Additive);
+  w.Frame(kDt);
+  EXPECT_EQ(loaded, (std::vector<std::string>{"Boot", "Menu"}));
+  EXPECT_EQ(w.scenes().loadedScenes().size(), 2u);
+  EXPECT_EQ(w.scenes().GetActiveScene()->name, "Boot");  // additive loads do not take over
+  EXPECT_TRUE(w.scenes().SetActiveScene(w.scenes().GetSceneByName("Menu")));
+  w.scenes().UnloadSceneAsync("Boot");
+  w.Frame(kDt);
+  ASSERT_EQ(w.scenes().loadedScenes().size(), 1u);
+  EXPECT_EQ(w.scenes().loadedScenes()[0]->name, "Menu");
+  EXPECT_TRUE(Keeper::Instance);  // long-lived: not part of the unloaded scene
+}
+
+TEST(Scenes, UnknownSceneIsLoggedAndNothingChanges) {
+  World w;
+  Register(w);
+  w.scenes().LoadScene("Boot");
+  w.Frame(kDt);
+  w.scenes().LoadScene("Nowhere");
+  EXPECT_EQ(w.scenes().LoadSceneAsync(99), nullptr);
+  w.Frame(kDt);
+  EXPECT_EQ(w.scenes().GetActiveScene()->name, "Boot");
+  EXPECT_TRUE(w.log().Contains("error: scene 'Nowhere' is not in the scene list"));
+}
+
+}  // namespace
+}  // namespace tolvan
