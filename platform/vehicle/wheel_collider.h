@@ -1,0 +1,75 @@
+#pragma once
+// A ray-cast suspension wheel with its own tyre model. The wheel's object marks the
+// top of the suspension travel; the ray goes down the car's own down axis for the
+// suspension distance plus the radius. The car controller simulates its wheels every
+// physics step, in its wheel order, and puts the tyre forces on the car's body.
+#include "platform/physics/colliders.h"
+#include "platform/runtime/component.h"
+#include "platform/runtime/math.h"
+#include "platform/vehicle/friction_curve.h"
+
+namespace tolvan {
+
+class Rigidbody;
+class PhysicsWorld;
+
+struct JointSpring {
+  float spring = 35000;  // N/m
+  float damper = 4500;   // N·s/m
+  // Share of the travel the wheel hangs at with no load; 0 = fully extended.
+  float targetPosition = 0.5f;
+};
+
+struct WheelHit {
+  Vec3 point;
+  Vec3 normal;
+  Vec3 forwardDir;
+  Vec3 sidewaysDir;
+  float force = 0;         // suspension load, N
+  float forwardSlip = 0;   // slip ratio
+  float sidewaysSlip = 0;  // slip angle, radians
+  Collider* collider = nullptr;
+};
+
+class WheelCollider : public Component {
+ public:
+  float radius = 0.34f;
+  float mass = 20.0f;  // spin inertia is that of a disc of this mass
+  float suspensionDistance = 0.14f;
+  JointSpring suspensionSpring;
+  WheelFrictionCurve forwardFriction{0.12f, 1.0f, 0.8f, 0.8f, 1.0f};
+  WheelFrictionCurve sidewaysFriction{0.16f, 1.0f, 0.7f, 0.75f, 1.0f};
+  // Height above the contact, towards the wheel centre, at which tyre forces act; less
+  // lean in hard turns the higher it is.
+  float forceAppPointDistance = 0.25f;
+
+  // Set by the car controller (or game code) before each step.
+  float motorTorque = 0;  // N·m
+  float brakeTorque = 0;  // N·m
+  float steerAngle = 0;   // degrees about the car's up axis
+  float camber = 0;       // degrees; tilts the drawn wheel, top inwards for positive values on either side
+  // Extra grip scale for this step (the controller's drift model).
+  float forwardGripScale = 1.0f;
+  float sidewaysGripScale = 1.0f;
+
+  bool isGrounded() const { return grounded_.v; }
+  bool GetGroundHit(WheelHit& hit) const;
+  float rpm() const;
+  float angularVelocity() const { return omega_.v; }  // rad/s, forward roll positive
+  float compression() const { return compression_.v; }  // 0 extended .. 1 at the stop
+  // Where the wheel centre is and how it is turned (steer, spin, camber), for drawing.
+  void GetWorldPose(Vec3& position, Quat& rotation) const;
+  // Wheel centre in the car body's local space.
+  Vec3 LocalCenter() const;
+
+  // One physics step of this wheel on `body`.
+  void Simulate(Rigidbody& body, PhysicsWorld& physics, float dt);
+
+ private:
+  detail::Fresh<bool> grounded_;
+  detail::Fresh<WheelHit> hit_;
+  detail::Fresh<float> omega_, spin_, compression_, travel_, lastTravel_;
+  detail::Fresh<bool> hadContact_;
+};
+
+}  // namespace tolvan
