@@ -1,0 +1,184 @@
+#include "profile/player_inventory.h"
+
+#include <limits>
+
+#include "profile/color_text.h"
+
+namespace tolvan {
+namespace {
+
+constexpr const char* kCloneSuffix = "(Clone)";
+
+int32_t SaturatingAdd(int32_t a, int64_t b) {
+  int64_t sum = static_cast<int64_t>(a) + b;
+  if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(sum);
+}
+
+bool StartsWith(const std::string& s, const std::string& p) {
+  return s.size() > p.size() && s.compare(0, p.size(), p) == 0;
+}
+bool EndsWith(const std::string& s, const std::string& p) {
+  return s.size() > p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
+}
+
+}  // namespace
+
+void PlayerInventory::Awake() {
+  // The wipe comes first, also for a duplicate that is about to go.
+  if (DeleteAll) {
+    if (auto* s = secure()) s->DeleteAll();
+    world().prefs().DeleteAll();  // plain keys too, should they live in another store
+  }
+  ClaimLongLivedInstance(Instance, this);
+}
+
+void PlayerInventory::OnDestroy() {
+  if (Instance.get() == this) Instance = nullptr;
+}
+
+SecurePrefs* PlayerInventory::secure() {
+  SecurePrefs* s = world().securePrefs();
+  if (!s) world().log().Error("PlayerInventory: no encrypting store plugged in");
+  return s;
+}
+
+int PlayerInventory::ReadInt(const std::string& key, int absent) {
+  auto* s = secure();
+  return s ? s->GetInt(key, absent) : absent;
+}
+
+void PlayerInventory::WriteInt(const std::string& key, int value) {
+  if (auto* s = secure()) s->SetInt(key, value);
+}
+
+bool PlayerInventory::Has(const std::string& key) {
+  auto* s = secure();
+  return s && s->HasKey(key);
+}
+
+int PlayerInventory::UpdateCash(int value) {
+  int balance = SaturatingAdd(ReadInt(COINS_KEY, InitialCoins), value);
+  WriteInt(COINS_KEY, balance);
+  world().log().Write("UpdateCash");
+  return balance;
+}
+
+int PlayerInventory::GetCash() { return ReadInt(COINS_KEY, 20); }
+bool PlayerInventory::CanBuy(int value) { return ReadInt(COINS_KEY, InitialCoins) >= value; }
+void PlayerInventory::AddFreeCoin() { WriteInt(COINS_KEY, 20000); }
+
+void PlayerInventory::UpdateScore(int value) {
+  if (value > ReadInt(SCORE_KEY, 0)) WriteInt(SCORE_KEY, value);
+}
+
+int PlayerInventory::GetHeighestScore() { return ReadInt(SCORE_KEY, 0); }
+
+void PlayerInventory::BuyCarwith_coin(const std::string& carName) {
+  world().log().Write(carName);
+  WriteInt(WEAPONS_BOUGHT_KEY + carName, 1);
+  world().log().Write(std::to_string(ReadInt(WEAPONS_BOUGHT_KEY + carName, 0)));
+}
+
+void PlayerInventory::BuyCar(const std::string& carName) {
+  world().log().Write(carName);
+  WriteInt(WEAPONS_BOUGHT_KEY + carName + kCloneSuffix, 1);
+}
+
+bool PlayerInventory::IsCarBought(const std::string& car) { return ReadInt(WEAPONS_BOUGHT_KEY + car, 0) == 1; }
+
+int PlayerInventory::GetRemainCarVideos(const std::string& car, int defaultVideosCount) {
+  auto* s = secure();
+  if (!s) return defaultVideosCount;
+  // An entry that is unreadable as an int counts as never initialised.
+  if (auto v = s->FindInt(WEAPONS_KEY + car)) return *v;
+  s->SetInt(WEAPONS_KEY + car, defaultVideosCount);
+  return defaultVideosCount;
+}
+
+int PlayerInventory::UpdateCarVideos(const std::string& car) {
+  int count = SaturatingAdd(ReadInt(WEAPONS_KEY + car, 0), -1);
+  WriteInt(WEAPONS_KEY + car, count);
+  return count;
+}
+
+void PlayerInventory::SetLastSelectedCar(int index) { WriteInt(LAST_WEAPON_KEY, index); }
+int PlayerInventory::GetLastSelectedCar() { return ReadInt(LAST_WEAPON_KEY, 0); }
+void PlayerInventory::SetLanguage(int language) { WriteInt(LANG_KEY, language); }
+int PlayerInventory::GetLanguageSelected() { return ReadInt(LANG_KEY, 0); }
+bool PlayerInventory::IsLanguageSelected() { return Has(LANG_KEY); }
+void PlayerInventory::SetMusicPrefs(int on) { WriteInt(MUSIC_KEY, on); }
+int PlayerInventory::GetMusicPrefs() { return ReadInt(MUSIC_KEY, 1); }
+void PlayerInventory::SetSoundPrefs(int on) { WriteInt(SOUND_KEY, on); }
+int PlayerInventory::GetSoundsPrefs() { return ReadInt(SOUND_KEY, 1); }
+void PlayerInventory::SetHDMode(int on) { WriteInt(HDMode, on); }
+int PlayerInventory::GetHDMode() { return ReadInt(HDMode, 0); }
+void PlayerInventory::SetSlowMo(int on) { WriteInt(TR_SLOWMO, on); }
+int PlayerInventory::GetSlowMo() { return ReadInt(TR_SLOWMO, 1); }
+void PlayerInventory::ShareRewardClaimed() { WriteInt(SHARE_CLAIMED_KEY, 1); }
+bool PlayerInventory::IsShareClaimed() { return ReadInt(SHARE_CLAIMED_KEY, 0) == 1; }
+void PlayerInventory::SetRateDone() { WriteInt(RATE_US, 1); }
+bool PlayerInventory::IsRateDisplayed() { return ReadInt(RATE_US, 0) != 0; }
+void PlayerInventory::SetIncPromoCount(int value) {
+  WriteInt(PROMO_COUNT, SaturatingAdd(ReadInt(PROMO_COUNT, 0), value));
+}
+int PlayerInventory::GetIncPromoCount() { return ReadInt(PROMO_COUNT, 0); }
+
+void PlayerInventory::SetColor(const Color& color, const std::string& car) {
+  if (auto* s = secure()) s->SetString(car + TR_COLOR, ColorToHex(color));
+}
+
+Color PlayerInventory::GetColor(const std::string& car) {
+  auto* s = secure();
+  auto text = s ? s->FindString(car + TR_COLOR) : std::nullopt;
+  auto c = text ? HexToColor(*text) : std::nullopt;
+  return c.value_or(Color{1, 1, 1, 1});
+}
+
+bool PlayerInventory::IsColorApplied(const std::string& car) { return Has(car + TR_COLOR); }
+void PlayerInventory::SetColorMaterial(const std::string& car, int index) { WriteInt(car + TR_COLOR_MATERIAL, index); }
+int PlayerInventory::GetColorMaterial(const std::string& car) { return ReadInt(car + TR_COLOR_MATERIAL, 0); }
+bool PlayerInventory::IsMaterialSaved(const std::string& car) { return Has(car + TR_COLOR_MATERIAL); }
+void PlayerInventory::SetCarRims(const std::string& car, int rimIndex) { WriteInt(car + TR_RIMS, rimIndex); }
+int PlayerInventory::GetCarRims(const std::string& car) { return ReadInt(car + TR_RIMS, 0); }
+
+const std::string* PlayerInventory::SettingKey(CarSettings selector) const {
+  if (selector == Suspension) return &TR_CAR_SETTING_SUSPENSION;
+  if (selector == Camber) return &TR_CAR_SETTING_CAMBER;
+  return nullptr;
+}
+
+void PlayerInventory::SetCarSettings(CarSettings selector, const std::string& car, float value) {
+  const std::string* key = SettingKey(selector);
+  if (!key) return;
+  if (auto* s = secure()) s->SetFloat(car + *key, value);
+}
+
+float PlayerInventory::GetCarSettings(CarSettings selector, const std::string& car) {
+  const std::string* key = SettingKey(selector);
+  if (!key) return -1.0f;
+  auto* s = secure();
+  return s ? s->GetFloat(car + *key, 0.0f) : 0.0f;
+}
+
+bool PlayerInventory::HasCarSettings(CarSettings selector, const std::string& car) {
+  const std::string* key = SettingKey(selector);
+  return key && Has(car + *key);
+}
+
+bool PlayerInventory::IsProfileKey(const std::string& key) {
+  static const PlayerInventory keys;  // the authored defaults, never attached to a world
+  for (const std::string* k :
+       {&keys.COINS_KEY, &keys.SCORE_KEY, &keys.LAST_WEAPON_KEY, &keys.LANG_KEY, &keys.MUSIC_KEY, &keys.SOUND_KEY,
+        &keys.HDMode, &keys.TR_SLOWMO, &keys.SHARE_CLAIMED_KEY, &keys.RATE_US, &keys.PROMO_COUNT})
+    if (key == *k) return true;
+  for (const std::string* k : {&keys.WEAPONS_BOUGHT_KEY, &keys.WEAPONS_KEY})
+    if (StartsWith(key, *k)) return true;
+  for (const std::string* k : {&keys.TR_COLOR, &keys.TR_COLOR_MATERIAL, &keys.TR_RIMS, &keys.TR_CAR_SETTING_SUSPENSION,
+                               &keys.TR_CAR_SETTING_CAMBER})
+    if (EndsWith(key, *k)) return true;
+  return false;
+}
+
+}  // namespace tolvan

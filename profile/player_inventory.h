@@ -1,0 +1,109 @@
+#pragma once
+// The player's profile: cash, best score, cars owned and each car's customisation,
+// settings and menu flags. It keeps no copies: every operation reads or writes the
+// encrypting layer at once. One long-lived instance, reached through `Instance`.
+#include <string>
+
+#include "platform/runtime/singleton.h"
+
+namespace tolvan {
+
+class PlayerInventory : public Component {
+ public:
+  // Fixed base type: callers pass any int as a selector, and only 0 and 1 pick a key.
+  enum CarSettings : int { Suspension = 0, Camber = 1, none = 2 };
+
+  static inline Ref<PlayerInventory> Instance;
+
+  // Developer switch: a profile object created with it set wipes the whole store.
+  bool DeleteAll = false;
+  int InitialCoins = 20;
+  // Session values of the chosen car, never stored.
+  int CurrentHealthPoints = 0;
+  Color CurrentHUDColor{0, 0, 0, 0};
+
+  // Stored keys. Per-car keys: ownership and videos are key + car, the customisation
+  // keys are car + key.
+  std::string COINS_KEY = "TR_CKENC";
+  std::string SCORE_KEY = "TR_SKENC";
+  std::string WEAPONS_BOUGHT_KEY = "TR_WBKENC";
+  std::string WEAPONS_KEY = "TR_WKENC";
+  std::string LAST_WEAPON_KEY = "TR_LWKENC";
+  std::string LANG_KEY = "TR_LKENC";
+  std::string MUSIC_KEY = "TR_MUSICENC";
+  std::string SOUND_KEY = "TR_SOUNDENC";
+  std::string HDMode = "TR_HDENC";
+  std::string TR_SLOWMO = "TR_SM";
+  std::string SHARE_CLAIMED_KEY = "TR_SCK";
+  std::string RATE_US = "TR_RUENC";
+  std::string PROMO_COUNT = "TR_PCENC1";
+  std::string TR_COLOR = "TR_CC";
+  std::string TR_COLOR_MATERIAL = "TR_CM";
+  std::string TR_RIMS = "TR_RIMS";
+  std::string TR_CAR_SETTING_SUSPENSION = "TR_CSS";
+  std::string TR_CAR_SETTING_CAMBER = "TR_CSC";
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  // Cash saturates at the int range instead of wrapping.
+  int UpdateCash(int value);
+  int GetCash();
+  bool CanBuy(int value);
+  void AddFreeCoin();
+  void UpdateScore(int value);
+  int GetHeighestScore();
+
+  void BuyCarwith_coin(const std::string& carName);
+  void BuyCar(const std::string& carName);  // a template's name: marks its "(Clone)" copies
+  bool IsCarBought(const std::string& car);
+  int GetRemainCarVideos(const std::string& car, int defaultVideosCount);
+  int UpdateCarVideos(const std::string& car);
+
+  void SetLastSelectedCar(int index);
+  int GetLastSelectedCar();
+  void SetLanguage(int language);
+  int GetLanguageSelected();
+  bool IsLanguageSelected();
+  void SetMusicPrefs(int on);
+  int GetMusicPrefs();
+  void SetSoundPrefs(int on);
+  int GetSoundsPrefs();
+  void SetHDMode(int on);
+  int GetHDMode();
+  void SetSlowMo(int on);
+  int GetSlowMo();
+  void ShareRewardClaimed();
+  bool IsShareClaimed();
+  void SetRateDone();
+  bool IsRateDisplayed();
+  void SetIncPromoCount(int value);
+  int GetIncPromoCount();
+
+  void SetColor(const Color& color, const std::string& car);
+  Color GetColor(const std::string& car);  // opaque white when nothing readable is stored
+  bool IsColorApplied(const std::string& car);
+  void SetColorMaterial(const std::string& car, int index);
+  int GetColorMaterial(const std::string& car);
+  bool IsMaterialSaved(const std::string& car);
+  void SetCarRims(const std::string& car, int rimIndex);
+  int GetCarRims(const std::string& car);
+  void SetCarSettings(CarSettings selector, const std::string& car, float value);
+  float GetCarSettings(CarSettings selector, const std::string& car);
+  bool HasCarSettings(CarSettings selector, const std::string& car);
+
+  // True for a key the profile keeps in the encrypting layer (its own keys, the per-car
+  // ones included), judged by the default key texts.
+  static bool IsProfileKey(const std::string& key);
+
+ private:
+  // The encrypting layer, or null when the app plugged none in (then reads give their
+  // defaults and writes are dropped with a log line).
+  SecurePrefs* secure();
+  int ReadInt(const std::string& key, int absent);
+  void WriteInt(const std::string& key, int value);
+  bool Has(const std::string& key);
+  const std::string* SettingKey(CarSettings selector) const;
+};
+
+}  // namespace tolvan
