@@ -1,0 +1,14 @@
+#pragma once
+// `tolvan prefs dump | get KEY | set KEY VALUE [--type int|float|text] | wipe`:
+// read and repair the profile store of a data folder from the command line.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace tolvan {
+
+// Exit status: 0 done, 1 `get` found no entry, 2 bad arguments or an unusable store.
+int RunPrefsCommand(const std::string& dataDir, const std::vector<std::string>& args, std::ostream& out,
+                    std::ostream& err);
+
+}  // namespace tolvan
