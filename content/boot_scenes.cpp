@@ -1,0 +1,39 @@
+// The two boot scenes: the splash, then the preload scene that creates the
+// long-lived objects and hands over to the main menu.
+#include "ads/splash_panel.h"
+#include "content/scenes.h"
+#include "content/ui_kit.h"
+#include "flow/post_processor_shared.h"
+#include "flow/scene_loader.h"
+#include "flow/shared_object.h"
+#include "profile/player_inventory.h"
+
+namespace tolvan {
+
+using namespace ui;
+
+void BuildSplashScene(World& w, Scene&) {
+  Object& canvas = MakeCanvas(w, "SplashCanvas");
+  Image& bg = MakePanel(w, "SplashPanel", canvas, Fill(), palette::kInk);
+  bg.cornerRadius = 0;
+  bg.object().AddComponent<SplashPanel>();
+  MakeLabel(w, "Title", bg.object(), Centered(1400, 200, 0, 60), "TOLVAN RACER", 150, palette::kAccent).bold = true;
+  MakeLabel(w, "Subtitle", bg.object(), Centered(1400, 80, 0, -80), "drift  •  tune  •  repeat", 48, palette::kMuted);
+}
+
+void BuildPreloadScene(World& w, Scene&) {
+  // Long-lived objects: created in the first scene that holds them, kept for the app run.
+  w.CreateObject("PlayerInventory").AddComponent<PlayerInventory>();
+  w.CreateObject("SharedObject").AddComponent<SharedObject>();
+  Object& post = w.CreateObject("PostProcessing");
+  // Authored active so that it registers; the garage switches it to the stored setting.
+  post.AddComponent<PostProcessorShared>();
+
+  w.CreateObject("SceneLoader").AddComponent<SceneLoader>();
+  Object& canvas = MakeCanvas(w, "PreloadCanvas");
+  Image& bg = MakePanel(w, "Background", canvas, Fill(), palette::kInk);
+  bg.cornerRadius = 0;
+  MakeLabel(w, "Loading", bg.object(), Centered(800, 80, 0, 0), "Loading…", 56, palette::kMuted);
+}
+
+}  // namespace tolvan

@@ -1,0 +1,38 @@
+// Minimal main menu and garage: enough to walk the scene chain until their own
+// screens are built.
+#include "content/scenes.h"
+#include "content/ui_kit.h"
+#include "flow/load_scene.h"
+
+namespace tolvan {
+
+using namespace ui;
+
+void BuildMainMenuScene(World& w, Scene&) {
+  Object& canvas = MakeCanvas(w, "MainMenuCanvas");
+  Image& bg = MakePanel(w, "MainMenuObject", canvas, Fill(), palette::kInk);
+  bg.cornerRadius = 0;
+  MakeLabel(w, "Title", bg.object(), AnchoredAt({0.5f, 1}, 1400, 180, 0, -120), "TOLVAN RACER", 120,
+            palette::kAccent)
+      .bold = true;
+  World* wp = &w;
+  // The play control goes to the garage directly, without a loading screen.
+  MakeButton(w, "PlayButton", bg.object(), Centered(520, 130, 0, -60), "PLAY",
+             [wp] { wp->scenes().LoadScene("Garage"); });
+  MakeButton(w, "ExitButton", bg.object(), AnchoredAt({0, 0}, 260, 90, 40, 40), "EXIT",
+             [wp] { wp->device().Quit(); }, palette::kMuted);
+}
+
+void BuildGarageScene(World& w, Scene&) {
+  Object& canvas = MakeCanvas(w, "GarageCanvas");
+  Image& bg = MakePanel(w, "GarageScreen", canvas, Fill(), {0.12f, 0.13f, 0.17f, 1});
+  bg.cornerRadius = 0;
+  MakeLabel(w, "Title", bg.object(), AnchoredAt({0.5f, 1}, 1200, 140, 0, -100), "GARAGE", 96, palette::kText).bold =
+      true;
+  Object& loading = AddLoadingScreen(w, canvas);
+  ObjectRef screen(loading);
+  MakeButton(w, "BackButton", bg.object(), AnchoredAt({0, 1}, 260, 90, 40, -40), "BACK",
+             [screen] { ShowLoadingScreen(screen.get(), "MainMenu"); }, palette::kMuted);
+}
+
+}  // namespace tolvan

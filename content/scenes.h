@@ -1,0 +1,19 @@
+#pragma once
+// The game's built-in scene list, in order: position 0 starts the app.
+#include "platform/runtime/world.h"
+
+namespace tolvan {
+
+void RegisterScenes(World& w);
+
+// Scene builders, one per authored scene.
+void BuildSplashScene(World& w, Scene& s);
+void BuildPreloadScene(World& w, Scene& s);
+void BuildMainMenuScene(World& w, Scene& s);
+void BuildGarageScene(World& w, Scene& s);
+
+// An inactive loading screen under `canvas` (a LoadScene with its bar), for screens
+// that change scene through it.
+Object& AddLoadingScreen(World& w, Object& canvas);
+
+}  // namespace tolvan

@@ -1,0 +1,73 @@
+#include "content/ui_kit.h"
+
+namespace tolvan::ui {
+
+Rect Fill() { return {{0, 0}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f}}; }
+
+Rect Centered(float w, float h, float x, float y) { return {{0.5f, 0.5f}, {0.5f, 0.5f}, {x, y}, {w, h}, {0.5f, 0.5f}}; }
+
+Rect AnchoredAt(Vec2 anchor, float w, float h, float x, float y) { return {anchor, anchor, {x, y}, {w, h}, anchor}; }
+
+static void Place(Object& o, const Rect& r) {
+  auto& rt = o.AddComponent<RectTransform>();
+  rt.anchorMin = r.anchorMin;
+  rt.anchorMax = r.anchorMax;
+  rt.anchoredPosition = r.position;
+  rt.sizeDelta = r.size;
+  rt.pivot = r.pivot;
+}
+
+Object& MakeCanvas(World& w, const std::string& name, int sortingOrder) {
+  Object& o = w.CreateObject(name);
+  auto& c = o.AddComponent<Canvas>();
+  c.sortingOrder = sortingOrder;
+  Place(o, Fill());
+  return o;
+}
+
+Object& MakeNode(World& w, const std::string& name, Object& parent, const Rect& r) {
+  Object& o = w.CreateObject(name, &parent);
+  Place(o, r);
+  return o;
+}
+
+Image& MakePanel(World& w, const std::string& name, Object& parent, const Rect& r, Color c) {
+  Object& o = MakeNode(w, name, parent, r);
+  auto& img = o.AddComponent<Image>();
+  img.color = c;
+  img.cornerRadius = 18;
+  return img;
+}
+
+Text& MakeLabel(World& w, const std::string& name, Object& parent, const Rect& r, const std::string& text, float size,
+                Color c) {
+  Object& o = MakeNode(w, name, parent, r);
+  auto& t = o.AddComponent<Text>();
+  t.text = text;
+  t.fontSize = size;
+  t.color = c;
+  t.raycastTarget = false;
+  return t;
+}
+
+Button& MakeButton(World& w, const std::string& name, Object& parent, const Rect& r, const std::string& label,
+                   std::function<void()> onClick, Color c) {
+  Image& bg = MakePanel(w, name, parent, r, c);
+  auto& b = bg.object().AddComponent<Button>();
+  if (onClick) b.AddListener(std::move(onClick));
+  auto& t = MakeLabel(w, "Text", bg.object(), Fill(), label, r.size.y * 0.45f, palette::kInk);
+  t.bold = true;
+  return b;
+}
+
+Image& MakeBar(World& w, const std::string& name, Object& parent, const Rect& r, Color fill) {
+  Image& track = MakePanel(w, name + "Track", parent, r, {0.05f, 0.06f, 0.08f, 0.85f});
+  track.cornerRadius = r.size.y * 0.5f;
+  Image& bar = MakePanel(w, name + "Fill", track.object(), Fill(), fill);
+  bar.cornerRadius = r.size.y * 0.5f;
+  bar.fillMethod = Image::FillMethod::Horizontal;
+  bar.fillAmount = 0;
+  return bar;
+}
+
+}  // namespace tolvan::ui

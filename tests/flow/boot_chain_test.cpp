@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "content/scenes.h"
+#include "flow/load_scene.h"
+#include "flow/my_loading.h"
+#include "flow/post_processor_shared.h"
+#include "flow/scene_loader.h"
+#include "flow/shared_object.h"
+#include "platform/store/encrypted_prefs.h"
+#include "profile/player_inventory.h"
+
+namespace tolvan {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+class Boot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto plain = std::make_shared<MemoryPrefs>();
+    std::array<uint8_t, KeyMaterial::kSize> bytes{};
+    bytes.fill(7);
+    w.SetPrefs(plain, std::make_shared<EncryptedPrefs>(plain, KeyMaterial(bytes)));
+  }
+  // Runs frames until `done` holds; returns the game time it took, or -1.
+  double RunUntil(const std::function<bool()>& done, double maxSeconds = 30) {
+    double start = w.time().time;
+    while (w.time().time - start < maxSeconds) {
+      w.Frame(kDt);
+      if (done()) return w.time().time - start;
+    }
+    return -1;
+  }
+  std::string Active() { return w.scenes().GetActiveScene() ? w.scenes().GetActiveScene()->name : ""; }
+  bool Loaded(const std::string& name) { return w.scenes().GetSceneByName(name) != nullptr; }
+  // Active or not, as an authored reference would reach it.
+  Object* FindAny(const std::string& name) {
+    for (Object* o : w.AllObjects(true))
+      if (o->name == name) return o;
+    return nullptr;
+  }
+  World w;
+};
+
+TEST_F(Boot, SplashThenPreloadThenMainMenuWithPreloadUnloadedTwoSecondsLater) {
+  RegisterScenes(w);
+  w.scenes().LoadScene(0);
+  w.Frame(kDt);
+  EXPECT_EQ(Active(), "Splash");
+  double splash = RunUntil([&] { return Loaded("Preload"); });
+  EXPECT_NEAR(splash, 3.0, 2 * kDt);
+
+  double menuLoaded = RunUntil([&] { return Loaded("MainMenu"); });
+  // 1 s after the preload scene starts, plus the menu's few frames of loading.
+  EXPECT_NEAR(menuLoaded, 1.0 + 3 * kDt, 3 * kDt);
+  EXPECT_EQ(Active(), "MainMenu");
+  EXPECT_TRUE(Loaded("Preload"));
+  double unload = RunUntil([&] { return !Loaded("Preload"); });
+  EXPECT_NEAR(unload, 2.0, 2 * kDt);
+  EXPECT_EQ(w.scenes().loadedScenes().size(), 1u);
+
+  // The long-lived objects are alive, unique, and outside every scene.
+  for (size_t n : {w.FindObjectsOfType<PlayerInventory>().size(), w.FindObjectsOfType<SharedObject>().size(),
+                   w.FindObjectsOfType<PostProcessorShared>().size()})
+    EXPECT_EQ(n, 1u);
+  ASSERT_TRUE(PlayerInventory::Instance);
+  EXPECT_EQ(PlayerInventory::Instance->object().scene(), &w.scenes().dontDestroyOnLoadScene());
+  EXPECT_EQ(w.FindObjectOfType<SceneLoader>(), nullptr);
+
+  // Later visits to the menu repeat no hand-over and make no second profile.
+  w.scenes().LoadScene("Garage");
+  RunUntil([&] { return Active() == "Garage"; });
+  w.scenes().LoadScene("MainMenu");
+  RunUntil([&] { return Active() == "MainMenu"; });
+  RunUntil([] { return false; }, 3);
+  EXPECT_EQ(Active(), "MainMenu");
+  EXPECT_EQ(w.FindObjectsOfType<PlayerInventory>().size(), 1u);
+}
+
+TEST_F(Boot, LoadingScreenBarReachesExactlyOneAndSwitchesScene) {
+  RegisterScenes(w);
+  w.scenes().LoadScene("Garage");
+  w.Frame(kDt);
+  Object* screen = FindAny("LoadingScreen");
+  ASSERT_NE(screen, nullptr);
+  Image* bar = nullptr;
+  for (auto* img : screen->GetComponentsInChildren<Image>(true))
+    if (img->object().name == "loadingsliderFill") bar = img;
+  ASSERT_NE(bar, nullptr);
+  Ref<Image> barRef(bar);
+
+  ShowLoadingScreen(screen, "MainMenu");
+  std::vector<float> fills;
+  for (int i = 0; i < 30 && Active() != "MainMenu"; ++i) {
+    w.Frame(kDt);
+    if (barRef) fills.push_back(barRef->fillAmount);
+  }
+  EXPECT_EQ(Active(), "MainMenu");
+  ASSERT_FALSE(fills.empty());
+  // The menu takes three frames to load: the bar steps 0, 1/3, 2/3, then exactly 1.
+  EXPECT_EQ(fills.front(), 0.0f);
+  EXPECT_EQ(fills.back(), 1.0f);
+  for (size_t i = 1; i < fills.size(); ++i) EXPECT_GE(fills[i], fills[i - 1]);
+  EXPECT_FALSE(barRef);  // the loading screen went with the old scene
+}
+
+TEST_F(Boot, LoadingScreenWithUnknownSceneStaysAndLogs) {
+  RegisterScenes(w);
+  w.scenes().LoadScene("Garage");
+  w.Frame(kDt);
+  Object* screen = FindAny("LoadingScreen");
+  ASSERT_NE(screen, nullptr);
+  ShowLoadingScreen(screen, "NoSuchScene");
+  RunUntil([] { return false; }, 1);
+  EXPECT_EQ(Active(), "Garage");
+  EXPECT_TRUE(w.log().Contains("error: scene 'NoSuchScene' is not in the scene list"));
+}
+
+TEST_F(Boot, AnySceneWhoseNameContainsMainMenuTriggersTheHandOver) {
+  w.scenes().Register("Preload", [](World& w, Scene&) { w.CreateObject("SceneLoader").AddComponent<SceneLoader>(); });
+  w.scenes().Register("OldMainMenuV2", [](World& w, Scene&) { w.CreateObject("Menu"); });
+  w.scenes().Register("Other", [](World& w, Scene&) { w.CreateObject("Other"); });
+  w.scenes().LoadScene("Preload");
+  w.Frame(kDt);
+  w.scenes().LoadSceneAsync("Other", LoadSceneMode::Additive);
+  w.Frame(kDt);
+  EXPECT_EQ(Active(), "Preload");  // ignored: no "MainMenu" in its name
+  w.scenes().LoadSceneAsync("OldMainMenuV2", LoadSceneMode::Additive);
+  w.Frame(kDt);
+  EXPECT_EQ(Active(), "OldMainMenuV2");
+  double unload = RunUntil([&] { return !Loaded("Preload"); });
+  EXPECT_NEAR(unload, 2.0, 2 * kDt);
+}
+
+TEST_F(Boot, DecorativeBarShowsContinueOnceWhenFull) {
+  Object& o = w.CreateObject("Bar");
+  auto& img = o.AddComponent<Image>();
+  img.fillAmount = 0;
+  Object& cont = w.CreateObject("ContinueButton");
+  cont.SetActive(false);
+  auto& bar = o.AddComponent<MyLoading>();
+  bar.loadingslider = &img;
+  bar.ContinueButton = cont;
+  double full = RunUntil([&] { return cont.activeSelf(); });
+  EXPECT_NEAR(full, 2.0, 2 * kDt);
+  cont.SetActive(false);
+  RunUntil([] { return false; }, 1);
+  EXPECT_FALSE(cont.activeSelf());  // shown once only
+  EXPECT_TRUE(bar.oneTime);
+}
+
+}  // namespace
+}  // namespace tolvan
