@@ -146,9 +146,10 @@ bool SceneManager::Advance(Pending& p) {
   }
   const Def& def = defs_[static_cast<size_t>(p.buildIndex)];
   if (!p.sync) {
+    // Each frame of loading moves the progress on; the data is ready at 0.9.
     if (p.framesDone < def.loadFrames) {
       p.framesDone++;
-      p.op->progress = 0.9f * static_cast<float>(p.framesDone - 1) / static_cast<float>(def.loadFrames);
+      p.op->progress = 0.9f * static_cast<float>(p.framesDone) / static_cast<float>(def.loadFrames);
     }
     if (p.framesDone < def.loadFrames) return false;
   }

@@ -91,18 +91,29 @@ TEST_F(Boot, LoadingScreenBarReachesExactlyOneAndSwitchesScene) {
   ASSERT_NE(bar, nullptr);
   Ref<Image> barRef(bar);
 
-  ShowLoadingScreen(screen, "MainMenu");
+  // Reads the bar late in each frame, after the loading routine and before scene changes.
+  struct BarWatch : Component {
+    Ref<Image> bar;
+    std::vector<float>* out = nullptr;
+    void LateUpdate() override {
+      if (bar) out->push_back(bar->fillAmount);
+    }
+  };
   std::vector<float> fills;
-  for (int i = 0; i < 30 && Active() != "MainMenu"; ++i) {
-    w.Frame(kDt);
-    if (barRef) fills.push_back(barRef->fillAmount);
-  }
+  auto& watch = screen->AddComponent<BarWatch>();
+  watch.bar = barRef;
+  watch.out = &fills;
+
+  ShowLoadingScreen(screen, "MainMenu");
+  for (int i = 0; i < 30 && Active() != "MainMenu"; ++i) w.Frame(kDt);
   EXPECT_EQ(Active(), "MainMenu");
-  ASSERT_FALSE(fills.empty());
-  // The menu takes three frames to load: the bar steps 0, 1/3, 2/3, then exactly 1.
-  EXPECT_EQ(fills.front(), 0.0f);
-  EXPECT_EQ(fills.back(), 1.0f);
-  for (size_t i = 1; i < fills.size(); ++i) EXPECT_GE(fills[i], fills[i - 1]);
+  // The menu takes three frames to load: the bar steps 0, 1/3, 2/3, then exactly 1,
+  // and the scene switches on the frame the bar is full.
+  ASSERT_EQ(fills.size(), 4u);
+  EXPECT_EQ(fills[0], 0.0f);
+  EXPECT_NEAR(fills[1], 1.0f / 3, 1e-6);
+  EXPECT_NEAR(fills[2], 2.0f / 3, 1e-6);
+  EXPECT_EQ(fills[3], 1.0f);
   EXPECT_FALSE(barRef);  // the loading screen went with the old scene
 }
 

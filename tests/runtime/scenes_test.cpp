@@ -66,8 +66,9 @@ TEST(Scenes, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
     w.Frame(kDt);
     progress.push_back(op->progress);
   }
-  EXPECT_EQ(progress.front(), 0.0f);
-  EXPECT_FLOAT_EQ(progress[2], 0.9f * 2 / 4);
+  EXPECT_FLOAT_EQ(progress[0], 0.9f * 1 / 4);
+  EXPECT_FLOAT_EQ(progress[2], 0.9f * 3 / 4);
+  EXPECT_FLOAT_EQ(progress[3], 0.9f);
   EXPECT_FLOAT_EQ(progress.back(), 0.9f);
   EXPECT_FALSE(op->isDone);
   EXPECT_EQ(w.Find("MenuPanel"), nullptr);
