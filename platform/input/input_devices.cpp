@@ -1,0 +1,293 @@
+#include "platform/input/input_devices.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/input/bindings.h"
+#include "platform/input/steer_button.h"
+#include "platform/runtime/world.h"
+#include "platform/vehicle/pedal_button.h"
+
+namespace tolvan {
+namespace {
+
+constexpr int kKeySource = 0, kPadButtonSource = 1, kPadTriggerSource = 2;
+// The mouse is the finger of a touch device of its own.
+constexpr InputDevices::PointerId kMousePointer{SDL_MOUSE_TOUCHID, 0};
+
+bool Usable(const Selectable& s) {
+  return s.interactable && s.isActiveAndEnabled() && !s.object().pendingDestroy();
+}
+
+// The on-screen button a key or pad button for `c` presses along with the control.
+Object* MirrorFor(const World& world, Control c) {
+  auto pedal = [&](PedalButton::Kind k) -> Object* {
+    for (PedalButton* p : world.FindObjectsOfType<PedalButton>())
+      if (p->kind == k && Usable(*p)) return &p->object();
+    return nullptr;
+  };
+  auto steer = [&](SteerButton::Kind k) -> Object* {
+    for (SteerButton* b : world.FindObjectsOfType<SteerButton>())
+      if (b->kind == k && Usable(*b)) return &b->object();
+    return nullptr;
+  };
+  switch (c) {
+    case Control::Gas: return pedal(PedalButton::Kind::Gas);
+    case Control::Brake: return pedal(PedalButton::Kind::Brake);
+    case Control::Nitro: return pedal(PedalButton::Kind::Nitro);
+    case Control::Left: return steer(SteerButton::Kind::Left);
+    case Control::Right: return steer(SteerButton::Kind::Right);
+    default: return nullptr;
+  }
+}
+
+float AxisValue(int16_t raw) { return std::clamp(raw / 32767.0f, -1.0f, 1.0f); }
+
+}  // namespace
+
+void SendPointer(Object& target, PointerHook hook, Vec2 delta) {
+  if (!target.activeInHierarchy() || target.pendingDestroy()) return;
+  // Copy the list: a handler may add or remove components, or destroy the object.
+  std::vector<Ref<Component>> comps;
+  for (auto& c : target.components()) comps.emplace_back(c.get());
+  for (auto& ref : comps) {
+    Component* c = ref.get();
+    if (!c || !c->isActiveAndEnabled()) continue;
+    switch (hook) {
+      case PointerHook::Down: c->OnPointerDown(); break;
+      case PointerHook::Up: c->OnPointerUp(); break;
+      case PointerHook::Click: c->OnPointerClick(); break;
+      case PointerHook::Drag: c->OnDrag(delta); break;
+    }
+  }
+}
+
+Object* PointerTarget(const World& world, const ScreenInfo& screen, Vec2 point) {
+  Object* hit = PickElement(world, screen, point);
+  for (Object* o = hit; o; o = o->parent())
+    if (auto* s = o->GetComponent<Selectable>(); s && s->isActiveAndEnabled()) return s->interactable ? o : nullptr;
+  return hit;
+}
+
+Object* FindActiveControl(const World& world, const std::string& name) {
+  for (Object* o : world.FindAllByName(name)) {
+    if (!o->activeInHierarchy()) continue;
+    if (auto* s = o->GetComponent<Selectable>(); s && Usable(*s)) return o;
+  }
+  return nullptr;
+}
+
+InputDevices::~InputDevices() {
+  for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+  if (startedGamepads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+bool InputDevices::OpenGamepads(std::string& error) {
+  if (startedGamepads_ || SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return true;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    error = std::string("no gamepad support: ") + SDL_GetError();
+    return false;
+  }
+  startedGamepads_ = true;
+  return true;
+}
+
+void InputDevices::HandleSdlEvent(const SDL_Event& e, World& world, const ScreenInfo& screen) {
+  switch (e.type) {
+    case SDL_KEYDOWN: {
+      const SDL_Scancode sc = e.key.keysym.scancode;
+      const HoldKey key{kKeySource, 0, static_cast<int>(sc)};
+      if (e.key.repeat) {
+        // Re-assert: a button hidden under a held key may have let the control go.
+        if (auto it = holds_.find(key); it != holds_.end()) world.input().SetHeld(it->second.control, true);
+        return;
+      }
+      if (IsBackKey(sc)) return Back(world);
+      if (Control c = ControlForKey(sc); c != Control::Count) StartHold(world, key, c);
+      return;
+    }
+    case SDL_KEYUP:
+      return EndHold(world, {kKeySource, 0, static_cast<int>(e.key.keysym.scancode)});
+
+    case SDL_MOUSEBUTTONDOWN:
+      // Touches reach us as finger events; SDL's mouse copies of them are dropped.
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+      return PointerDown(world, screen, kMousePointer, {float(e.button.x), float(e.button.y)});
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+      return PointerMove(world, screen, kMousePointer, {float(e.motion.xrel), float(e.motion.yrel)});
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+      return PointerUp(world, screen, kMousePointer, {float(e.button.x), float(e.button.y)});
+
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;  // SDL's touch copies of the mouse
+      const PointerId id{e.tfinger.touchId, e.tfinger.fingerId};
+      // Finger positions come as fractions of the window.
+      const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+      if (e.type == SDL_FINGERMOTION) return PointerMove(world, screen, id, {e.tfinger.dx * w, e.tfinger.dy * h});
+      const Vec2 at{e.tfinger.x * w, e.tfinger.y * h};
+      return e.type == SDL_FINGERDOWN ? PointerDown(world, screen, id, at) : PointerUp(world, screen, id, at);
+    }
+
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+        pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+      return;
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      const SDL_JoystickID id = e.cdevice.which;
+      for (auto it = holds_.begin(); it != holds_.end();) {
+        auto next = std::next(it);
+        if (it->first.source != kKeySource && it->first.device == id) EndHold(world, it->first);
+        it = next;
+      }
+      sticks_.erase(id);
+      UpdateSteerAxis(world);
+      if (auto it = pads_.find(id); it != pads_.end()) {
+        SDL_GameControllerClose(it->second);
+        pads_.erase(it);
+      }
+      return;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+      if (IsBackPadButton(e.cbutton.button)) return Back(world);
+      if (Control c = ControlForPadButton(e.cbutton.button); c != Control::Count)
+        StartHold(world, {kPadButtonSource, e.cbutton.which, e.cbutton.button}, c);
+      return;
+    case SDL_CONTROLLERBUTTONUP:
+      return EndHold(world, {kPadButtonSource, e.cbutton.which, e.cbutton.button});
+    case SDL_CONTROLLERAXISMOTION:
+      return PadAxis(world, e.caxis.which, e.caxis.axis, AxisValue(e.caxis.value));
+
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN) ReleaseAll(world);
+      return;
+    default:
+      return;
+  }
+}
+
+void InputDevices::StartHold(World& world, HoldKey key, Control c) {
+  if (holds_.count(key)) return;
+  Object* mirror = MirrorFor(world, c);
+  holds_[key] = {c, mirror};
+  if (mirror) PressTarget(*mirror);
+  RefreshControl(world, c);
+}
+
+void InputDevices::EndHold(World& world, HoldKey key) {
+  auto it = holds_.find(key);
+  if (it == holds_.end()) return;
+  const Hold hold = it->second;
+  holds_.erase(it);
+  ReleaseTarget(hold.mirror.get(), false);
+  RefreshControl(world, hold.control);
+}
+
+void InputDevices::RefreshControl(World& world, Control c) {
+  bool on = false;
+  for (const auto& [key, hold] : holds_) on = on || hold.control == c;
+  // A finger on a steering button holds the same control.
+  if ((c == Control::Left || c == Control::Right) && SteerButton::AnyPressed(world, c)) on = true;
+  world.input().SetHeld(c, on);
+}
+
+void InputDevices::PointerDown(World& world, const ScreenInfo& screen, PointerId id, Vec2 window) {
+  if (fingers_.count(id)) return;
+  Object* target = PointerTarget(world, screen, ScreenPointFromWindow(window, screen));
+  fingers_[id] = {target};
+  if (target) PressTarget(*target);
+}
+
+void InputDevices::PointerMove(World&, const ScreenInfo& screen, PointerId id, Vec2 windowDelta) {
+  auto it = fingers_.find(id);
+  if (it == fingers_.end()) return;
+  Object* target = it->second.target.get();
+  if (!target) return;
+  const UiRect r = ScreenRect(*target, screen);
+  if (r.w <= 0 || r.h <= 0) return;
+  // Window y runs down, the rectangles' y up.
+  SendPointer(*target, PointerHook::Drag, {windowDelta.x / r.w, -windowDelta.y / r.h});
+}
+
+void InputDevices::PointerUp(World& world, const ScreenInfo& screen, PointerId id, Vec2 window) {
+  auto it = fingers_.find(id);
+  if (it == fingers_.end()) return;
+  Object* target = it->second.target.get();
+  fingers_.erase(it);
+  if (!target) return;
+  const bool over = PointerTarget(world, screen, ScreenPointFromWindow(window, screen)) == target;
+  ReleaseTarget(target, over);
+}
+
+void InputDevices::PressTarget(Object& target) {
+  for (auto& p : presses_)
+    if (p.target.get() == &target) {
+      ++p.holders;
+      return;
+    }
+  presses_.push_back({ObjectRef(target), 1});
+  SendPointer(target, PointerHook::Down);
+}
+
+void InputDevices::ReleaseTarget(Object* target, bool click) {
+  // Presses of objects that are gone are forgotten.
+  std::erase_if(presses_, [](const Press& p) { return !p.target; });
+  if (!target) return;
+  auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.target.get() == target; });
+  if (it == presses_.end()) return;
+  if (--it->holders > 0) return;
+  presses_.erase(it);
+  // Keep the target's life: a click handler may destroy it.
+  ObjectRef ref(target);
+  SendPointer(*target, PointerHook::Up);
+  if (click && ref) SendPointer(*target, PointerHook::Click);
+}
+
+void InputDevices::PadAxis(World& world, SDL_JoystickID pad, int axis, float value) {
+  if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
+    const float mag = std::fabs(value);
+    sticks_[pad] = mag < kStickDeadZone ? 0.0f : std::copysign((mag - kStickDeadZone) / (1 - kStickDeadZone), value);
+    return UpdateSteerAxis(world);
+  }
+  if (axis != SDL_CONTROLLER_AXIS_TRIGGERRIGHT && axis != SDL_CONTROLLER_AXIS_TRIGGERLEFT) return;
+  const HoldKey key{kPadTriggerSource, pad, axis};
+  const bool held = holds_.count(key) != 0;
+  if (!held && value >= kTriggerPress)
+    StartHold(world, key, axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT ? Control::Gas : Control::Brake);
+  else if (held && value < kTriggerRelease)
+    EndHold(world, key);
+}
+
+void InputDevices::UpdateSteerAxis(World& world) {
+  float sum = 0;
+  for (const auto& [pad, v] : sticks_) sum += v;
+  world.input().steerAxis = std::clamp(sum, -1.0f, 1.0f);
+}
+
+void InputDevices::Back(World& world) {
+  Object* target = FindActiveControl(world, "PauseButton");
+  if (!target) target = FindActiveControl(world, "BackButton");
+  if (!target) return;
+  ObjectRef ref(target);
+  SendPointer(*target, PointerHook::Down);
+  if (ref) SendPointer(*target, PointerHook::Up);
+  if (ref) SendPointer(*target, PointerHook::Click);
+}
+
+void InputDevices::ReleaseAll(World& world) {
+  while (!holds_.empty()) EndHold(world, holds_.begin()->first);
+  std::vector<PointerId> ids;
+  for (const auto& [id, f] : fingers_) ids.push_back(id);
+  for (const auto& id : ids) {
+    Object* target = fingers_[id].target.get();
+    fingers_.erase(id);
+    ReleaseTarget(target, false);
+  }
+  sticks_.clear();
+  UpdateSteerAxis(world);
+}
+
+}  // namespace tolvan

@@ -1,0 +1,107 @@
+#pragma once
+// The windowed game's input: SDL events from keyboard, mouse, touch screen and
+// gamepads turned into the game's controls and pointer presses.
+//
+// - Keys and gamepad buttons hold controls (bindings.h). For gas, brake, nitro and
+//   steering they also press the matching on-screen button (pedal or steering
+//   button), so the game's handlers on those buttons run whichever way the player
+//   drives, and the buttons show as pressed.
+// - Esc (a phone's back key, a gamepad's Start) presses the active, interactable
+//   control named "PauseButton", or else the one named "BackButton".
+// - The left stick steers (Input::steerAxis); the right trigger is gas, the left brake.
+// - Every finger is tracked on its own, so one thumb steers while the other holds
+//   the gas; the mouse's left button is one more finger. A finger down on a control
+//   sends OnPointerDown to its object's components, lifting it OnPointerUp and, if it
+//   is still over the control, OnPointerClick; moving it sends OnDrag with the motion
+//   as a fraction of the control's width and height (x right, y up).
+//
+// Events are handled as they are polled, on the main thread between frames, and go
+// to the components at once, in the order they happened.
+#include <SDL.h>
+
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "platform/runtime/handle.h"
+#include "platform/runtime/input.h"
+#include "platform/runtime/math.h"
+#include "platform/runtime/ui_layout.h"
+
+namespace tolvan {
+
+class World;
+class Object;
+
+class InputDevices {
+ public:
+  InputDevices() = default;
+  InputDevices(const InputDevices&) = delete;
+  InputDevices& operator=(const InputDevices&) = delete;
+  ~InputDevices();
+
+  // Starts SDL's gamepad support; pads plugged in now or later then report. Without
+  // it keyboard, mouse and touch still work. False (with `error`) when SDL refuses.
+  bool OpenGamepads(std::string& error);
+
+  void HandleSdlEvent(const SDL_Event& e, World& world, const ScreenInfo& screen);
+
+  // Lets go of everything held (focus lost, the window hidden): nothing stays stuck.
+  void ReleaseAll(World& world);
+
+  size_t fingersDown() const { return fingers_.size(); }
+  using PointerId = std::pair<int64_t, int64_t>;  // touch device, finger
+
+ private:
+  // Who holds a control: a key, a pad button or a pad trigger.
+  struct HoldKey {
+    int source;  // 0 key, 1 pad button, 2 pad trigger
+    int64_t device;
+    int code;
+    bool operator<(const HoldKey& o) const {
+      return std::tie(source, device, code) < std::tie(o.source, o.device, o.code);
+    }
+  };
+  struct Hold {
+    Control control;
+    ObjectRef mirror;  // the on-screen button it presses, if any
+  };
+  struct Finger {
+    ObjectRef target;
+  };
+  struct Press {
+    ObjectRef target;
+    int holders;
+  };
+  void StartHold(World& world, HoldKey key, Control c);
+  void EndHold(World& world, HoldKey key);
+  void RefreshControl(World& world, Control c);
+  void PointerDown(World& world, const ScreenInfo& screen, PointerId id, Vec2 window);
+  void PointerMove(World& world, const ScreenInfo& screen, PointerId id, Vec2 windowDelta);
+  void PointerUp(World& world, const ScreenInfo& screen, PointerId id, Vec2 window);
+  void PressTarget(Object& target);
+  // The last holder's release sends OnPointerUp, then OnPointerClick when `click`.
+  void ReleaseTarget(Object* target, bool click);
+  void PadAxis(World& world, SDL_JoystickID pad, int axis, float value);
+  void UpdateSteerAxis(World& world);
+  void Back(World& world);
+
+  std::map<HoldKey, Hold> holds_;
+  std::map<PointerId, Finger> fingers_;
+  std::vector<Press> presses_;
+  std::map<SDL_JoystickID, float> sticks_;
+  std::map<SDL_JoystickID, SDL_GameController*> pads_;
+  bool startedGamepads_ = false;
+};
+
+// The object a press at a point (screen pixels, origin bottom-left) goes to: the
+// nearest control at or above the topmost element there; the element itself when no
+// control holds it. Null when nothing is there or the control is not interactable.
+Object* PointerTarget(const World& world, const ScreenInfo& screen, Vec2 point);
+// The active, interactable control with that object name; null when there is none.
+Object* FindActiveControl(const World& world, const std::string& name);
+// Sends one pointer hook to every active, enabled component of an object.
+enum class PointerHook { Down, Up, Click, Drag };
+void SendPointer(Object& target, PointerHook hook, Vec2 delta = {});
+
+}  // namespace tolvan
