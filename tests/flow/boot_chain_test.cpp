@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "content/scenes.h"
+#include "flow/go_to_main_menu.h"
 #include "flow/load_scene.h"
 #include "flow/my_loading.h"
 #include "flow/post_processor_shared.h"
@@ -160,6 +161,46 @@ TEST_F(Boot, DecorativeBarShowsContinueOnceWhenFull) {
   RunUntil([] { return false; }, 1);
   EXPECT_FALSE(cont.activeSelf());  // shown once only
   EXPECT_TRUE(bar.oneTime);
+}
+
+}  // namespace
+}  // namespace tolvan
+
+namespace tolvan {
+namespace {
+
+TEST(BootScreen, ShowsTheLoadingScreenAtOnceAndItsAdsAfterThreeSeconds) {
+  World w;
+  w.scenes().Register("Boot", [](World& w, Scene&) {
+    Object& loading = w.CreateObject("LoadingScreen");
+    loading.SetActive(false);
+    Object& ads = w.CreateObject("Ads");
+    ads.SetActive(false);
+    auto& g = w.CreateObject("Boot").AddComponent<GoToMainMenu>();
+    g.LoadingScreen = loading;
+    g.Ads = ads;
+  });
+  w.scenes().Register("MainMenu", [](World& w, Scene&) { w.CreateObject("Menu"); });
+  w.scenes().LoadScene("Boot");
+  LoadScene::SceneName.clear();
+  w.Frame(1 / 60.f);
+  w.Frame(1 / 60.f);
+  EXPECT_EQ(LoadScene::SceneName, "MainMenu");
+  Object* ads = nullptr;
+  for (Object* o : w.AllObjects(true))
+    if (o->name == "Ads") ads = o;
+  ASSERT_NE(ads, nullptr);
+  EXPECT_FALSE(ads->activeSelf());
+  EXPECT_TRUE(w.Find("LoadingScreen"));
+  int frames = 0;
+  while (!ads->activeSelf() && frames < 400) {
+    w.Frame(1 / 60.f);
+    ++frames;
+  }
+  EXPECT_NEAR(frames, 179, 2);
+  // The fallback load of the same moment replaces the boot scene.
+  w.Frame(1 / 60.f);
+  EXPECT_EQ(w.scenes().GetActiveScene()->name, "MainMenu");
 }
 
 }  // namespace
