@@ -1,0 +1,148 @@
+#include "app/lib/prefs_command.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/store/store.h"
+#include "tests/store/temp_dir.h"
+
+namespace tolvan {
+namespace {
+
+struct Result {
+  int rc;
+  std::string out, err;
+};
+
+Result RunPrefs(const std::string& dir, std::vector<std::string> args) {
+  std::ostringstream out, err;
+  int rc = RunPrefsCommand(dir, args, out, err);
+  return {rc, out.str(), err.str()};
+}
+
+TEST(PrefsCommand, SetGetDumpAndWipe) {
+  testing::TempDir dir;
+  const std::vector<std::vector<std::string>> sets = {
+      {"set", "TR_CKENC", "500"},
+      {"set", "CarA(Clone)TR_CC", "FF8000"},
+      {"set", "TR_WBKENCCarA(Clone)", "1"},
+      {"set", "CarA(Clone)TR_CSS", "0.25"},
+      {"set", "Mode", "1"},
+      {"set", "note", "12", "--type", "text"},
+      {"set", "--type", "float", "x", "2"},
+  };
+  for (auto& s : sets) {
+    auto r = RunPrefs(dir.path(), s);
+    EXPECT_EQ(r.rc, 0) << s[1] << ": " << r.err;
+  }
+  // Profile keys went through the encrypting layer, the others are plain.
+  {
+    std::string error;
+    auto store = Store::Open(dir.path(), error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->secure()->FindInt("TR_CKENC"), 500);
+    EXPECT_EQ(store->secure()->FindString("CarA(Clone)TR_CC"), "FF8000");
+    EXPECT_EQ(store->secure()->FindFloat("CarA(Clone)TR_CSS"), 0.25f);
+    EXPECT_FALSE(store->prefs()->HasKey("TR_CKENC"));
+    EXPECT_EQ(store->prefs()->FindInt("Mode"), 1);
+    EXPECT_EQ(store->prefs()->FindString("note"), "12");
+    EXPECT_EQ(store->prefs()->FindFloat("x"), 2.0f);
+  }
+  const std::pair<const char*, const char*> gets[] = {
+      {"TR_CKENC", "500\n"},
+      {"CarA(Clone)TR_CC", "FF8000\n"},
+      {"CarA(Clone)TR_CSS", "0.25\n"},
+      {"Mode", "1\n"},
+      {"note", "12\n"},
+      {"x", "2\n"},
+  };
+  for (auto& [key, want] : gets) {
+    auto r = RunPrefs(dir.path(), {"get", key});
+    EXPECT_EQ(r.rc, 0) << key << ": " << r.err;
+    EXPECT_EQ(r.out, want) << key;
+  }
+  auto dump = RunPrefs(dir.path(), {"dump"});
+  ASSERT_EQ(dump.rc, 0) << dump.err;
+  auto j = nlohmann::json::parse(dump.out);
+  nlohmann::json want = {{"TR_CKENC", 500},
+                         {"CarA(Clone)TR_CC", "FF8000"},
+                         {"TR_WBKENCCarA(Clone)", 1},
+                         {"CarA(Clone)TR_CSS", 0.25},
+                         {"Mode", 1},
+                         {"note", "12"},
+                         {"x", 2.0}};
+  EXPECT_EQ(j, want);
+
+  EXPECT_EQ(RunPrefs(dir.path(), {"wipe"}).rc, 0);
+  EXPECT_EQ(RunPrefs(dir.path(), {"dump"}).out, "{}\n");
+  auto missing = RunPrefs(dir.path(), {"get", "TR_CKENC"});
+  EXPECT_EQ(missing.rc, 1);
+  EXPECT_NE(missing.err.find("no entry 'TR_CKENC'"), std::string::npos) << missing.err;
+}
+
+TEST(PrefsCommand, DumpMarksEntriesThatDoNotDecode) {
+  testing::TempDir dir;
+  std::string error;
+  {
+    auto store = Store::Open(dir.path(), error);
+    ASSERT_TRUE(store) << error;
+    store->secure()->SetInt("TR_SKENC", 9);
+    store->prefs()->SetString(*store->secure()->EncodeKey("TR_CKENC"), "AAAA!I");
+  }
+  auto r = RunPrefs(dir.path(), {"dump"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["TR_SKENC"], 9);
+  EXPECT_EQ(j["TR_CKENC"], "<undecodable>");
+  EXPECT_EQ(RunPrefs(dir.path(), {"get", "TR_CKENC"}).rc, 1);
+}
+
+TEST(PrefsCommand, ReadingAnEmptyFolderLeavesNoFiles) {
+  testing::TempDir dir;
+  EXPECT_EQ(RunPrefs(dir.path(), {"dump"}).out, "{}\n");
+  EXPECT_EQ(RunPrefs(dir.path(), {"get", "Mode"}).rc, 1);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(PrefsCommand, BadArgumentsMissingFolderOrDamagedStoreFailWithAMessage) {
+  testing::TempDir dir, damaged;
+  std::string garbage(3000, '\x13');
+  testing::WriteFile(damaged.file("prefs.db"), garbage);
+  struct Case {
+    std::string dir;
+    std::vector<std::string> args;
+    const char* expect;
+  };
+  const Case cases[] = {
+      {dir.path(), {}, "no command"},
+      {dir.path(), {"frobnicate"}, "unknown command"},
+      {dir.path(), {"get"}, "wrong number"},
+      {dir.path(), {"get", "a", "b"}, "wrong number"},
+      {dir.path(), {"set", "Mode"}, "wrong number"},
+      {dir.path(), {"set", "Mode", "1", "--type"}, "--type needs"},
+      {dir.path(), {"set", "Mode", "1", "--type", "bool"}, "unknown type"},
+      {dir.path(), {"set", "Mode", "abc", "--type", "int"}, "not an int"},
+      {dir.path(), {"set", "Mode", "2147483648"}, "not an int"},
+      {dir.path(), {"set", "x", "abc", "--type", "float"}, "not a float"},
+      {dir.path(), {"dump", "--type", "int"}, "for set only"},
+      {dir.file("missing"), {"dump"}, "does not exist"},
+      {dir.file("missing"), {"set", "Mode", "1"}, "does not exist"},
+      {damaged.path(), {"dump"}, "damaged"},
+      {damaged.path(), {"wipe"}, "damaged"},
+  };
+  for (const Case& c : cases) {
+    auto r = RunPrefs(c.dir, c.args);
+    std::string what = c.args.empty() ? "(none)" : c.args[0];
+    EXPECT_EQ(r.rc, 2) << what;
+    EXPECT_NE(r.err.find(c.expect), std::string::npos) << what << ": " << r.err;
+    EXPECT_TRUE(r.out.empty()) << what;
+  }
+  EXPECT_EQ(testing::ReadFile(damaged.file("prefs.db")), garbage);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+}  // namespace
+}  // namespace tolvan
