@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cfloat>
@@ -164,18 +165,51 @@ TEST(SqlitePrefs, UnusableFolderOrDamagedFileIsAClearErrorAndTouchesNothing) {
   }
 }
 
-TEST(SqlitePrefs, UnwritableFolderIsAClearError) {
-  // /proc/self is a folder nobody, root included, can create a file in.
+// Opens `dir` in a child process without the rights to write what root owns, and returns
+// the error it got ("opened" when it opened).
+std::string OpenWithoutWriteRights(const std::string& dir) {
+  int fds[2];
+  if (pipe(fds) != 0) return "pipe failed";
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    std::string error;
+    auto p = SqlitePrefs::Open(dir, error);
+    std::string msg = p ? "opened" : error;
+    if (write(fds[1], msg.data(), msg.size()) < 0) _exit(4);
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string msg;
+  char buf[256];
+  ssize_t n;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0) msg.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? msg : "child failed";
+}
+
+TEST(SqlitePrefs, UnwritableFolderOrStoreIsAClearErrorAndTouchesNothing) {
+  // /proc/self takes no new files, whoever asks.
   std::string error;
   EXPECT_EQ(SqlitePrefs::Open("/proc/self", error), nullptr);
   EXPECT_FALSE(error.empty());
 
   TempDir dir;
-  chmod(dir.path().c_str(), 0500);
-  if (access(dir.path().c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore folder modes";
-  error.clear();
-  EXPECT_EQ(SqlitePrefs::Open(dir.path(), error), nullptr);
-  EXPECT_NE(error.find("not writable"), std::string::npos) << error;
+  { OpenOrFail(dir.path())->SetInt("cash", 5); }
+  std::string bytes = ReadFile(dir.file(SqlitePrefs::kFileName));
+  chmod(dir.path().c_str(), 0555);
+  EXPECT_NE(OpenWithoutWriteRights(dir.path()).find("not writable"), std::string::npos);
+
+  // A writable folder around a store file that cannot be written.
+  chmod(dir.path().c_str(), 0777);
+  chmod(dir.file(SqlitePrefs::kFileName).c_str(), 0444);
+  std::string msg = OpenWithoutWriteRights(dir.path());
+  EXPECT_NE(msg.find("read-only"), std::string::npos) << msg;
+  EXPECT_EQ(ReadFile(dir.file(SqlitePrefs::kFileName)), bytes);
+  chmod(dir.path().c_str(), 0700);
 }
 
 TEST(SqlitePrefs, FailedWriteIsReportedAndKeepsTheOldValue) {
