@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -19,7 +22,7 @@ struct Result {
   std::string out;  // stdout and stderr together
 };
 
-Result Run(const std::string& args) {
+Result RunTolvan(const std::string& args) {
   std::string cmd = std::string(TOLVAN_BINARY) + " " + args + " 2>&1";
   Result r;
   FILE* p = popen(cmd.c_str(), "r");
@@ -62,7 +65,7 @@ class Cli : public ::testing::Test {
 };
 
 TEST_F(Cli, BootsToTheMainMenuAndTapsIntoTheGarage) {
-  Result r = Run(Headless("wait 7\ndump\ntap PlayButton\nframes 20\ndump\n"));
+  Result r = RunTolvan(Headless("wait 7\ndump\ntap PlayButton\nframes 20\ndump\n"));
   ASSERT_EQ(r.status, 0) << r.out;
   auto d = Dumps(r.out);
   ASSERT_EQ(d.size(), 2u) << r.out;
@@ -87,7 +90,7 @@ TEST_F(Cli, BadScriptsFailClearlyBeforeTouchingTheStore) {
       {"autopilot maybe\n", "line 1: autopilot wants on or off"},
   };
   for (auto& c : cases) {
-    Result r = Run(Headless(c.script));
+    Result r = RunTolvan(Headless(c.script));
     EXPECT_NE(r.status, 0) << c.script;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
     EXPECT_FALSE(fs::exists(dir / "prefs.db")) << c.script;
@@ -95,32 +98,32 @@ TEST_F(Cli, BadScriptsFailClearlyBeforeTouchingTheStore) {
 }
 
 TEST_F(Cli, FailingCommandsStopTheRunWithTheirLine) {
-  Result r = Run(Headless("wait 1\ntap NoSuchButton\ndump\n"));
+  Result r = RunTolvan(Headless("wait 1\ntap NoSuchButton\ndump\n"));
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("line 2: no active, interactable control named 'NoSuchButton'"), std::string::npos) << r.out;
   EXPECT_TRUE(Dumps(r.out).empty());
-  r = Run(Headless("screenshot shot.png\n"));
+  r = RunTolvan(Headless("screenshot shot.png\n"));
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("screenshot needs the windowed game"), std::string::npos) << r.out;
 }
 
 TEST_F(Cli, MissingDataFolderOrScriptIsAClearError) {
-  Result r = Run("--headless --data-dir " + (dir / "absent").string() + " --script " + Script("frames 1\n"));
+  Result r = RunTolvan("--headless --data-dir " + (dir / "absent").string() + " --script " + Script("frames 1\n"));
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.out.find("absent"), std::string::npos) << r.out;
-  r = Run("--headless --data-dir " + dir.string() + " --script " + (dir / "none.txt").string());
+  r = RunTolvan("--headless --data-dir " + dir.string() + " --script " + (dir / "none.txt").string());
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.out.find("cannot read script"), std::string::npos) << r.out;
-  r = Run("--bogus");
+  r = RunTolvan("--bogus");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.out.find("unknown argument '--bogus'"), std::string::npos);
 }
 
 TEST_F(Cli, ProfileWrittenByTheGameShowsInDumpByPlainName) {
   // The boot creates the profile; cash written through `prefs set` reads back in the game.
-  Result set = Run("--data-dir " + dir.string() + " prefs set TR_CKENC 777");
+  Result set = RunTolvan("--data-dir " + dir.string() + " prefs set TR_CKENC 777");
   ASSERT_EQ(set.status, 0) << set.out;
-  Result r = Run(Headless("wait 4\ndump\n"));
+  Result r = RunTolvan(Headless("wait 4\ndump\n"));
   ASSERT_EQ(r.status, 0) << r.out;
   auto d = Dumps(r.out);
   ASSERT_EQ(d.size(), 1u);
