@@ -33,8 +33,6 @@ inline float SmoothStep(float a, float b, float x) {
 }
 
 // One-pole smoothing coefficient for a time constant in seconds at a given step.
-inline float SmoothingCoeff(double tau, double step) {
-  return static_cast<float>(1.0 - std::exp(-step / tau));
-}
+inline float SmoothingCoeff(double tau, double step) { return static_cast<float>(1.0 - std::exp(-step / tau)); }
 
 }  // namespace tolvan::dsp

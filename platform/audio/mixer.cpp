@@ -100,8 +100,7 @@ void Mixer::MixSource(AudioSource& s, Slot& slot, bool paused, float* out, int f
       slot.mainOn = false;
     }
   }
-  std::erase_if(slot.oneShots,
-                [&](Play& p) { return !Render(p, false, step, controls, g0, target, out, frames); });
+  std::erase_if(slot.oneShots, [&](Play& p) { return !Render(p, false, step, controls, g0, target, out, frames); });
 }
 
 bool Mixer::Render(Play& p, bool loop, double step, const SoundControls& c, float g0, float g1, float* out,

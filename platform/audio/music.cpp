@@ -127,7 +127,8 @@ class Composer {
 
     // Pad: the chord held through the bar.
     if (s != Section::A || b % 2 == 0)
-      for (int i = 0; i < 3; ++i) Add(Inst::Pad, t, bar_ * (s == Section::A ? 2 : 1), 0.5, ChordTone(degree, i) + 12, 1);
+      for (int i = 0; i < 3; ++i)
+        Add(Inst::Pad, t, bar_ * (s == Section::A ? 2 : 1), 0.5, ChordTone(degree, i) + 12, 1);
 
     if (s == Section::A || s == Section::B || (s == Section::Outro && b < p_.bars - 2))
       for (int i = 0; i < 8; ++i) {
@@ -150,8 +151,7 @@ class Composer {
                      (s == Section::Outro && b < p_.bars - 2);
     for (int i = 0; i < 8; ++i) {
       if (s != Section::Outro || b < p_.bars - 1)
-        Drum(i % 2 && (i == 7 || rng_.Below(6) == 0) ? Inst::HatOpen : Inst::HatClosed, t + i * e,
-             i % 2 ? 0.6f : 1.0f);
+        Drum(i % 2 && (i == 7 || rng_.Below(6) == 0) ? Inst::HatOpen : Inst::HatClosed, t + i * e, i % 2 ? 0.6f : 1.0f);
       if (!kit) continue;
       if (i == 0 || i == 4 || (i == 5 && b % 2 == 1)) Drum(Inst::Kick, t + i * e, 1);
       if (i == 2 || i == 6) Drum(Inst::Snare, t + i * e, 1);

@@ -28,8 +28,8 @@ struct PadBinding {
 
 // A/south is the handbrake under the right thumb; B or X fire nitro.
 inline constexpr PadBinding kPadBindings[] = {
-    {SDL_CONTROLLER_BUTTON_A, Control::Handbrake},     {SDL_CONTROLLER_BUTTON_B, Control::Nitro},
-    {SDL_CONTROLLER_BUTTON_X, Control::Nitro},         {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Control::Left},
+    {SDL_CONTROLLER_BUTTON_A, Control::Handbrake},      {SDL_CONTROLLER_BUTTON_B, Control::Nitro},
+    {SDL_CONTROLLER_BUTTON_X, Control::Nitro},          {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Control::Left},
     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Control::Right}, {SDL_CONTROLLER_BUTTON_DPAD_UP, Control::Gas},
     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Control::Brake},
 };

@@ -15,9 +15,7 @@ constexpr int kKeySource = 0, kPadButtonSource = 1, kPadTriggerSource = 2;
 // The mouse is the finger of a touch device of its own.
 constexpr InputDevices::PointerId kMousePointer{SDL_MOUSE_TOUCHID, 0};
 
-bool Usable(const Selectable& s) {
-  return s.interactable && s.isActiveAndEnabled() && !s.object().pendingDestroy();
-}
+bool Usable(const Selectable& s) { return s.interactable && s.isActiveAndEnabled() && !s.object().pendingDestroy(); }
 
 // The on-screen button a key or pad button for `c` presses along with the control.
 Object* MirrorFor(const World& world, Control c) {
@@ -32,12 +30,18 @@ Object* MirrorFor(const World& world, Control c) {
     return nullptr;
   };
   switch (c) {
-    case Control::Gas: return pedal(PedalButton::Kind::Gas);
-    case Control::Brake: return pedal(PedalButton::Kind::Brake);
-    case Control::Nitro: return pedal(PedalButton::Kind::Nitro);
-    case Control::Left: return steer(SteerButton::Kind::Left);
-    case Control::Right: return steer(SteerButton::Kind::Right);
-    default: return nullptr;
+    case Control::Gas:
+      return pedal(PedalButton::Kind::Gas);
+    case Control::Brake:
+      return pedal(PedalButton::Kind::Brake);
+    case Control::Nitro:
+      return pedal(PedalButton::Kind::Nitro);
+    case Control::Left:
+      return steer(SteerButton::Kind::Left);
+    case Control::Right:
+      return steer(SteerButton::Kind::Right);
+    default:
+      return nullptr;
   }
 }
 
@@ -54,10 +58,18 @@ void SendPointer(Object& target, PointerHook hook, Vec2 delta) {
     Component* c = ref.get();
     if (!c || !c->isActiveAndEnabled()) continue;
     switch (hook) {
-      case PointerHook::Down: c->OnPointerDown(); break;
-      case PointerHook::Up: c->OnPointerUp(); break;
-      case PointerHook::Click: c->OnPointerClick(); break;
-      case PointerHook::Drag: c->OnDrag(delta); break;
+      case PointerHook::Down:
+        c->OnPointerDown();
+        break;
+      case PointerHook::Up:
+        c->OnPointerUp();
+        break;
+      case PointerHook::Click:
+        c->OnPointerClick();
+        break;
+      case PointerHook::Drag:
+        c->OnDrag(delta);
+        break;
     }
   }
 }

@@ -1,3 +1,5 @@
+#include "platform/audio/synth.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "platform/audio/clips.h"
-#include "platform/audio/synth.h"
 
 namespace tolvan {
 namespace {
@@ -63,9 +64,9 @@ TEST(Synth, ClipNamesAndLengths) {
     int track;
     bool finite;
   } cases[] = {
-      {"music:0", 0, true}, {"music:3", 3, true},  {"music:", -1, false},     {"music:99", -1, false},
+      {"music:0", 0, true},    {"music:3", 3, true},    {"music:", -1, false}, {"music:99", -1, false},
       {"music:1x", -1, false}, {"music:-1", -1, false}, {"engine", -1, false}, {"skid", -1, false},
-      {"impact", -1, true}, {"nitro", -1, true},   {"click", -1, true},       {"nonsense", -1, false},
+      {"impact", -1, true},    {"nitro", -1, true},     {"click", -1, true},   {"nonsense", -1, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
