@@ -70,6 +70,8 @@ std::string TypeName(const PrefValue& v) {
 }
 
 // One stored row as a typed value; rows edited by hand into another shape read as absent.
+// Values are built in place: moving a temporary variant here trips a false
+// "may be used uninitialized" in GCC 12 with the sanitizers on.
 std::optional<PrefValue> RowValue(sqlite3_stmt* s, int typeCol, int valueCol) {
   const unsigned char* t = sqlite3_column_text(s, typeCol);
   if (!t) return std::nullopt;
@@ -78,17 +80,18 @@ std::optional<PrefValue> RowValue(sqlite3_stmt* s, int typeCol, int valueCol) {
   if (type == kTypeInt && col == SQLITE_INTEGER) {
     sqlite3_int64 i = sqlite3_column_int64(s, valueCol);
     if (i < std::numeric_limits<int32_t>::min() || i > std::numeric_limits<int32_t>::max()) return std::nullopt;
-    return PrefValue(static_cast<int32_t>(i));
+    return std::optional<PrefValue>(std::in_place, static_cast<int32_t>(i));
   }
   if (type == kTypeFloat && (col == SQLITE_FLOAT || col == SQLITE_INTEGER)) {
     double d = sqlite3_column_double(s, valueCol);
     // Narrowing a finite double beyond the float range is undefined.
     if (std::isfinite(d) && std::fabs(d) > FLT_MAX) return std::nullopt;
-    return PrefValue(static_cast<float>(d));
+    return std::optional<PrefValue>(std::in_place, static_cast<float>(d));
   }
   if (type == kTypeText && col == SQLITE_TEXT) {
     const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s, valueCol));
-    return PrefValue(std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(s, valueCol))));
+    return std::optional<PrefValue>(std::in_place, std::in_place_type<std::string>, p ? p : "",
+                                    static_cast<size_t>(sqlite3_column_bytes(s, valueCol)));
   }
   return std::nullopt;
 }
