@@ -61,7 +61,7 @@ char MarkerOf(const PrefValue& v) {
 std::string PlainBytes(const PrefValue& v) {
   if (const auto* s = std::get_if<std::string>(&v)) return *s;
   uint32_t u = std::holds_alternative<int32_t>(v) ? static_cast<uint32_t>(std::get<int32_t>(v))
-                                                   : std::bit_cast<uint32_t>(std::get<float>(v));
+                                                  : std::bit_cast<uint32_t>(std::get<float>(v));
   std::string out(4, '\0');
   for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((u >> (8 * i)) & 0xFF);
   return out;

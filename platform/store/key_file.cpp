@@ -59,8 +59,8 @@ ReadResult ReadKey(const std::string& path, KeyMaterial& out, std::string& error
     return ReadResult::kError;
   }
   if (st.st_size != static_cast<off_t>(KeyMaterial::kSize)) {
-    error = "key file '" + path + "' is damaged (it must hold exactly " + std::to_string(KeyMaterial::kSize) +
-            " bytes)";
+    error =
+        "key file '" + path + "' is damaged (it must hold exactly " + std::to_string(KeyMaterial::kSize) + " bytes)";
     return ReadResult::kError;
   }
   std::array<uint8_t, KeyMaterial::kSize> bytes{};

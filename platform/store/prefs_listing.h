@@ -10,7 +10,7 @@
 namespace tolvan {
 
 struct ListedPref {
-  std::string key;                // the plain name, or the stored key when it does not decipher
+  std::string key;                 // the plain name, or the stored key when it does not decipher
   std::optional<PrefValue> value;  // absent: an enciphered entry whose value does not decode
   bool encrypted = false;
 };

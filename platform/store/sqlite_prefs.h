@@ -43,7 +43,8 @@ class SqlitePrefs : public Prefs {
 
  private:
   enum Stmt { kSet, kGet, kHas, kDelete, kDeleteAll, kAll, kStmtCount };
-  SqlitePrefs(sqlite3* db, std::string path, StoreErrorSink sink) : db_(db), path_(std::move(path)), sink_(std::move(sink)) {}
+  SqlitePrefs(sqlite3* db, std::string path, StoreErrorSink sink)
+      : db_(db), path_(std::move(path)), sink_(std::move(sink)) {}
   bool Prepare(std::string& error);
   void Write(const std::string& key, const PrefValue& v);
   std::optional<PrefValue> Read(const std::string& key) const;
