@@ -38,7 +38,8 @@ bool AudioOut::Open(std::string& error) {
 }
 
 void AudioOut::Close() {
-  if (device_) SDL_CloseAudioDevice(device_);
+  // After SDL_Quit the device is closed already.
+  if (device_ && SDL_WasInit(SDL_INIT_AUDIO)) SDL_CloseAudioDevice(device_);
   device_ = 0;
   if (startedSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   startedSubsystem_ = false;

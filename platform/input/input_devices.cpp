@@ -90,6 +90,8 @@ Object* FindActiveControl(const World& world, const std::string& name) {
 }
 
 InputDevices::~InputDevices() {
+  // After SDL_Quit the pads are already closed and their handles dangle.
+  if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
   for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
   if (startedGamepads_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
@@ -173,6 +175,8 @@ void InputDevices::HandleSdlEvent(const SDL_Event& e, World& world, const Screen
     case SDL_CONTROLLERAXISMOTION:
       return PadAxis(world, e.caxis.which, e.caxis.axis, AxisValue(e.caxis.value));
 
+    case SDL_APP_WILLENTERBACKGROUND:
+      return ReleaseAll(world);
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN) ReleaseAll(world);
       return;
