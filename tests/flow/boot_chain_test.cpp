@@ -169,38 +169,44 @@ TEST_F(Boot, DecorativeBarShowsContinueOnceWhenFull) {
 namespace tolvan {
 namespace {
 
+// Notes, late in each frame, the first frame its target is shown.
+struct ShownWatch : Component {
+  ObjectRef target;
+  uint64_t* shownAt = nullptr;
+  void LateUpdate() override {
+    if (target && target->activeSelf() && *shownAt == 0) *shownAt = world().time().frameCount;
+  }
+};
+
 TEST(BootScreen, ShowsTheLoadingScreenAtOnceAndItsAdsAfterThreeSeconds) {
+  uint64_t adsShownAt = 0;
   World w;
-  w.scenes().Register("Boot", [](World& w, Scene&) {
+  w.scenes().Register("Boot", [&adsShownAt](World& w, Scene&) {
     Object& loading = w.CreateObject("LoadingScreen");
     loading.SetActive(false);
     Object& ads = w.CreateObject("Ads");
     ads.SetActive(false);
-    auto& g = w.CreateObject("Boot").AddComponent<GoToMainMenu>();
+    Object& boot = w.CreateObject("Boot");
+    auto& g = boot.AddComponent<GoToMainMenu>();
     g.LoadingScreen = loading;
     g.Ads = ads;
+    auto& watch = boot.AddComponent<ShownWatch>();
+    watch.target = ads;
+    watch.shownAt = &adsShownAt;
   });
   w.scenes().Register("MainMenu", [](World& w, Scene&) { w.CreateObject("Menu"); });
   w.scenes().LoadScene("Boot");
   LoadScene::SceneName.clear();
-  w.Frame(1 / 60.f);
-  w.Frame(1 / 60.f);
+  w.Frame(1 / 60.f);  // the boot scene arrives
+  w.Frame(1 / 60.f);  // its start: loading screen shown, both waits begin
+  uint64_t started = w.time().frameCount;
   EXPECT_EQ(LoadScene::SceneName, "MainMenu");
-  Object* ads = nullptr;
-  for (Object* o : w.AllObjects(true))
-    if (o->name == "Ads") ads = o;
-  ASSERT_NE(ads, nullptr);
-  EXPECT_FALSE(ads->activeSelf());
   EXPECT_TRUE(w.Find("LoadingScreen"));
-  int frames = 0;
-  while (!ads->activeSelf() && frames < 400) {
-    w.Frame(1 / 60.f);
-    ++frames;
-  }
-  EXPECT_NEAR(frames, 179, 2);
-  // The fallback load of the same moment replaces the boot scene.
-  w.Frame(1 / 60.f);
+  for (int i = 0; i < 400 && w.scenes().GetActiveScene()->name != "MainMenu"; ++i) w.Frame(1 / 60.f);
   EXPECT_EQ(w.scenes().GetActiveScene()->name, "MainMenu");
+  // Ads appear 3 s after the start, on the frame the fallback load replaces the scene.
+  EXPECT_NEAR(static_cast<double>(adsShownAt - started), 180, 1);
+  EXPECT_EQ(adsShownAt, w.time().frameCount);
 }
 
 }  // namespace
