@@ -24,7 +24,10 @@ void AudioSource::OnEnable() {
 }
 
 void AudioSource::Update() {
-  if (mixerDriven || !playing_) return;
+  if (mixerDriven) return;
+  // With no mixer to play them, one-shots are done the frame they are asked for.
+  oneShots.clear();
+  if (!playing_) return;
   // Without a mixer the clock plays the clip, so `isPlaying` ends when a real one would.
   // A paused source holds its place.
   if (world().audio().pause && !ignoreListenerPause) return;
@@ -35,7 +38,6 @@ void AudioSource::Update() {
     else
       playing_ = false;
   }
-  oneShots.clear();
 }
 
 }  // namespace tolvan
