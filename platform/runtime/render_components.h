@@ -71,9 +71,9 @@ class SceneLighting : public Component {
   Color skyHorizon{0.75f, 0.86f, 0.95f, 1};
   Color skyGround{0.42f, 0.45f, 0.42f, 1};
   // Hemisphere ambient: light from above, from the horizon and from below.
-  Color ambientSky{0.55f, 0.65f, 0.80f, 1};
-  Color ambientEquator{0.50f, 0.52f, 0.52f, 1};
-  Color ambientGround{0.30f, 0.28f, 0.25f, 1};
+  Color ambientSky{0.36f, 0.42f, 0.52f, 1};
+  Color ambientEquator{0.32f, 0.33f, 0.34f, 1};
+  Color ambientGround{0.20f, 0.19f, 0.17f, 1};
   float ambientIntensity = 1.0f;
   bool fog = true;
   Color fogColor{0.75f, 0.86f, 0.95f, 1};

@@ -1,0 +1,135 @@
+// Particles (camera-facing sprites) and trails (camera-facing strips), built on the CPU
+// each frame from the components' simulated state.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/renderer_impl.h"
+#include "platform/runtime/world.h"
+
+namespace tolvan {
+
+using gfx::Mat4;
+
+namespace {
+
+struct SpriteVertex {
+  float p[3];
+  float uv[2];
+  uint8_t c[4];
+};
+static_assert(sizeof(SpriteVertex) == 24);
+
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+Color Mix(Color a, Color b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+void Push(std::vector<SpriteVertex>& out, Vec3 p, float u, float v, Color c) {
+  out.push_back({{p.x, p.y, p.z}, {u, v}, {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}});
+}
+
+void Quad(std::vector<SpriteVertex>& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec2 ua, Vec2 ub, Vec2 uc, Vec2 ud, Color ca,
+          Color cb, Color cc, Color cd) {
+  Push(out, a, ua.x, ua.y, ca);
+  Push(out, b, ub.x, ub.y, cb);
+  Push(out, c, uc.x, uc.y, cc);
+  Push(out, a, ua.x, ua.y, ca);
+  Push(out, c, uc.x, uc.y, cc);
+  Push(out, d, ud.x, ud.y, cd);
+}
+
+struct SortedSprite {
+  float dist;
+  Vec3 pos;
+  float size, spin;
+  Color color;
+};
+
+}  // namespace
+
+void Renderer::Impl::DrawParticlesAndTrails(World& world, const Mat4& view, const Mat4& viewProj, Vec3 camPos) {
+  Vec3 right{view.at(0, 0), view.at(0, 1), view.at(0, 2)};
+  Vec3 up{view.at(1, 0), view.at(1, 1), view.at(1, 2)};
+  std::vector<SortedSprite> smoke, glow;
+  for (ParticleSystem* ps : world.FindObjectsOfType<ParticleSystem>()) {
+    if (!ps->enabled() || ps->particleCount() == 0) continue;
+    bool local = ps->simulationSpace == ParticleSystem::Space::Local;
+    const Mat4& m = WorldOf(ps->objectPtr());
+    auto& out = ps->additive ? glow : smoke;
+    for (const Particle& p : ps->particles()) {
+      float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+      Vec3 pos = local ? m.TransformPoint(p.position) : p.position;
+      float size = p.size + (ps->endSize - p.size) * t;
+      out.push_back({Distance(pos, camPos), pos, size, p.spin, Mix(ps->startColor, ps->endColor, t)});
+    }
+  }
+  stats.particles = static_cast<int>(smoke.size() + glow.size());
+  std::sort(smoke.begin(), smoke.end(), [](const SortedSprite& a, const SortedSprite& b) { return a.dist > b.dist; });
+
+  auto sprites = [&](const std::vector<SortedSprite>& list, std::vector<SpriteVertex>& out) {
+    for (const SortedSprite& s : list) {
+      float h = s.size / 2, cs = std::cos(s.spin), sn = std::sin(s.spin);
+      Vec3 r = (right * cs + up * sn) * h, u = (up * cs - right * sn) * h;
+      Quad(out, s.pos - r - u, s.pos + r - u, s.pos + r + u, s.pos - r + u, {-1, -1}, {1, -1}, {1, 1}, {-1, 1},
+           s.color, s.color, s.color, s.color);
+    }
+  };
+  std::vector<SpriteVertex> smokeVerts, glowVerts, trailAlpha, trailAdd;
+  sprites(smoke, smokeVerts);
+  sprites(glow, glowVerts);
+
+  for (TrailRenderer* tr : world.FindObjectsOfType<TrailRenderer>()) {
+    const auto& pts = tr->points();
+    if (!tr->enabled() || pts.size() < 2) continue;
+    auto& out = tr->additive ? trailAdd : trailAlpha;
+    float life = std::max(tr->time, 1e-3f);
+    auto edge = [&](size_t i, Vec3& l, Vec3& r, Color& c) {
+      Vec3 d = i + 1 < pts.size() ? pts[i + 1].position - pts[i].position : pts[i].position - pts[i - 1].position;
+      Vec3 side = Cross(d, camPos - pts[i].position).Normalized();
+      float t = std::clamp(pts[i].age / life, 0.0f, 1.0f);
+      float w = (tr->width + (tr->endWidth - tr->width) * t) / 2;
+      l = pts[i].position - side * w;
+      r = pts[i].position + side * w;
+      c = Mix(tr->color, tr->endColor, t);
+    };
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+      Vec3 l0, r0, l1, r1;
+      Color c0, c1;
+      edge(i, l0, r0, c0);
+      edge(i + 1, l1, r1, c1);
+      Quad(out, l0, r0, r1, l1, {0, -1}, {0, 1}, {1, 1}, {1, -1}, c0, c0, c1, c1);
+    }
+  }
+  if (smokeVerts.empty() && glowVerts.empty() && trailAlpha.empty() && trailAdd.empty()) return;
+
+  sprite.Use();
+  glUniformMatrix4fv(sprite.Loc("uViewProj"), 1, GL_FALSE, viewProj.m);
+  glUniform3f(sprite.Loc("uCamPos"), camPos.x, camPos.y, camPos.z);
+  glUniform3f(sprite.Loc("uFogColor"), light.fogColor.r, light.fogColor.g, light.fogColor.b);
+  glUniform3f(sprite.Loc("uFog"), light.fogStart, light.fogEnd, light.fog ? 1.0f : 0.0f);
+  GLint strip = sprite.Loc("uStrip");
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBindVertexArray(spriteVao);
+  glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+  auto draw = [&](const std::vector<SpriteVertex>& v, bool additive, bool isStrip) {
+    if (v.empty()) return;
+    glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    glUniform1f(strip, isStrip ? 1.0f : 0.0f);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(SpriteVertex)), v.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
+    ++stats.drawCalls;
+  };
+  draw(trailAlpha, false, true);
+  draw(smokeVerts, false, false);
+  draw(trailAdd, true, true);
+  draw(glowVerts, true, false);
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+}
+
+}  // namespace tolvan

@@ -1,0 +1,64 @@
+#pragma once
+// The GL entry points the renderer uses: OpenGL ES 3.0, which desktop GL 3.3 also
+// provides, so one set of calls serves both contexts.
+#include <GLES3/gl3.h>
+
+#include <string>
+#include <unordered_map>
+
+namespace tolvan::gfx {
+
+// What the context offers, found once when the renderer starts.
+struct GlCaps {
+  bool es = true;             // false on a desktop GL 3.3 core context
+  bool floatTargets = false;  // half-float colour buffers (for bloom above white)
+  int maxSamples = 0;
+  int maxTextureSize = 2048;
+  std::string version, renderer;
+};
+
+// The first line of every shader: the GLSL dialect of the context.
+std::string ShaderHeader(const GlCaps& caps);
+
+class Shader {
+ public:
+  Shader() = default;
+  Shader(const Shader&) = delete;
+  ~Shader();
+  // Compiles and links; `error` holds the compiler's log on failure.
+  bool Build(const GlCaps& caps, const char* vertex, const char* fragment, std::string& error);
+  void Use() const { glUseProgram(program_); }
+  GLint Loc(const char* name);
+  GLuint program() const { return program_; }
+
+ private:
+  GLuint program_ = 0;
+  std::unordered_map<std::string, GLint> locs_;
+};
+
+// An offscreen colour target with depth, optionally multisampled (then resolved into
+// the single-sample texture by Resolve).
+class RenderTarget {
+ public:
+  RenderTarget() = default;
+  RenderTarget(const RenderTarget&) = delete;
+  ~RenderTarget() { Release(); }
+  // Recreates only when the size, format or samples change.
+  bool Ensure(int w, int h, GLenum colorFormat, int samples, bool depth);
+  void Release();
+  void BindForDrawing() const;
+  void Resolve() const;  // multisampled drawing into the sampled texture
+  GLuint texture() const { return tex_; }
+  GLuint fbo() const { return fbo_; }
+  int width() const { return w_; }
+  int height() const { return h_; }
+
+ private:
+  GLuint fbo_ = 0, tex_ = 0, depth_ = 0;
+  GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
+  int w_ = 0, h_ = 0, samples_ = 0;
+  GLenum format_ = 0;
+  bool hasDepth_ = false;
+};
+
+}  // namespace tolvan::gfx

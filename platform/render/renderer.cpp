@@ -1,0 +1,286 @@
+#include "platform/render/renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "platform/render/renderer_impl.h"
+#include "platform/render/shaders.h"
+#include "platform/runtime/world.h"
+
+namespace tolvan {
+
+using gfx::Mat4;
+
+namespace gfx {
+Frustum FrustumOf(const Mat4& m) {
+  // Gribb–Hartmann: each plane is a sum or difference of the matrix's fourth row and another.
+  Frustum f;
+  auto row = [&](int r) { return std::array<float, 4>{m.at(r, 0), m.at(r, 1), m.at(r, 2), m.at(r, 3)}; };
+  auto r3 = row(3);
+  int k = 0;
+  for (int r = 0; r < 3; ++r)
+    for (float s : {1.0f, -1.0f}) {
+      auto rr = row(r);
+      Vec3 n{r3[0] + s * rr[0], r3[1] + s * rr[1], r3[2] + s * rr[2]};
+      float d = r3[3] + s * rr[3];
+      float len = n.Length();
+      f.planes[k++] = len > 0 ? Plane{n / len, d / len} : Plane{{0, 0, 0}, 1};
+    }
+  return f;
+}
+}  // namespace gfx
+
+bool Renderer::Impl::Init(bool es, std::string& error) {
+  caps.es = es;
+  auto str = [](GLenum e) {
+    const GLubyte* s = glGetString(e);
+    return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
+  };
+  caps.version = str(GL_VERSION);
+  caps.renderer = str(GL_RENDERER);
+  if (caps.version.empty()) {
+    error = "renderer: no current GL context";
+    return false;
+  }
+  glGetIntegerv(GL_MAX_SAMPLES, &caps.maxSamples);
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &caps.maxTextureSize);
+  {
+    // Half-float targets let the sun and nitro glow past white for bloom; probe them.
+    gfx::RenderTarget probe;
+    caps.floatTargets = probe.Ensure(4, 4, GL_RGBA16F, 0, true);
+  }
+  struct {
+    gfx::Shader* s;
+    const char* vs;
+    const char* fs;
+    const char* name;
+  } progs[] = {
+      {&lit, gfx::shaders::kLitVertex, gfx::shaders::kLitFragment, "lit"},
+      {&depth, gfx::shaders::kDepthVertex, gfx::shaders::kDepthFragment, "depth"},
+      {&sky, gfx::shaders::kFullscreenVertex, gfx::shaders::kSkyFragment, "sky"},
+      {&sprite, gfx::shaders::kSpriteVertex, gfx::shaders::kSpriteFragment, "sprite"},
+      {&bright, gfx::shaders::kFullscreenVertex, gfx::shaders::kBrightFragment, "bright"},
+      {&blur, gfx::shaders::kFullscreenVertex, gfx::shaders::kBlurFragment, "blur"},
+      {&composite, gfx::shaders::kFullscreenVertex, gfx::shaders::kCompositeFragment, "composite"},
+      {&ui, gfx::shaders::kUiVertex, gfx::shaders::kUiFragment, "ui"},
+  };
+  for (auto& p : progs) {
+    std::string e;
+    if (!p.s->Build(caps, p.vs, p.fs, e)) {
+      error = std::string("renderer: shader ") + p.name + ": " + e;
+      return false;
+    }
+  }
+  glGenVertexArrays(1, &emptyVao);
+  glGenBuffers(1, &instanceVbo);
+  meshes.SetInstanceBuffer(instanceVbo);
+
+  auto off = [](size_t o) { return reinterpret_cast<const void*>(o); };
+  glGenVertexArrays(1, &spriteVao);
+  glGenBuffers(1, &spriteVbo);
+  glBindVertexArray(spriteVao);
+  glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, off(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 24, off(12));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, 24, off(20));
+
+  glGenVertexArrays(1, &uiVao);
+  glGenBuffers(1, &uiVbo);
+  glBindVertexArray(uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+  constexpr GLsizei kUi = sizeof(gfx::UiVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kUi, off(offsetof(gfx::UiVertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kUi, off(offsetof(gfx::UiVertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, kUi, off(offsetof(gfx::UiVertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, kUi, off(offsetof(gfx::UiVertex, sx)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, kUi, off(offsetof(gfx::UiVertex, radius)));
+  glBindVertexArray(0);
+
+  if (!text.Init(textError)) {
+    // The scene still draws; labels are skipped and the reason is kept for the log.
+  }
+  return true;
+}
+
+const Mat4& Renderer::Impl::WorldOf(const Object* o) {
+  auto it = worldCache.find(o);
+  if (it != worldCache.end()) return it->second;
+  const Transform& t = o->transform();
+  Mat4 local = gfx::FromTRS(t.localPosition, t.localRotation, t.localScale);
+  Mat4 w = o->parent() ? WorldOf(o->parent()) * local : local;
+  return worldCache.emplace(o, w).first->second;
+}
+
+void Renderer::Impl::PostAndPresent(World& world, ScreenInfo screen) {
+  PostProcessEffects* fx = world.FindObjectOfType<PostProcessEffects>();
+  if (fx && !fx->enabled()) fx = nullptr;
+  stats.postProcessing = fx != nullptr;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(emptyVao);
+  bool bloom = fx && fx->bloom.enabled && fx->bloom.intensity > 0;
+  GLenum fmt = caps.floatTargets ? GL_RGBA16F : GL_RGBA8;
+  if (bloom) {
+    int bw = std::max(1, scene.width() / 4), bh = std::max(1, scene.height() / 4);
+    bloom = bloomA.Ensure(bw, bh, fmt, 0, false) && bloomB.Ensure(bw, bh, fmt, 0, false);
+  }
+  if (bloom) {
+    bloomA.BindForDrawing();
+    bright.Use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scene.texture());
+    glUniform1i(bright.Loc("uTex"), 0);
+    glUniform1f(bright.Loc("uThreshold"), fx->bloom.threshold);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    blur.Use();
+    glUniform1i(blur.Loc("uTex"), 0);
+    for (int pass = 0; pass < 2; ++pass) {
+      bloomB.BindForDrawing();
+      glBindTexture(GL_TEXTURE_2D, bloomA.texture());
+      glUniform2f(blur.Loc("uStep"), 1.0f / static_cast<float>(bloomA.width()), 0);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      bloomA.BindForDrawing();
+      glBindTexture(GL_TEXTURE_2D, bloomB.texture());
+      glUniform2f(blur.Loc("uStep"), 0, 1.0f / static_cast<float>(bloomA.height()));
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, screen.width, screen.height);
+  composite.Use();
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, scene.texture());
+  glUniform1i(composite.Loc("uScene"), 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, bloom ? bloomA.texture() : textures.white());
+  glUniform1i(composite.Loc("uBloom"), 1);
+  glActiveTexture(GL_TEXTURE0);
+  glUniform1f(composite.Loc("uBloomOn"), bloom ? 1.0f : 0.0f);
+  glUniform1f(composite.Loc("uBloomIntensity"), fx ? fx->bloom.intensity : 0);
+  glUniform1f(composite.Loc("uToneOn"), fx && fx->toneMapping.enabled ? 1.0f : 0.0f);
+  glUniform1f(composite.Loc("uExposure"), fx ? fx->toneMapping.exposure : 1);
+  glUniform2f(composite.Loc("uGrade"), fx ? fx->grading.saturation : 1, fx ? fx->grading.contrast : 1);
+  glUniform2f(composite.Loc("uVignette"), fx && fx->vignette.enabled ? fx->vignette.intensity : 0,
+              fx ? fx->vignette.smoothness : 0.5f);
+  glUniform1f(composite.Loc("uAspect"), static_cast<float>(screen.width) / static_cast<float>(std::max(1, screen.height)));
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+}
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+bool Renderer::Init(bool es, std::string& error) { return impl_->Init(es, error); }
+
+const RenderStats& Renderer::stats() const { return impl_->stats; }
+
+void Renderer::OverrideQuality(const QualityLevel* q) {
+  impl_->overrideQuality = q != nullptr;
+  if (q) impl_->overridden = *q;
+}
+const std::string& Renderer::textError() const { return impl_->textError; }
+
+void Renderer::Render(World& world, ScreenInfo screen) {
+  Impl& I = *impl_;
+  screen.width = std::max(1, screen.width);
+  screen.height = std::max(1, screen.height);
+  I.stats = {};
+  ++I.frame;
+  const QualityLevel& q = I.overrideQuality ? I.overridden : world.device().currentQuality();
+  float scale = std::clamp(q.renderScale, 0.1f, 2.0f);
+  int rw = std::max(1, static_cast<int>(std::lround(static_cast<float>(screen.width) * scale)));
+  int rh = std::max(1, static_cast<int>(std::lround(static_cast<float>(screen.height) * scale)));
+  GLenum fmt = I.caps.floatTargets ? GL_RGBA16F : GL_RGBA8;
+  int samples = q.msaaSamples > 1 ? std::min(q.msaaSamples, I.caps.maxSamples) : 0;
+  if (!I.scene.Ensure(rw, rh, fmt, samples, true)) {
+    samples = 0;
+    I.scene.Ensure(rw, rh, fmt, 0, true);
+  }
+  I.stats.renderWidth = rw;
+  I.stats.renderHeight = rh;
+  I.stats.msaaSamples = samples;
+
+  I.worldCache.clear();
+  I.Collect(world);
+
+  std::vector<Camera*> cams;
+  for (Camera* c : world.FindObjectsOfType<Camera>())
+    if (c->enabled()) cams.push_back(c);
+  std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  I.stats.cameras = static_cast<int>(cams.size());
+
+  Camera* focus = Camera::Main(world);
+  Vec3 focusPos, focusFwd{0, 0, 1};
+  if (focus) {
+    const Mat4& m = I.WorldOf(focus->objectPtr());
+    focusPos = {m.at(0, 3), m.at(1, 3), m.at(2, 3)};
+    focusFwd = m.TransformDir({0, 0, 1}).Normalized();
+  }
+  I.SetupLighting(world, q, focusPos, focusFwd);
+  I.ShadowPass(q);
+
+  I.scene.BindForDrawing();
+  glDepthMask(GL_TRUE);
+  glClearColor(0.02f, 0.02f, 0.03f, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  float aspect = static_cast<float>(rw) / static_cast<float>(rh);
+  for (Camera* c : cams) {
+    const Mat4& m = I.WorldOf(c->objectPtr());
+    Vec3 pos{m.at(0, 3), m.at(1, 3), m.at(2, 3)};
+    Vec3 fwd = m.TransformDir({0, 0, 1}).Normalized(), up = m.TransformDir({0, 1, 0}).Normalized();
+    float nearP = std::max(0.01f, c->nearClipPlane);
+    float farP = std::max(nearP + 0.1f, c->farClipPlane);
+    Mat4 view = gfx::LookTo(pos, fwd, up);
+    Mat4 vp = gfx::Perspective(std::clamp(c->fieldOfView, 1.0f, 179.0f), aspect, nearP, farP) * view;
+    glDepthMask(GL_TRUE);
+    if (c->clearFlags == Camera::Clear::SolidColor) {
+      glClearColor(c->backgroundColor.r, c->backgroundColor.g, c->backgroundColor.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    if (c->clearFlags == Camera::Clear::Sky) I.DrawSky(vp);
+    I.DrawScene(vp, pos, q.drawDistance, false);
+    I.DrawScene(vp, pos, q.drawDistance, true);
+    I.DrawParticlesAndTrails(world, view, vp, pos);
+    I.DrawWorldUi(world, vp, screen);
+  }
+  I.scene.Resolve();
+  for (int s : I.seen) I.stats.objectsDrawn += s;
+  I.stats.objectsCulled = static_cast<int>(I.seen.size()) - I.stats.objectsDrawn;
+  I.PostAndPresent(world, screen);
+  I.DrawScreenUi(world, screen);
+  I.text.EndFrame();
+  if (I.frame % 120 == 0) {
+    I.meshes.Sweep();
+    I.textures.Sweep();
+  }
+}
+
+bool Renderer::ReadPixels(ScreenInfo screen, std::vector<uint8_t>& rgba) const {
+  int w = std::max(1, screen.width), h = std::max(1, screen.height);
+  std::vector<uint8_t> raw(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  if (glGetError() != GL_NO_ERROR) return false;
+  rgba.resize(raw.size());
+  size_t row = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h; ++y)
+    std::memcpy(rgba.data() + static_cast<size_t>(y) * row, raw.data() + static_cast<size_t>(h - 1 - y) * row, row);
+  return true;
+}
+
+}  // namespace tolvan

@@ -1,0 +1,57 @@
+#pragma once
+// The GL renderer: draws a World's cameras, meshes, sun shadows, sky, fog, particles,
+// trails, the post-processing chain and the UI into the current GL context. The
+// runtime knows nothing of it; a runner calls Render after World::Frame.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/device.h"
+#include "platform/runtime/ui_layout.h"
+
+namespace tolvan {
+
+class World;
+
+struct RenderStats {
+  int cameras = 0;
+  int objectsDrawn = 0;   // mesh renderers seen by at least one camera
+  int objectsCulled = 0;  // outside every view or beyond the draw distance
+  int shadowCasters = 0;
+  int drawCalls = 0;
+  int triangles = 0;
+  int uiElements = 0;
+  int particles = 0;
+  bool postProcessing = false;
+  int renderWidth = 0, renderHeight = 0;  // the scene's pixels after the render scale
+  int shadowMapSize = 0;
+  int msaaSamples = 0;
+};
+
+class Renderer {
+ public:
+  Renderer();
+  Renderer(const Renderer&) = delete;
+  ~Renderer();
+  // Needs a current context: OpenGL ES 3.0 (`es`) or desktop GL 3.3 core.
+  bool Init(bool es, std::string& error);
+  // Draws one frame of the world into the default framebuffer at the screen's size.
+  void Render(World& world, ScreenInfo screen);
+  // The default framebuffer's pixels, top row first, 4 bytes each.
+  bool ReadPixels(ScreenInfo screen, std::vector<uint8_t>& rgba) const;
+  const RenderStats& stats() const;
+  // Draws with these settings instead of the device's quality level (benchmarks); null: the device's.
+  void OverrideQuality(const QualityLevel* q);
+  // Text problems (missing fonts) found at Init; the rest of the picture still draws.
+  const std::string& textError() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Writes 8-bit RGBA pixels (top row first) as a PNG file.
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& error);
+
+}  // namespace tolvan

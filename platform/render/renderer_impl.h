@@ -1,0 +1,136 @@
+#pragma once
+// The renderer's inside, shared by its passes (scene_pass, effects_pass, ui_pass,
+// renderer.cpp). Not for use outside platform/render.
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/gl.h"
+#include "platform/render/gpu_cache.h"
+#include "platform/render/mat4.h"
+#include "platform/render/renderer.h"
+#include "platform/render/text.h"
+#include "platform/runtime/device.h"
+#include "platform/runtime/render_components.h"
+
+namespace tolvan {
+
+class Camera;
+class Object;
+struct UiElement;
+
+namespace gfx {
+
+struct Plane {
+  Vec3 n;
+  float d;
+};
+struct Frustum {
+  Plane planes[6];
+  bool Sees(Vec3 c, float r) const {
+    for (const Plane& p : planes)
+      if (Dot(p.n, c) + p.d < -r) return false;
+    return true;
+  }
+};
+Frustum FrustumOf(const Mat4& viewProj);
+
+// Lighting of the frame, shared by every camera.
+struct FrameLighting {
+  Color skyTop, skyHorizon, skyGround, ambSky, ambEquator, ambGround, fogColor;
+  float fogStart = 0, fogEnd = 0;
+  bool fog = false;
+  Vec3 toSun{0.3f, 0.8f, 0.5f};
+  Color sunColor{0, 0, 0, 1};
+  bool shadows = false;
+  Mat4 shadowViewProj;
+  int shadowTaps = 1;
+  struct Point {
+    Vec3 pos;
+    float range;
+    Color color;
+  };
+  std::vector<Point> points;
+};
+
+// One run of a mesh renderer, ready to batch.
+struct DrawItem {
+  GpuMesh* mesh;
+  const Material* material;
+  uint32_t firstIndex, indexCount;
+  Mat4 model;
+  Vec3 center;
+  float radius;
+  bool mirrored;
+  bool cast;
+  bool receive;
+  bool transparent;
+  int owner;  // index of the renderer, for counting objects
+};
+
+struct UiVertex {
+  float x, y, u, v;
+  uint8_t color[4];
+  float sx, sy, hw, hh;  // position from the rect centre, half size
+  float radius, alphaTex;
+};
+
+}  // namespace gfx
+
+struct Renderer::Impl {
+  gfx::GlCaps caps;
+  gfx::Shader lit, depth, sky, sprite, bright, blur, composite, ui;
+  GLuint emptyVao = 0, instanceVbo = 0, spriteVao = 0, spriteVbo = 0, uiVao = 0, uiVbo = 0;
+  gfx::MeshCache meshes;
+  gfx::TextureCache textures;
+  gfx::TextSystem text;
+  std::string textError;
+  gfx::RenderTarget scene, bloomA, bloomB;
+  GLuint shadowTex = 0, shadowFbo = 0;
+  int shadowSize = 0;       // wanted by the quality level this frame
+  int shadowAllocated = 0;  // size of shadowTex
+  RenderStats stats;
+  bool overrideQuality = false;
+  QualityLevel overridden;
+  uint64_t frame = 0;
+
+  // Per frame.
+  std::vector<gfx::DrawItem> items;
+  std::vector<int> seen;  // per renderer: drawn by some camera this frame
+  std::unordered_map<const Object*, gfx::Mat4> worldCache;
+  gfx::FrameLighting light;
+  std::vector<float> instanceData;
+  std::vector<gfx::UiVertex> uiVerts;
+  GLuint uiTex = 0;
+  gfx::Mat4 uiMvp;
+
+  bool Init(bool es, std::string& error);
+  const gfx::Mat4& WorldOf(const Object* o);
+
+  // scene_pass.cpp
+  void Collect(World& world);
+  void SetupLighting(World& world, const QualityLevel& q, Vec3 focus, Vec3 focusForward);
+  void ShadowPass(const QualityLevel& q);
+  void DrawScene(const gfx::Mat4& viewProj, Vec3 camPos, float drawDistance, bool transparentPass);
+  void SetLitUniforms(const gfx::Mat4& viewProj, Vec3 camPos);
+  void DrawSky(const gfx::Mat4& viewProj);
+  bool EnsureShadowMap(int size);
+
+  // effects_pass.cpp
+  void DrawParticlesAndTrails(World& world, const gfx::Mat4& view, const gfx::Mat4& viewProj, Vec3 camPos);
+
+  // ui_pass.cpp
+  void DrawScreenUi(World& world, ScreenInfo screen);
+  void DrawWorldUi(World& world, const gfx::Mat4& viewProj, ScreenInfo screen);
+  void DrawCanvas(const Canvas& canvas, ScreenInfo screen);
+  void DrawElement(const UiElement& e);
+  void UiQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color c, GLuint tex,
+              const float shape[5], bool alphaTex);
+  void UiPolygon(const std::vector<Vec2>& pts, Vec2 centre, const float rect[4], Color c, GLuint tex, float radius);
+  void UiRoundRect(float x, float y, float w, float h, Color c, float radius, GLuint tex = 0);
+  void UiFlush();
+
+  // renderer.cpp
+  void PostAndPresent(World& world, ScreenInfo screen);
+};
+
+}  // namespace tolvan

@@ -1,0 +1,399 @@
+// Meshes: gathering what to draw, the sun's shadow map, instanced lit drawing, the sky.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/renderer_impl.h"
+#include "platform/runtime/world.h"
+
+namespace tolvan {
+
+using gfx::DrawItem;
+using gfx::Mat4;
+
+namespace {
+
+const Material& DefaultMaterial() {
+  static const Material m = [] {
+    Material d("Default");
+    d.color = {0.8f, 0.8f, 0.8f, 1};
+    return d;
+  }();
+  return m;
+}
+
+float MaxScale(const Mat4& m) {
+  float a = Vec3{m.at(0, 0), m.at(1, 0), m.at(2, 0)}.SqrLength();
+  float b = Vec3{m.at(0, 1), m.at(1, 1), m.at(2, 1)}.SqrLength();
+  float c = Vec3{m.at(0, 2), m.at(1, 2), m.at(2, 2)}.SqrLength();
+  return std::sqrt(std::max({a, b, c}));
+}
+
+float Det3(const Mat4& m) {
+  return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
+         m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
+         m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+}
+
+void SetColor3(GLint loc, Color c, float k = 1) { glUniform3f(loc, c.r * k, c.g * k, c.b * k); }
+
+}  // namespace
+
+void Renderer::Impl::Collect(World& world) {
+  items.clear();
+  seen.clear();
+  for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>()) {
+    if (!r->enabled() || !r->mesh) continue;
+    gfx::GpuMesh* g = meshes.Get(r->mesh);
+    if (!g || g->runs.empty()) continue;
+    int owner = static_cast<int>(seen.size());
+    seen.push_back(0);
+    const Mat4& m = WorldOf(r->objectPtr());
+    Vec3 localCenter = (g->boundsMin + g->boundsMax) * 0.5f;
+    float radius = (g->boundsMax - g->boundsMin).Length() * 0.5f * MaxScale(m);
+    Vec3 center = m.TransformPoint(localCenter);
+    bool mirrored = Det3(m) < 0;
+    for (const SubMesh& run : g->runs) {
+      const Material* mat = r->MaterialFor(run.materialSlot);
+      if (!mat) mat = &DefaultMaterial();
+      items.push_back(DrawItem{g, mat, run.firstIndex, run.indexCount, m, center, radius, mirrored, r->castShadows,
+                               r->receiveShadows, mat->color.a < 0.999f, owner});
+    }
+  }
+}
+
+void Renderer::Impl::SetupLighting(World& world, const QualityLevel& q, Vec3 focus, Vec3 focusForward) {
+  SceneLighting defaults;
+  const SceneLighting* sl = nullptr;
+  for (SceneLighting* s : world.FindObjectsOfType<SceneLighting>())
+    if (s->enabled()) {
+      sl = s;
+      break;
+    }
+  if (!sl) sl = &defaults;
+  light.skyTop = sl->skyTop;
+  light.skyHorizon = sl->skyHorizon;
+  light.skyGround = sl->skyGround;
+  float ai = sl->ambientIntensity;
+  light.ambSky = {sl->ambientSky.r * ai, sl->ambientSky.g * ai, sl->ambientSky.b * ai, 1};
+  light.ambEquator = {sl->ambientEquator.r * ai, sl->ambientEquator.g * ai, sl->ambientEquator.b * ai, 1};
+  light.ambGround = {sl->ambientGround.r * ai, sl->ambientGround.g * ai, sl->ambientGround.b * ai, 1};
+  light.fog = sl->fog;
+  light.fogColor = sl->fogColor;
+  // The draw distance ends inside the fog, so far things fade instead of popping.
+  light.fogEnd = std::min(sl->fogEnd, q.drawDistance);
+  light.fogStart = std::min(sl->fogStart, light.fogEnd * 0.6f);
+
+  const Light* sun = nullptr;
+  light.points.clear();
+  for (Light* l : world.FindObjectsOfType<Light>()) {
+    if (!l->enabled()) continue;
+    if (l->type == Light::Type::Directional) {
+      if (!sun) sun = l;
+    } else if (light.points.size() < 4) {
+      const Mat4& m = WorldOf(l->objectPtr());
+      light.points.push_back({{m.at(0, 3), m.at(1, 3), m.at(2, 3)}, std::max(0.01f, l->range),
+                              {l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1}});
+    }
+  }
+  light.shadows = false;
+  if (!sun) {
+    light.sunColor = {0, 0, 0, 1};
+    light.toSun = Vec3{0.3f, 0.8f, 0.5f}.Normalized();
+    return;
+  }
+  // The sun shines along its object's forward.
+  light.toSun = (-WorldOf(sun->objectPtr()).TransformDir({0, 0, 1})).Normalized();
+  if (light.toSun.SqrLength() == 0) light.toSun = {0, 1, 0};
+  light.sunColor = {sun->color.r * sun->intensity, sun->color.g * sun->intensity, sun->color.b * sun->intensity, 1};
+  if (!sun->shadows || q.shadowMapSize <= 0) return;
+  light.shadows = true;
+  int size = std::min(q.shadowMapSize, caps.maxTextureSize);
+  light.shadowTaps = size <= 1024 ? 1 : (size <= 2048 ? 4 : 9);
+  // Shadows cover a box ahead of the camera; its size grows with the draw distance.
+  float R = std::clamp(q.drawDistance * 0.2f, 40.0f, 120.0f);
+  Vec3 flat = Vec3{focusForward.x, 0, focusForward.z}.Normalized();
+  Vec3 center = focus + flat * (R * 0.6f);
+  Vec3 up = std::fabs(light.toSun.y) > 0.95f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+  Mat4 view = gfx::LookTo({0, 0, 0}, -light.toSun, up);
+  Vec3 c = view.TransformPoint(center);
+  // Snapping the box to whole texels keeps shadow edges still while the camera moves.
+  float texel = 2 * R / static_cast<float>(size);
+  c.x = std::floor(c.x / texel) * texel;
+  c.y = std::floor(c.y / texel) * texel;
+  float D = R * 4;
+  light.shadowViewProj = gfx::Ortho(c.x - R, c.x + R, c.y - R, c.y + R, -c.z - D, -c.z + D) * view;
+  shadowSize = size;
+}
+
+bool Renderer::Impl::EnsureShadowMap(int size) {
+  if (shadowTex && shadowAllocated == size) return true;
+  if (shadowTex) glDeleteTextures(1, &shadowTex);
+  if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
+  glGenTextures(1, &shadowTex);
+  glBindTexture(GL_TEXTURE_2D, shadowTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+  GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) {
+    glDeleteTextures(1, &shadowTex);
+    shadowTex = 0;
+    shadowAllocated = 0;
+    return false;
+  }
+  shadowAllocated = size;
+  return true;
+}
+
+namespace {
+
+// Draws `order` (indices into items) in runs of the same mesh, run and material as
+// instanced draws; the model matrices go up in one buffer.
+template <class SameBatch, class PerBatch>
+int DrawBatched(const std::vector<DrawItem>& items, const std::vector<int>& order, std::vector<float>& data,
+                GLuint instanceVbo, SameBatch same, PerBatch perBatch, int& triangles) {
+  if (order.empty()) return 0;
+  data.resize(order.size() * 16);
+  for (size_t i = 0; i < order.size(); ++i)
+    std::copy(items[static_cast<size_t>(order[i])].model.m, items[static_cast<size_t>(order[i])].model.m + 16,
+              data.begin() + static_cast<long>(i * 16));
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+  int draws = 0;
+  for (size_t i = 0; i < order.size();) {
+    const DrawItem& first = items[static_cast<size_t>(order[i])];
+    size_t j = i + 1;
+    while (j < order.size() && same(first, items[static_cast<size_t>(order[j])])) ++j;
+    perBatch(first);
+    glBindVertexArray(first.mesh->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    for (GLuint k = 0; k < 4; ++k)
+      glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, 64, reinterpret_cast<const void*>(i * 64 + k * 16));
+    glFrontFace(first.mirrored ? GL_CCW : GL_CW);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(first.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(static_cast<size_t>(first.firstIndex) * 4),
+                            static_cast<GLsizei>(j - i));
+    triangles += static_cast<int>(first.indexCount / 3 * (j - i));
+    ++draws;
+    i = j;
+  }
+  glBindVertexArray(0);
+  return draws;
+}
+
+}  // namespace
+
+void Renderer::Impl::ShadowPass(const QualityLevel&) {
+  if (!light.shadows) return;
+  if (!EnsureShadowMap(shadowSize)) {
+    light.shadows = false;
+    return;
+  }
+  stats.shadowMapSize = shadowSize;
+  gfx::Frustum fr = gfx::FrustumOf(light.shadowViewProj);
+  std::vector<int> order;
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i].cast && !items[i].transparent && fr.Sees(items[i].center, items[i].radius))
+      order.push_back(static_cast<int>(i));
+  std::sort(order.begin(), order.end(), [&](int a, int b) {
+    const DrawItem &x = items[static_cast<size_t>(a)], &y = items[static_cast<size_t>(b)];
+    if (x.mesh != y.mesh) return x.mesh < y.mesh;
+    if (x.firstIndex != y.firstIndex) return x.firstIndex < y.firstIndex;
+    return x.mirrored < y.mirrored;
+  });
+  stats.shadowCasters = static_cast<int>(order.size());
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glViewport(0, 0, shadowSize, shadowSize);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  // Back faces into the map: lit faces then never shadow themselves.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_FRONT);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  depth.Use();
+  glUniformMatrix4fv(depth.Loc("uViewProj"), 1, GL_FALSE, light.shadowViewProj.m);
+  auto same = [](const DrawItem& a, const DrawItem& b) {
+    return a.mesh == b.mesh && a.firstIndex == b.firstIndex && a.mirrored == b.mirrored;
+  };
+  stats.drawCalls +=
+      DrawBatched(items, order, instanceData, instanceVbo, same, [](const DrawItem&) {}, stats.triangles);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glCullFace(GL_BACK);
+}
+
+void Renderer::Impl::SetLitUniforms(const Mat4& viewProj, Vec3 camPos) {
+  gfx::Shader& s = lit;
+  glUniformMatrix4fv(s.Loc("uViewProj"), 1, GL_FALSE, viewProj.m);
+  Mat4 bias = gfx::Translate({0.5f, 0.5f, 0.5f}) * gfx::Scale({0.5f, 0.5f, 0.5f});
+  Mat4 sm = bias * light.shadowViewProj;
+  glUniformMatrix4fv(s.Loc("uShadowMat"), 1, GL_FALSE, sm.m);
+  glUniform3f(s.Loc("uCamPos"), camPos.x, camPos.y, camPos.z);
+  SetColor3(s.Loc("uSkyTop"), light.skyTop);
+  SetColor3(s.Loc("uSkyHorizon"), light.skyHorizon);
+  SetColor3(s.Loc("uSkyGround"), light.skyGround);
+  glUniform3f(s.Loc("uToSun"), light.toSun.x, light.toSun.y, light.toSun.z);
+  SetColor3(s.Loc("uSunColor"), light.sunColor);
+  SetColor3(s.Loc("uAmbSky"), light.ambSky);
+  SetColor3(s.Loc("uAmbEquator"), light.ambEquator);
+  SetColor3(s.Loc("uAmbGround"), light.ambGround);
+  SetColor3(s.Loc("uFogColor"), light.fogColor);
+  glUniform3f(s.Loc("uFog"), light.fogStart, light.fogEnd, light.fog ? 1.0f : 0.0f);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, light.shadows ? shadowTex : 0);
+  glActiveTexture(GL_TEXTURE0);
+  glUniform1i(s.Loc("uShadowMap"), 1);
+  glUniform3f(s.Loc("uShadow"), light.shadows ? 1.0f : 0.0f, 1.0f / static_cast<float>(std::max(1, shadowSize)),
+              static_cast<float>(light.shadowTaps));
+  int n = static_cast<int>(light.points.size());
+  float pos[16] = {0}, col[16] = {0};
+  for (int i = 0; i < n; ++i) {
+    const auto& p = light.points[static_cast<size_t>(i)];
+    pos[i * 4] = p.pos.x;
+    pos[i * 4 + 1] = p.pos.y;
+    pos[i * 4 + 2] = p.pos.z;
+    pos[i * 4 + 3] = p.range;
+    col[i * 4] = p.color.r;
+    col[i * 4 + 1] = p.color.g;
+    col[i * 4 + 2] = p.color.b;
+  }
+  glUniform4fv(s.Loc("uPointPos"), 4, pos);
+  glUniform4fv(s.Loc("uPointColor"), 4, col);
+  glUniform1i(s.Loc("uPointCount"), n);
+}
+
+void Renderer::Impl::DrawScene(const Mat4& viewProj, Vec3 camPos, float drawDistance, bool transparentPass) {
+  gfx::Frustum fr = gfx::FrustumOf(viewProj);
+  std::vector<int> order;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const DrawItem& it = items[i];
+    if (it.transparent != transparentPass) continue;
+    if (Distance(camPos, it.center) - it.radius > drawDistance) continue;
+    if (!fr.Sees(it.center, it.radius)) continue;
+    order.push_back(static_cast<int>(i));
+    seen[static_cast<size_t>(it.owner)] = 1;
+  }
+  if (order.empty()) return;
+  if (transparentPass) {
+    // Far to near, so nearer glass blends over what is behind it.
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+      return Distance(camPos, items[static_cast<size_t>(a)].center) > Distance(camPos, items[static_cast<size_t>(b)].center);
+    });
+  } else {
+    // Batches of one mesh and material, each drawn near to far, and the batches
+    // ordered by their nearest member: hidden pixels then fail the depth test early.
+    std::vector<float> dist(items.size());
+    for (int i : order) dist[static_cast<size_t>(i)] = Distance(camPos, items[static_cast<size_t>(i)].center) -
+                                                        items[static_cast<size_t>(i)].radius;
+    auto key = [&](const DrawItem& x, const DrawItem& y) {
+      if (x.mesh != y.mesh) return x.mesh < y.mesh ? -1 : 1;
+      if (x.firstIndex != y.firstIndex) return x.firstIndex < y.firstIndex ? -1 : 1;
+      if (x.material != y.material) return x.material < y.material ? -1 : 1;
+      if (x.mirrored != y.mirrored) return x.mirrored < y.mirrored ? -1 : 1;
+      if (x.receive != y.receive) return x.receive < y.receive ? -1 : 1;
+      return 0;
+    };
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+      int k = key(items[static_cast<size_t>(a)], items[static_cast<size_t>(b)]);
+      return k != 0 ? k < 0 : dist[static_cast<size_t>(a)] < dist[static_cast<size_t>(b)];
+    });
+    struct Range {
+      size_t begin, end;
+      float nearest;
+    };
+    std::vector<Range> ranges;
+    for (size_t i = 0; i < order.size();) {
+      size_t j = i + 1;
+      while (j < order.size() &&
+             key(items[static_cast<size_t>(order[i])], items[static_cast<size_t>(order[j])]) == 0)
+        ++j;
+      ranges.push_back({i, j, dist[static_cast<size_t>(order[i])]});
+      i = j;
+    }
+    std::stable_sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.nearest < b.nearest; });
+    std::vector<int> sorted;
+    sorted.reserve(order.size());
+    for (const Range& r : ranges) sorted.insert(sorted.end(), order.begin() + static_cast<long>(r.begin),
+                                                order.begin() + static_cast<long>(r.end));
+    order.swap(sorted);
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  if (transparentPass) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+  } else {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  }
+  lit.Use();
+  SetLitUniforms(viewProj, camPos);
+  GLint uColor = lit.Loc("uColor"), uMetal = lit.Loc("uMetallic"), uGloss = lit.Loc("uGloss"),
+        uEmission = lit.Loc("uEmission"), uShadow = lit.Loc("uShadow");
+  float texel = 1.0f / static_cast<float>(std::max(1, shadowSize));
+  const Material* current = nullptr;
+  int receiving = -1;
+  auto perBatch = [&](const DrawItem& d) {
+    if (d.material != current) {
+      current = d.material;
+      const Material& m = *d.material;
+      glUniform4f(uColor, m.color.r, m.color.g, m.color.b, m.color.a);
+      glUniform1f(uMetal, m.GetFloat("_Metallic", 0));
+      glUniform1f(uGloss, m.GetFloat("_Glossiness", 0.35f));
+      Color e = m.GetColor("_EmissionColor", {0, 0, 0, 1});
+      glUniform3f(uEmission, e.r, e.g, e.b);
+    }
+    int rec = d.receive && light.shadows ? 1 : 0;
+    if (rec != receiving) {
+      receiving = rec;
+      glUniform3f(uShadow, static_cast<float>(rec), texel, static_cast<float>(light.shadowTaps));
+    }
+  };
+  auto same = [transparentPass](const DrawItem& a, const DrawItem& b) {
+    return !transparentPass && a.mesh == b.mesh && a.firstIndex == b.firstIndex && a.material == b.material &&
+           a.mirrored == b.mirrored && a.receive == b.receive;
+  };
+  stats.drawCalls += DrawBatched(items, order, instanceData, instanceVbo, same, perBatch, stats.triangles);
+  glFrontFace(GL_CW);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void Renderer::Impl::DrawSky(const Mat4& viewProj) {
+  sky.Use();
+  Mat4 inv = gfx::Inverse(viewProj);
+  glUniformMatrix4fv(sky.Loc("uInvViewProj"), 1, GL_FALSE, inv.m);
+  SetColor3(sky.Loc("uSkyTop"), light.skyTop);
+  SetColor3(sky.Loc("uSkyHorizon"), light.skyHorizon);
+  SetColor3(sky.Loc("uSkyGround"), light.skyGround);
+  glUniform3f(sky.Loc("uToSun"), light.toSun.x, light.toSun.y, light.toSun.z);
+  SetColor3(sky.Loc("uSunColor"), light.sunColor);
+  SetColor3(sky.Loc("uFogColor"), light.fogColor);
+  glUniform1f(sky.Loc("uFogBlend"), light.fog ? 0.6f : 0.0f);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+  glDepthMask(GL_TRUE);
+}
+
+}  // namespace tolvan

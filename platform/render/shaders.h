@@ -1,0 +1,305 @@
+#pragma once
+// GLSL sources (without the #version line, which depends on the context).
+
+namespace tolvan::gfx::shaders {
+
+// Sky gradient with a sun glow; the lit shader reuses it for reflections.
+#define TOLVAN_SKY_FN                                                              \
+  "uniform vec3 uSkyTop, uSkyHorizon, uSkyGround, uToSun, uSunColor;\n"            \
+  "vec3 skyColor(vec3 d, float sunAmount) {\n"                                     \
+  "  float t = d.y;\n"                                                             \
+  "  vec3 c = t > 0.0 ? mix(uSkyHorizon, uSkyTop, pow(t, 0.55))\n"                 \
+  "                   : mix(uSkyHorizon, uSkyGround, pow(min(-t * 4.0, 1.0), 0.6));\n" \
+  "  float s = max(dot(d, uToSun), 0.0);\n"                                        \
+  "  c += uSunColor * (pow(s, 900.0) * 6.0 + pow(s, 12.0) * 0.18) * sunAmount;\n"  \
+  "  return c;\n"                                                                  \
+  "}\n"
+
+inline const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+uniform mat4 uViewProj;
+uniform mat4 uShadowMat;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec4 vShadow;
+void main() {
+  mat4 M = mat4(iM0, iM1, iM2, iM3);
+  vec4 w = M * vec4(aPos, 1.0);
+  mat3 R = mat3(M);
+  // Inverse-scale the normal without a matrix inverse: R * S^-2 * n equals R S^-1 n.
+  vec3 s2 = vec3(dot(R[0], R[0]), dot(R[1], R[1]), dot(R[2], R[2]));
+  vNormal = R * (aNormal / max(s2, vec3(1e-8)));
+  vWorld = w.xyz;
+  vColor = aColor;
+  vShadow = uShadowMat * w;
+  gl_Position = uViewProj * w;
+}
+)";
+
+inline const char* kLitFragment = TOLVAN_SKY_FN R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec4 vShadow;
+uniform vec4 uColor;
+uniform float uMetallic;
+uniform float uGloss;
+uniform vec3 uEmission;
+uniform vec3 uAmbSky, uAmbEquator, uAmbGround;
+uniform vec3 uCamPos;
+uniform vec3 uFogColor;
+uniform vec3 uFog;  // start, end, on
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uShadow;  // on, texel size, taps (1, 4 or 9)
+uniform vec4 uPointPos[4];
+uniform vec4 uPointColor[4];
+uniform int uPointCount;
+out vec4 fragColor;
+
+float shadowAt() {
+  if (uShadow.x < 0.5) return 1.0;
+  vec3 p = vShadow.xyz / vShadow.w;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float t = uShadow.y;
+  if (uShadow.z < 2.0) return texture(uShadowMap, p);
+  if (uShadow.z < 5.0) {
+    return 0.25 * (texture(uShadowMap, p + vec3(-0.5 * t, -0.5 * t, 0.0)) +
+                   texture(uShadowMap, p + vec3(0.5 * t, -0.5 * t, 0.0)) +
+                   texture(uShadowMap, p + vec3(-0.5 * t, 0.5 * t, 0.0)) +
+                   texture(uShadowMap, p + vec3(0.5 * t, 0.5 * t, 0.0)));
+  }
+  float s = 0.0;
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x) s += texture(uShadowMap, p + vec3(float(x) * t, float(y) * t, 0.0));
+  return s / 9.0;
+}
+
+void main() {
+  vec3 n = normalize(vNormal);
+  vec3 albedo = uColor.rgb * vColor.rgb;
+  vec3 V = normalize(uCamPos - vWorld);
+  if (dot(n, V) < -0.2) n = -n;  // thin two-sided sheets light from the side seen
+  float ndl = max(dot(n, uToSun), 0.0);
+  float sh = ndl > 0.0 ? shadowAt() : 0.0;
+  vec3 amb = n.y > 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);
+  float metal = clamp(uMetallic, 0.0, 1.0);
+  float gloss = clamp(uGloss, 0.0, 1.0);
+  vec3 diffuse = albedo * (1.0 - metal * 0.8);
+  vec3 F0 = mix(vec3(0.04), albedo, metal);
+  float nv = max(dot(n, V), 0.0);
+  vec3 F = F0 + (vec3(1.0) - F0) * pow(1.0 - nv, 5.0) * gloss;
+  vec3 H = normalize(uToSun + V);
+  float shin = exp2(gloss * 10.0 + 1.0);
+  float spec = pow(max(dot(n, H), 0.0), shin) * (shin + 8.0) / 64.0;
+  vec3 sun = uSunColor * ndl * sh;
+  vec3 col = diffuse * (amb + sun) + F * spec * sun;
+  // Glossy and metallic surfaces mirror the sky: what makes paint look like paint.
+  if (gloss > 0.3) {
+    vec3 env = skyColor(reflect(-V, n), gloss * gloss);
+    col += env * F * (0.15 + 0.85 * gloss) * (0.4 + 0.6 * sh);
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (i >= uPointCount) break;
+    vec3 d = uPointPos[i].xyz - vWorld;
+    float dist = length(d);
+    float fall = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+    col += albedo * uPointColor[i].rgb * max(dot(n, d / max(dist, 1e-4)), 0.0) * fall * fall;
+  }
+  col += uEmission;
+  if (uFog.z > 0.5) {
+    float f = clamp((length(vWorld - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+    col = mix(col, uFogColor, f);
+  }
+  fragColor = vec4(col, uColor.a * vColor.a);
+}
+)";
+
+inline const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0)); }
+)";
+
+inline const char* kDepthFragment = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+// A triangle covering the screen; vUv runs 0..1 over it.
+inline const char* kFullscreenVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline const char* kSkyFragment = TOLVAN_SKY_FN R"(
+in vec2 vUv;
+uniform mat4 uInvViewProj;
+uniform vec3 uFogColor;
+uniform float uFogBlend;
+out vec4 fragColor;
+void main() {
+  vec4 a = uInvViewProj * vec4(vUv * 2.0 - 1.0, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
+  vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 c = skyColor(d, 1.0);
+  // Fog thickens toward the horizon so distant geometry melts into the sky; below the
+  // horizon lies fogged ground beyond the draw distance.
+  if (uFogBlend > 0.0) c = mix(c, uFogColor, d.y > 0.0 ? uFogBlend * (1.0 - smoothstep(0.0, 0.25, d.y)) : 1.0);
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+// Particles and trails: world-space vertices built on the CPU each frame.
+inline const char* kSpriteVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vWorld = aPos;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+inline const char* kSpriteFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec3 uCamPos;
+uniform vec3 uFogColor;
+uniform vec3 uFog;
+uniform float uStrip;  // 1: trail strip (fades across), 0: round sprite
+out vec4 fragColor;
+void main() {
+  float r = uStrip > 0.5 ? abs(vUv.y) : length(vUv);
+  float a = vColor.a * clamp(1.0 - r * r, 0.0, 1.0);
+  vec3 c = vColor.rgb;
+  if (uFog.z > 0.5) {
+    float f = clamp((length(vWorld - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+    c = mix(c, uFogColor, f);
+    a *= 1.0 - f;
+  }
+  fragColor = vec4(c, a);
+}
+)";
+
+inline const char* kBrightFragment = R"(
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform float uThreshold;
+out vec4 fragColor;
+void main() {
+  vec3 c = texture(uTex, vUv).rgb;
+  float l = max(c.r, max(c.g, c.b));
+  float k = max(l - uThreshold, 0.0) / max(l, 1e-4);
+  fragColor = vec4(c * k, 1.0);
+}
+)";
+
+inline const char* kBlurFragment = R"(
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform vec2 uStep;
+out vec4 fragColor;
+void main() {
+  // Five linear taps: a nine-texel Gaussian.
+  vec3 c = texture(uTex, vUv).rgb * 0.227;
+  c += (texture(uTex, vUv + uStep * 1.385).rgb + texture(uTex, vUv - uStep * 1.385).rgb) * 0.316;
+  c += (texture(uTex, vUv + uStep * 3.231).rgb + texture(uTex, vUv - uStep * 3.231).rgb) * 0.070;
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+inline const char* kCompositeFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform sampler2D uBloom;
+uniform float uBloomOn;
+uniform float uBloomIntensity;
+uniform float uToneOn;
+uniform float uExposure;
+uniform vec2 uGrade;     // saturation, contrast
+uniform vec2 uVignette;  // intensity, smoothness
+uniform float uAspect;
+out vec4 fragColor;
+vec3 aces(vec3 x) { return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0); }
+void main() {
+  vec3 c = texture(uScene, vUv).rgb;
+  if (uBloomOn > 0.5) c += texture(uBloom, vUv).rgb * uBloomIntensity;
+  if (uToneOn > 0.5) c = aces(c * uExposure);
+  float l = dot(c, vec3(0.299, 0.587, 0.114));
+  c = mix(vec3(l), c, uGrade.x);
+  c = (c - 0.5) * uGrade.y + 0.5;
+  if (uVignette.x > 0.0) {
+    vec2 d = (vUv - 0.5) * vec2(uAspect, 1.0);
+    float r = length(d) / length(vec2(uAspect, 1.0) * 0.5);
+    float v = smoothstep(1.0 - uVignette.y, 1.0 + uVignette.y * 0.2, r);
+    c *= 1.0 - uVignette.x * v;
+  }
+  fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+}
+)";
+
+// UI: coloured quads, pictures, glyphs from the alpha atlas, rounded corners.
+inline const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aShape;  // position from the rect centre, half size
+layout(location = 4) in vec2 aExtra;  // corner radius, alpha-only texture
+uniform mat4 uMvp;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShape;
+out vec2 vExtra;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vShape = aShape;
+  vExtra = aExtra;
+  gl_Position = uMvp * vec4(aPos, 0.0, 1.0);
+}
+)";
+
+inline const char* kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShape;
+in vec2 vExtra;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+  vec4 t = texture(uTex, vUv);
+  if (vExtra.y > 0.5) t = vec4(1.0, 1.0, 1.0, t.r);
+  vec4 c = vColor * t;
+  if (vExtra.x > 0.0) {
+    vec2 q = abs(vShape.xy) - vShape.zw + vec2(vExtra.x);
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vExtra.x;
+    c.a *= clamp(0.5 - d, 0.0, 1.0);
+  }
+  if (c.a <= 0.0) discard;
+  fragColor = c;
+}
+)";
+
+}  // namespace tolvan::gfx::shaders

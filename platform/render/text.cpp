@@ -1,0 +1,436 @@
+#include "platform/render/text.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <fribidi.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+namespace tolvan::gfx {
+
+namespace {
+
+constexpr int kAtlasSize = 2048;
+constexpr int kMaxPx = 256;  // larger sizes are drawn at this size and scaled
+
+bool FileExists(const std::string& p) { return std::ifstream(p).good(); }
+
+std::string FindOne(const std::vector<std::string>& dirs, const std::vector<std::string>& names) {
+  for (const auto& n : names)
+    for (const auto& d : dirs)
+      if (FileExists(d + "/" + n)) return d + "/" + n;
+  return {};
+}
+
+std::vector<uint32_t> DecodeUtf8(const std::string& s) {
+  std::vector<uint32_t> out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    auto c = static_cast<unsigned char>(s[i]);
+    uint32_t cp = 0xFFFD;
+    size_t n = 1;
+    if (c < 0x80) {
+      cp = c;
+    } else if ((c >> 5) == 6 && i + 1 < s.size()) {
+      cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
+      n = 2;
+    } else if ((c >> 4) == 14 && i + 2 < s.size()) {
+      cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
+           (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
+      n = 3;
+    } else if ((c >> 3) == 30 && i + 3 < s.size()) {
+      cp = ((c & 0x07u) << 18) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 12) |
+           ((static_cast<unsigned char>(s[i + 2]) & 0x3Fu) << 6) | (static_cast<unsigned char>(s[i + 3]) & 0x3Fu);
+      n = 4;
+    }
+    out.push_back(cp);
+    i += n;
+  }
+  return out;
+}
+
+bool IsArabic(uint32_t c) {
+  return (c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) || (c >= 0x08A0 && c <= 0x08FF) ||
+         (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
+}
+
+bool IsNeutral(uint32_t c) {
+  return c == ' ' || c == '\t' || (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
+         (c >= 0x7B && c <= 0x7E) || c == 0xA0 || c == 0x200C || c == 0x200D;
+}
+
+struct Font {
+  FT_Face ft = nullptr;
+  hb_font_t* hb = nullptr;
+  float upem = 1000;
+  float ascender = 0, descender = 0;  // font units
+};
+
+struct GlyphKey {
+  int font;
+  uint32_t glyph;
+  int px;
+  bool operator==(const GlyphKey& o) const { return font == o.font && glyph == o.glyph && px == o.px; }
+};
+struct GlyphKeyHash {
+  size_t operator()(const GlyphKey& k) const {
+    return (static_cast<size_t>(k.glyph) * 31 + static_cast<size_t>(k.px)) * 7 + static_cast<size_t>(k.font);
+  }
+};
+struct AtlasGlyph {
+  int x = 0, y = 0, w = 0, h = 0;  // in the atlas
+  int left = 0, top = 0;           // bitmap offset from the pen, FreeType's bearing
+  bool placed = false;
+};
+
+struct ShapedGlyph {
+  uint32_t glyph;
+  uint32_t cluster;
+  float advance, dx, dy;  // pixels
+  int font;
+};
+
+}  // namespace
+
+bool FindFonts(FontFiles& out, std::string& error) {
+  std::vector<std::string> dirs;
+  if (const char* env = std::getenv("TOLVAN_FONT_DIR")) dirs.emplace_back(env);
+  for (const char* d : {"/usr/share/fonts/truetype/noto", "/usr/share/fonts/noto", "/usr/share/fonts/opentype/noto",
+                        "/usr/local/share/fonts", "/usr/share/fonts/truetype/dejavu"})
+    dirs.emplace_back(d);
+  out.regular = FindOne(dirs, {"NotoSans-Regular.ttf", "NotoSansUI-Regular.ttf", "DejaVuSans.ttf"});
+  out.bold = FindOne(dirs, {"NotoSans-Bold.ttf", "NotoSansUI-Bold.ttf", "DejaVuSans-Bold.ttf"});
+  out.arabic = FindOne(dirs, {"NotoNaskhArabic-Regular.ttf", "NotoNaskhArabicUI-Regular.ttf", "NotoKufiArabic-Regular.ttf"});
+  out.arabicBold = FindOne(dirs, {"NotoNaskhArabic-Bold.ttf", "NotoNaskhArabicUI-Bold.ttf", "NotoKufiArabic-Bold.ttf"});
+  if (out.bold.empty()) out.bold = out.regular;
+  if (out.arabicBold.empty()) out.arabicBold = out.arabic;
+  if (out.regular.empty() || out.arabic.empty()) {
+    std::string where;
+    for (const auto& d : dirs) where += (where.empty() ? "" : ", ") + d;
+    error = std::string("text: no ") + (out.regular.empty() ? "NotoSans-Regular.ttf" : "NotoNaskhArabic-Regular.ttf") +
+            " in " + where + " (install the fonts-noto-core package, or set TOLVAN_FONT_DIR)";
+    return false;
+  }
+  return true;
+}
+
+struct TextSystem::Impl {
+  FT_Library lib = nullptr;
+  Font fonts[4];  // regular, bold, arabic, arabic bold
+  std::unordered_map<GlyphKey, AtlasGlyph, GlyphKeyHash> glyphs;
+  int shelfX = 1, shelfY = 1, shelfH = 0;
+  bool atlasFull = false;
+  GLuint tex = 0;
+  struct Cached {
+    TextLayout layout;
+    uint64_t lastFrame = 0;
+  };
+  std::unordered_map<std::string, Cached> layouts;
+  uint64_t frame = 0;
+
+  ~Impl() {
+    for (Font& f : fonts) {
+      if (f.hb) hb_font_destroy(f.hb);
+      if (f.ft) FT_Done_Face(f.ft);
+    }
+    if (lib) FT_Done_FreeType(lib);
+  }
+
+  bool Load(Font& f, const std::string& path, std::string& error) {
+    if (FT_New_Face(lib, path.c_str(), 0, &f.ft)) {
+      error = "text: cannot open font " + path;
+      return false;
+    }
+    hb_blob_t* blob = hb_blob_create_from_file(path.c_str());
+    hb_face_t* face = hb_face_create(blob, 0);
+    f.hb = hb_font_create(face);
+    f.upem = static_cast<float>(hb_face_get_upem(face));
+    hb_font_set_scale(f.hb, static_cast<int>(f.upem), static_cast<int>(f.upem));
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+    f.ascender = static_cast<float>(f.ft->ascender);
+    f.descender = static_cast<float>(f.ft->descender);
+    return true;
+  }
+
+  // Which font draws a character: Arabic letters the Naskh face, the rest the Latin
+  // face, unless only the other one has it.
+  int FontFor(uint32_t c, bool bold) const {
+    int latin = bold ? 1 : 0, arabic = bold ? 3 : 2;
+    bool wantArabic = IsArabic(c);
+    int first = wantArabic ? arabic : latin, second = wantArabic ? latin : arabic;
+    if (FT_Get_Char_Index(fonts[first].ft, c)) return first;
+    if (FT_Get_Char_Index(fonts[second].ft, c)) return second;
+    return first;
+  }
+
+  const AtlasGlyph& Raster(int font, uint32_t glyph, int px) {
+    AtlasGlyph& g = glyphs[GlyphKey{font, glyph, px}];
+    if (g.placed) return g;
+    g.placed = true;
+    FT_Face f = fonts[font].ft;
+    FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(px));
+    if (FT_Load_Glyph(f, glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT)) return g;
+    const FT_Bitmap& bm = f->glyph->bitmap;
+    g.w = static_cast<int>(bm.width);
+    g.h = static_cast<int>(bm.rows);
+    g.left = f->glyph->bitmap_left;
+    g.top = f->glyph->bitmap_top;
+    if (g.w == 0 || g.h == 0) return g;
+    if (shelfX + g.w + 1 > kAtlasSize) {
+      shelfX = 1;
+      shelfY += shelfH + 1;
+      shelfH = 0;
+    }
+    if (shelfY + g.h + 1 > kAtlasSize) {
+      atlasFull = true;  // cleared at the end of the frame; this glyph is skipped until then
+      g.w = g.h = 0;
+      return g;
+    }
+    g.x = shelfX;
+    g.y = shelfY;
+    shelfX += g.w + 1;
+    shelfH = std::max(shelfH, g.h);
+    if (tex) {
+      std::vector<uint8_t> rows(static_cast<size_t>(g.w * g.h));
+      for (int y = 0; y < g.h; ++y)
+        std::copy_n(bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch, g.w, rows.begin() + y * g.w);
+      glBindTexture(GL_TEXTURE_2D, tex);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, g.x, g.y, g.w, g.h, GL_RED, GL_UNSIGNED_BYTE, rows.data());
+    }
+    return g;
+  }
+
+  // Shapes cps[a, b) as runs of one direction and one font; returns the glyphs in
+  // visual order, left to right.
+  std::vector<ShapedGlyph> ShapeLine(const std::vector<uint32_t>& cps, const std::vector<FriBidiLevel>& levels,
+                                     const std::vector<int>& fontOf, size_t a, size_t b, float px) {
+    struct Run {
+      size_t start, end;
+      FriBidiLevel level;
+      int font;
+    };
+    std::vector<Run> runs;
+    for (size_t i = a; i < b; ++i) {
+      if (!runs.empty() && runs.back().level == levels[i] && runs.back().font == fontOf[i]) {
+        runs.back().end = i + 1;
+      } else {
+        runs.push_back({i, i + 1, levels[i], fontOf[i]});
+      }
+    }
+    // Reverse every maximal sequence at or above each level, highest first (rule L2).
+    FriBidiLevel maxL = 0, minOdd = 255;
+    for (const Run& r : runs) {
+      maxL = std::max(maxL, r.level);
+      if (r.level % 2) minOdd = std::min(minOdd, r.level);
+    }
+    for (int lv = maxL; lv >= static_cast<int>(minOdd) && lv > 0; --lv) {
+      for (size_t i = 0; i < runs.size();) {
+        if (runs[i].level >= lv) {
+          size_t j = i;
+          while (j < runs.size() && runs[j].level >= lv) ++j;
+          std::reverse(runs.begin() + static_cast<long>(i), runs.begin() + static_cast<long>(j));
+          i = j;
+        } else {
+          ++i;
+        }
+      }
+    }
+    std::vector<ShapedGlyph> out;
+    hb_buffer_t* buf = hb_buffer_create();
+    for (const Run& r : runs) {
+      hb_buffer_clear_contents(buf);
+      hb_buffer_add_utf32(buf, cps.data(), static_cast<int>(cps.size()), static_cast<unsigned>(r.start),
+                          static_cast<int>(r.end - r.start));
+      hb_buffer_set_direction(buf, (r.level % 2) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+      hb_buffer_guess_segment_properties(buf);
+      const Font& f = fonts[r.font];
+      hb_shape(f.hb, buf, nullptr, 0);
+      unsigned n = 0;
+      hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+      hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+      float k = px / f.upem;
+      for (unsigned i = 0; i < n; ++i)
+        out.push_back({info[i].codepoint, info[i].cluster, static_cast<float>(pos[i].x_advance) * k,
+                       static_cast<float>(pos[i].x_offset) * k, static_cast<float>(pos[i].y_offset) * k, r.font});
+    }
+    hb_buffer_destroy(buf);
+    return out;
+  }
+
+  void LayoutParagraph(const std::vector<uint32_t>& cps, int px, bool bold, float maxWidth, TextAlign align,
+                       float& penY, TextLayout& out, std::vector<std::pair<size_t, float>>& lineSpans) {
+    size_t n = cps.size();
+    std::vector<FriBidiLevel> levels(n, 0);
+    if (n) {
+      std::vector<FriBidiCharType> types(n);
+      std::vector<FriBidiBracketType> brackets(n);
+      fribidi_get_bidi_types(cps.data(), static_cast<FriBidiStrIndex>(n), types.data());
+      fribidi_get_bracket_types(cps.data(), static_cast<FriBidiStrIndex>(n), types.data(), brackets.data());
+      FriBidiParType base = FRIBIDI_PAR_ON;
+      if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), static_cast<FriBidiStrIndex>(n), &base,
+                                               levels.data()))
+        std::fill(levels.begin(), levels.end(), 0);
+    }
+    // Fonts: neutral characters join the run before them (or after, at the start).
+    std::vector<int> fontOf(n, bold ? 1 : 0);
+    int last = -1;
+    for (size_t i = 0; i < n; ++i) {
+      if (IsNeutral(cps[i])) continue;
+      fontOf[i] = FontFor(cps[i], bold);
+      if (last < 0)
+        for (size_t j = 0; j < i; ++j) fontOf[j] = fontOf[i];
+      last = fontOf[i];
+      for (size_t j = i + 1; j < n && IsNeutral(cps[j]); ++j) fontOf[j] = fontOf[i];
+    }
+    // Logical advances for line breaking.
+    std::vector<float> adv(n, 0);
+    if (maxWidth > 0 && n) {
+      for (const ShapedGlyph& g : ShapeLine(cps, levels, fontOf, 0, n, static_cast<float>(px)))
+        if (g.cluster < n) adv[g.cluster] += g.advance;
+    }
+    std::vector<std::pair<size_t, size_t>> lines;
+    size_t start = 0;
+    if (maxWidth > 0) {
+      float w = 0;
+      size_t lastBreak = 0;
+      for (size_t i = 0; i < n; ++i) {
+        w += adv[i];
+        if (cps[i] == ' ') lastBreak = i + 1;
+        if (w > maxWidth && lastBreak > start && cps[i] != ' ') {
+          lines.push_back({start, lastBreak});
+          start = lastBreak;
+          w = 0;
+          for (size_t j = start; j <= i; ++j) w += adv[j];
+        }
+      }
+    }
+    lines.push_back({start, n});
+    const Font& lf = fonts[bold ? 1 : 0];
+    float k = static_cast<float>(px) / lf.upem;
+    float lineH = (lf.ascender - lf.descender) * k;
+    for (auto [a, b] : lines) {
+      size_t e = b;
+      while (e > a && cps[e - 1] == ' ') --e;  // trailing spaces take no room
+      float baseline = penY + lf.ascender * k;
+      std::vector<ShapedGlyph> gl = ShapeLine(cps, levels, fontOf, a, e, static_cast<float>(px));
+      float width = 0;
+      for (const ShapedGlyph& g : gl) width += g.advance;
+      float x = 0;
+      if (maxWidth > 0 && align == TextAlign::Center) x = (maxWidth - width) / 2;
+      if (maxWidth > 0 && align == TextAlign::Right) x = maxWidth - width;
+      size_t firstQuad = out.quads.size();
+      for (const ShapedGlyph& g : gl) {
+        if (g.glyph == 0) out.missingGlyphs = true;
+        int rpx = std::min(px, kMaxPx);
+        float s = static_cast<float>(px) / static_cast<float>(rpx);
+        const AtlasGlyph& ag = Raster(g.font, g.glyph, rpx);
+        if (ag.w > 0 && ag.h > 0) {
+          float gx = x + g.dx + static_cast<float>(ag.left) * s;
+          float gy = baseline - g.dy - static_cast<float>(ag.top) * s;
+          const float inv = 1.0f / kAtlasSize;
+          out.quads.push_back({gx, gy, gx + static_cast<float>(ag.w) * s, gy + static_cast<float>(ag.h) * s,
+                               static_cast<float>(ag.x) * inv, static_cast<float>(ag.y) * inv,
+                               static_cast<float>(ag.x + ag.w) * inv, static_cast<float>(ag.y + ag.h) * inv});
+        }
+        x += g.advance;
+      }
+      lineSpans.push_back({firstQuad, width});
+      out.width = std::max(out.width, width);
+      penY += lineH;
+      ++out.lines;
+    }
+  }
+};
+
+TextSystem::TextSystem() : impl_(std::make_unique<Impl>()) {}
+
+TextSystem::~TextSystem() {
+  if (atlasTex_) glDeleteTextures(1, &atlasTex_);
+}
+
+bool TextSystem::Init(std::string& error, bool withAtlas) {
+  FontFiles files;
+  if (!FindFonts(files, error)) return false;
+  if (FT_Init_FreeType(&impl_->lib)) {
+    error = "text: FreeType failed to start";
+    return false;
+  }
+  const std::string* paths[4] = {&files.regular, &files.bold, &files.arabic, &files.arabicBold};
+  for (int i = 0; i < 4; ++i)
+    if (!impl_->Load(impl_->fonts[i], *paths[i], error)) return false;
+  if (withAtlas) {
+    glGenTextures(1, &atlasTex_);
+    glBindTexture(GL_TEXTURE_2D, atlasTex_);
+    std::vector<uint8_t> zero(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasSize, kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, zero.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    impl_->tex = atlasTex_;
+  }
+  ready_ = true;
+  return true;
+}
+
+const TextLayout& TextSystem::Layout(const std::string& text, int px, bool bold, float maxWidth, TextAlign align) {
+  static const TextLayout kEmpty;
+  if (!ready_ || text.empty() || px <= 0) return kEmpty;
+  std::string key = text;
+  key += '\x1f';
+  key += std::to_string(px) + (bold ? "b" : "r") + std::to_string(static_cast<int>(std::lround(maxWidth))) +
+         std::to_string(static_cast<int>(align));
+  auto& c = impl_->layouts[key];
+  c.lastFrame = impl_->frame;
+  if (c.layout.lines > 0) return c.layout;
+  TextLayout& out = c.layout;
+  std::vector<uint32_t> cps = DecodeUtf8(text);
+  float penY = 0;
+  std::vector<std::pair<size_t, float>> spans;
+  size_t start = 0;
+  for (size_t i = 0; i <= cps.size(); ++i) {
+    if (i == cps.size() || cps[i] == '\n') {
+      std::vector<uint32_t> para(cps.begin() + static_cast<long>(start), cps.begin() + static_cast<long>(i));
+      impl_->LayoutParagraph(para, px, bold, maxWidth, align, penY, out, spans);
+      start = i + 1;
+    }
+  }
+  // Without a width to align in, lines align within the widest one.
+  if (maxWidth <= 0 && align != TextAlign::Left) {
+    for (size_t l = 0; l < spans.size(); ++l) {
+      size_t end = l + 1 < spans.size() ? spans[l + 1].first : out.quads.size();
+      float shift = (out.width - spans[l].second) * (align == TextAlign::Center ? 0.5f : 1.0f);
+      for (size_t q = spans[l].first; q < end; ++q) {
+        out.quads[q].x0 += shift;
+        out.quads[q].x1 += shift;
+      }
+    }
+  }
+  out.height = penY;
+  return out;
+}
+
+void TextSystem::EndFrame() {
+  ++impl_->frame;
+  if (impl_->atlasFull) {
+    // Start the atlas over; every layout points into it, so they go too.
+    impl_->glyphs.clear();
+    impl_->layouts.clear();
+    impl_->shelfX = impl_->shelfY = 1;
+    impl_->shelfH = 0;
+    impl_->atlasFull = false;
+    return;
+  }
+  if (impl_->frame % 60 != 0) return;
+  for (auto it = impl_->layouts.begin(); it != impl_->layouts.end();)
+    it = impl_->frame - it->second.lastFrame > 120 ? impl_->layouts.erase(it) : std::next(it);
+}
+
+}  // namespace tolvan::gfx

@@ -1,0 +1,63 @@
+#pragma once
+// Text: Noto fonts through FreeType, shaped by HarfBuzz, ordered by FriBidi, so
+// Arabic joins and runs right to left while English and digits run left to right.
+// Glyphs are rasterised once per size into an alpha atlas.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/gl.h"
+
+namespace tolvan::gfx {
+
+// One glyph placed in a text block: pixels from the block's top-left (y down), and
+// its place in the atlas (0..1).
+struct GlyphQuad {
+  float x0, y0, x1, y1;
+  float u0, v0, u1, v1;
+};
+
+struct TextLayout {
+  std::vector<GlyphQuad> quads;
+  float width = 0;   // widest line
+  float height = 0;  // all lines
+  int lines = 0;
+  bool missingGlyphs = false;  // some character had no glyph in any font (drawn as a box)
+};
+
+enum class TextAlign { Left, Center, Right };
+
+// Where the fonts are: the first directory of the list holding each file.
+struct FontFiles {
+  std::string regular, bold, arabic, arabicBold;
+};
+// Looks the fonts up in TOLVAN_FONT_DIR, then the system's Noto folders. False with a
+// message naming what is missing and where it looked.
+bool FindFonts(FontFiles& out, std::string& error);
+
+class TextSystem {
+ public:
+  TextSystem();
+  TextSystem(const TextSystem&) = delete;
+  ~TextSystem();
+  // Loads the fonts and creates the atlas texture (needs a current GL context when
+  // `withAtlas`; layout alone needs none).
+  bool Init(std::string& error, bool withAtlas = true);
+  bool ready() const { return ready_; }
+  // Lays out UTF-8 `text` at `px` pixels. With maxWidth > 0 lines wrap at spaces to fit
+  // and align within that width; '\n' always breaks.
+  const TextLayout& Layout(const std::string& text, int px, bool bold, float maxWidth, TextAlign align);
+  GLuint atlas() const { return atlasTex_; }
+  // Uploads glyphs rasterised this frame and forgets layouts unused for a while.
+  void EndFrame();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  bool ready_ = false;
+  GLuint atlasTex_ = 0;
+};
+
+}  // namespace tolvan::gfx
