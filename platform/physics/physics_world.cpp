@@ -449,58 +449,6 @@ void PhysicsWorld::Step(float dt) {
   ++m.steps;
 }
 
-// ---- queries
-
-namespace {
-struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-  RayCallback(const btVector3& from, const btVector3& to, const btCollisionObject* ig, bool triggers)
-      : ClosestRayResultCallback(from, to), ignore(ig), hitTriggers(triggers) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (o == ignore) return false;
-    if ((proxy->m_collisionFilterGroup & kTriggerG) && !hitTriggers) return false;
-    return proxy->m_collisionFilterMask != 0;
-  }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-    return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
-  }
-  const btCollisionObject* ignore;
-  bool hitTriggers;
-  int childIndex = -1;
-};
-}  // namespace
-
-bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, const Rigidbody* ignore,
-                           bool hitTriggers) {
-  Impl& m = *impl_;
-  if (m.structureDirty) {
-    m.Resolve();
-    for (auto& b : m.bodies)
-      if (b->alive && (b->dirty || !b->body)) m.RebuildBody(*b);
-  }
-  Vec3 dir = direction.Normalized();
-  if (dir.SqrLength() == 0 || !(maxDistance > 0)) return false;
-  btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
-  const btCollisionObject* ig = nullptr;
-  if (ignore)
-    if (auto* rec = static_cast<BodyRec*>(ignore->record_.v)) ig = rec->body.get();
-  RayCallback cb(from, to, ig, hitTriggers);
-  m.dyn.rayTest(from, to, cb);
-  if (!cb.hasHit()) return false;
-  if (hit) {
-    hit->point = FromBt(cb.m_hitPointWorld);
-    hit->normal = FromBt(cb.m_hitNormalWorld).Normalized();
-    hit->distance = cb.m_closestHitFraction * maxDistance;
-    ColliderRec* c = m.ColliderOf(cb.m_collisionObject, cb.childIndex);
-    hit->collider = c ? c->c : nullptr;
-    hit->rigidbody = cb.m_collisionObject->getUserIndex() == kBodyObject
-                         ? static_cast<BodyRec*>(cb.m_collisionObject->getUserPointer())->rb
-                         : nullptr;
-  }
-  return true;
-}
-
 Vec3 PhysicsWorld::gravity() const { return FromBt(impl_->dyn.getGravity()); }
 
 void PhysicsWorld::SetGravity(Vec3 g) {

@@ -25,32 +25,42 @@ class Autopilot : public Component {
   bool engaged = false;      // drive this car even when World input's switch is off
   std::vector<Vec3> path;    // empty: the first AutopilotPath in the world
   bool drift = true;         // slide through corners rather than grip round them
-  float cruiseSpeed = 95;    // km/h on straights
-  float cornerSpeed = 62;    // km/h into a corner
-  float lookAhead = 9;       // metres, plus a share of speed
-  float cornerAngle = 28;    // degrees of path bend ahead that count as a corner
-  float targetDriftAngle = 40;
+  float cruiseSpeed = 100;   // km/h on straights
+  float cornerGrip = 6.0f;   // m/s² of sideways pull planned for a corner: its speed
+  float minCornerSpeed = 48; // km/h; a slide needs drift speed
+  float maxCornerSpeed = 75; // km/h
+  float braking = 6.5f;      // m/s² planned when slowing for a corner
+  float kickTime = 0.3f;     // seconds of handbrake into a corner
+  float slideBias = 0.25f;   // steering held into the bend through a slide (a deeper angle)
+  float slideGain = 25;      // degrees of travel-direction error for full steering in a slide
 
   // Progress: laps completed since engaged, and the next path point.
   int laps() const { return laps_; }
   size_t nextPoint() const { return next_; }
   float lapProgress() const;  // 0..1 around the path
+  bool sliding() const { return sliding_; }
   void ResetProgress();
 
   // One step's inputs for `car`.
   CarInputs Drive(const CarController& car, float dt);
 
  private:
-  const std::vector<Vec3>& Path() const;
-  float BendAhead(size_t from, float metres) const;
+  const std::vector<Vec3>& Path();
+  void Prepare();
   void Track(Vec3 pos);
+  float CurvatureAt(size_t i) const;  // signed 1/m, smoothed, positive to the right
+  Vec3 PointAhead(Vec3 pos, float metres) const;
+  std::vector<float> seg_, curv_;  // per point: length to the next, curvature
   int laps_ = 0;
   size_t next_ = 0;
   size_t passed_ = 0;  // points passed this lap
   bool started_ = false;
   float kickTimer_ = 0;
   bool sliding_ = false;
-  float slideTimer_ = 0;
+  bool exiting_ = false;
+  float into_ = 0;
+  float stuckTimer_ = 0;   // seconds crawling while trying to drive
+  float reverseTimer_ = 0; // seconds left backing away from a wall
 };
 
 }  // namespace tolvan

@@ -39,15 +39,24 @@ struct EngineSpec {
   float TorqueAt(float rpm) const;
 };
 
+// The arcade slide. Once the rear is out (more than `slideAngle` at speed), the steering
+// asks for an angle rather than a wheel lock: into the turn for `targetAngle` +
+// `angleRange`, neutral for `targetAngle`, counter-steer for less (the slide ends); a
+// yaw helper holds that angle while the throttle is on.
 struct DriftSpec {
   float handbrakeRearGrip = 0.4f;    // rear sideways grip while the handbrake is pulled
   float slideRearGrip = 0.8f;        // rear sideways grip while sliding on the throttle
   float counterSteerAssist = 0.85f;  // share of the slip angle the front wheels follow on their own
+  float slideSteer = 0.5f;           // share of the normal lock the steering keeps in a slide
+  float slideAngle = 12;             // degrees: a slide from here on
   float maxYawRate = 2.6f;           // rad/s, spin cap
-  float sustainTorque = 0.9f;        // holds a slide's angle near `targetAngle`, per unit mass·m²
-  float targetAngle = 42;            // degrees
-  float maxAngle = 70;               // beyond this the car pulls itself straighter
-  float minSpeed = 25;               // km/h below which no assist acts
+  float sustainGain = 9.0f;          // rad/s² of yaw per radian the slide is off its wanted angle
+  float sustainDamping = 3.0f;       // rad/s² per rad/s of slide-angle change
+  float targetAngle = 40;            // degrees, steering neutral
+  float angleRange = 16;             // degrees more (into the turn) or less (counter-steer)
+  float maxAngle = 68;               // beyond this the car pulls itself straighter
+  float scrub = 2.5f;                // m/s² of speed lost fully sideways, less at smaller angles
+  float minSpeed = 25;               // km/h below which no help acts
 };
 
 class CarController : public Component {
@@ -66,7 +75,7 @@ class CarController : public Component {
   float highSpeedSteerSpeed = 120; // km/h
   float steerRate = 4.0f;          // steering input change per second (digital buttons ramp)
   float throttleRate = 5.0f;       // throttle and brake change per second
-  float downforce = 1.5f;          // N per (km/h)²·kg⁻¹·1000: keeps the car planted at speed
+  float downforce = 1.2f;          // N per (m/s)² of speed: keeps the car planted when fast
   DriftSpec drift;
   // Nitro: amount 0..100, spent while held (with throttle or not), refilled when not.
   float nitroAmount = 100;
@@ -109,13 +118,14 @@ class CarController : public Component {
   void ApplyCenterOfMass(Rigidbody& body);
   void DriveWheels(Rigidbody& body, float dt);
   void DriftAssist(Rigidbody& body, float dt);
+  float SlipAngle() const;  // signed degrees, positive when travel is right of the heading
   void UpdateNitro(Rigidbody& body, float dt);
   float ShiftAndRpm(float dt);
   Autopilot* ActiveAutopilot() const;
 
   detail::Fresh<CarInputs> applied_;
   detail::Fresh<int> gear_;
-  detail::Fresh<float> rpm_, shiftTimer_, lastCrash_;
+  detail::Fresh<float> rpm_, shiftTimer_, lastCrash_, rearGrip_, lastBeta_;
   detail::Fresh<bool> nitroOn_;
   detail::Fresh<int> crashes_;
   detail::Fresh<bool> loggedNoWheels_;

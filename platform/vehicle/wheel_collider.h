@@ -14,10 +14,8 @@ class Rigidbody;
 class PhysicsWorld;
 
 struct JointSpring {
-  float spring = 35000;  // N/m
+  float spring = 35000;  // N/m, from full extension
   float damper = 4500;   // N·s/m
-  // Share of the travel the wheel hangs at with no load; 0 = fully extended.
-  float targetPosition = 0.5f;
 };
 
 struct WheelHit {
@@ -62,14 +60,21 @@ class WheelCollider : public Component {
   // Wheel centre in the car body's local space.
   Vec3 LocalCenter() const;
 
-  // One physics step of this wheel on `body`.
-  void Simulate(Rigidbody& body, PhysicsWorld& physics, float dt);
+  // One physics step of this wheel on `body`; `loadShare` is the body mass one wheel
+  // may stop in a step (keeps slow-speed friction from overshooting).
+  void Simulate(Rigidbody& body, PhysicsWorld& physics, float dt, float loadShare);
+  // Stops the wheel's spin (after a teleport).
+  void ResetSpin() { omega_.v = 0; }
+  // Brake torque beyond what the road can take locks the wheel; with `abs` on it is
+  // held back to the tyre's peak instead.
+  bool abs = true;
+  // Caps wheelspin near the tyre's peak (off while the car is meant to slide).
+  bool tractionControl = true;
 
  private:
   detail::Fresh<bool> grounded_;
   detail::Fresh<WheelHit> hit_;
-  detail::Fresh<float> omega_, spin_, compression_, travel_, lastTravel_;
-  detail::Fresh<bool> hadContact_;
+  detail::Fresh<float> omega_, spin_, compression_, travel_;
 };
 
 }  // namespace tolvan

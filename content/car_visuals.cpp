@@ -1,0 +1,116 @@
+// How the cars look: a low-poly body extruded from a side profile, tyres, shadow and
+// the effects the game switches (exhaust, explosion, nitro trails).
+#include "content/cars.h"
+#include "platform/runtime/mesh_builder.h"
+#include "platform/runtime/object.h"
+#include "platform/runtime/render_components.h"
+
+namespace tolvan {
+
+namespace {
+// The body seen from the left, (z, y) in metres, counter-clockwise.
+std::vector<Vec2> SideProfile(float length, float base, float roofLen) {
+  float f = length * 0.5f, r = -length * 0.5f;
+  return {{r, base},           {f, base},           {f, base + 0.42f},          {f - 0.9f, base + 0.6f},
+          {roofLen * 0.5f, base + 1.02f}, {-roofLen * 0.5f - 0.3f, base + 1.02f}, {r + 0.25f, base + 0.66f},
+          {r, base + 0.58f}};
+}
+
+MeshRef BodyMesh(const CarSpec& s, float base, bool wrecked) {
+  float length = s.wheelBase + 1.5f, width = s.track + 0.2f;
+  MeshBuilder b(s.name + (wrecked ? "_wreck" : "_body"));
+  // Side profiles lie in x-y; turned so that x runs along the car and the extrusion across it.
+  b.SetFrame({}, Quat::AxisAngle({0, 1, 0}, -90));
+  b.SetColor(wrecked ? palette::kGunmetal : palette::kWhite);  // white takes the paint material
+  b.AddExtrusion(SideProfile(length, base, 1.6f), -width * 0.5f, width * 0.5f);
+  b.ResetFrame();
+  b.SetMaterialSlot(1);
+  b.SetColor(palette::kGlass);
+  b.AddTaperedBox({0, base + 0.83f, 0.05f}, {width * 0.92f, 0.36f, 1.9f}, {0.96f, 0.8f});
+  b.SetColor(palette::kHeadlight);
+  for (float x : {-width * 0.33f, width * 0.33f}) b.AddBox({x, base + 0.3f, length * 0.5f}, {0.34f, 0.12f, 0.04f});
+  b.SetColor(palette::kTailLight);
+  for (float x : {-width * 0.36f, width * 0.36f}) b.AddBox({x, base + 0.45f, -length * 0.5f}, {0.3f, 0.1f, 0.04f});
+  return b.Build();
+}
+}  // namespace
+
+void DressCar(World& world, Object& car, const CarSpec& spec) {
+  Transform* body = car.transform().Find("Body");
+  if (!body) return;
+  float base = spec.wheelRadius + 0.05f;
+  auto paint = world.assets().GetMaterial(spec.name + "_Body");
+  paint->color = spec.paint;
+  paint->SetFloat("_Metallic", 0.4f);
+  paint->SetFloat("_Glossiness", 0.7f);
+  auto trim = world.assets().GetMaterial("CarTrim");
+
+  if (Transform* n = body->Find("NormalBody")) {
+    auto& mr = n->object().AddComponent<MeshRenderer>(BodyMesh(spec, base, false), paint);
+    mr.materials = {paint, trim};
+  }
+  if (Transform* d = body->Find("DamagedBody"))
+    d->object().AddComponent<MeshRenderer>(BodyMesh(spec, base - 0.1f, true), world.assets().GetMaterial("Wreck"));
+  if (Transform* sh = body->Find("Shadow")) {
+    MeshBuilder b("car_shadow");
+    b.SetColor({0, 0, 0, 0.45f});
+    float l = spec.wheelBase + 1.7f, w = spec.track + 0.4f;
+    b.AddQuad({-w / 2, 0, -l / 2}, {-w / 2, 0, l / 2}, {w / 2, 0, l / 2}, {w / 2, 0, -l / 2});
+    auto& mr = sh->object().AddComponent<MeshRenderer>(b.Build(), world.assets().GetMaterial("Shadow"));
+    mr.castShadows = false;
+  }
+  MeshRef tyre = MakeTyre(spec.wheelRadius, 0.24f);
+  if (Transform* wheels = body->Find("Wheels"))
+    for (size_t i = 0; i < wheels->childCount(); ++i)
+      wheels->GetChild(i).object().AddComponent<MeshRenderer>(tyre, world.assets().GetMaterial("Tyre"));
+
+  if (Transform* ex = body->Find("Exhaust")) {
+    auto& ps = ex->object().AddComponent<ParticleSystem>();
+    ps.emissionRate = 12;
+    ps.startSpeed = 0.8f;
+    ps.startSize = 0.15f;
+    ps.endSize = 0.6f;
+    ps.startLifetime = 0.8f;
+    ps.startColor = {0.6f, 0.6f, 0.62f, 0.35f};
+    ex->object().transform().localRotation = Quat::AxisAngle({0, 1, 0}, 180);
+  }
+  if (Transform* e = body->Find("Explode")) {
+    auto& ps = e->object().AddComponent<ParticleSystem>();
+    ps.playOnAwake = false;
+    ps.loop = false;
+    ps.duration = 0.3f;
+    ps.burst = 60;
+    ps.emissionRate = 0;
+    ps.startSpeed = 7;
+    ps.coneAngle = 80;
+    ps.startSize = 0.6f;
+    ps.endSize = 2.5f;
+    ps.startColor = {1.0f, 0.55f, 0.15f, 1};
+    ps.endColor = {0.2f, 0.2f, 0.2f, 0};
+    ps.additive = true;
+    e->object().transform().localRotation = Quat::AxisAngle({1, 0, 0}, -90);
+  }
+  if (Transform* o = body->Find("otherparticle")) {
+    auto& ps = o->object().AddComponent<ParticleSystem>();
+    ps.playOnAwake = false;
+    ps.loop = false;
+    ps.duration = 2.0f;
+    ps.emissionRate = 25;
+    ps.startSpeed = 1.5f;
+    ps.startSize = 0.5f;
+    ps.endSize = 2.0f;
+    ps.startColor = {0.15f, 0.15f, 0.15f, 0.7f};
+    o->object().transform().localRotation = Quat::AxisAngle({1, 0, 0}, -90);
+  }
+  for (const char* name : {"NitroTrailL", "NitroTrailR"})
+    if (Transform* t = car.transform().Find(name)) {
+      auto& tr = t->object().AddComponent<TrailRenderer>();
+      tr.emitting = false;
+      tr.time = 0.35f;
+      tr.width = 0.22f;
+      tr.color = {0.35f, 0.75f, 1.0f, 0.9f};
+      tr.endColor = {0.2f, 0.3f, 1.0f, 0};
+    }
+}
+
+}  // namespace tolvan

@@ -1,0 +1,31 @@
+#pragma once
+// The test map: flat sand ground, a closed road course with corners of several radii
+// (25 m to 60 m, right and left), barriers on the outside of the corners, cones and
+// crates, a free-mode start marker "CarPos", ten spawn points "SpawnPoint0".."9"
+// along the course, a lap line and a slow-motion zone (triggers), slow-motion
+// viewpoints tagged "SlowMoCam", and the racing line "RacingLine" for autopilots.
+#include <vector>
+
+#include "platform/runtime/math.h"
+#include "platform/runtime/world.h"
+
+namespace tolvan {
+
+struct CoursePoint {
+  Vec3 position;
+  Vec3 tangent;      // unit, direction of travel
+  float curvature;   // 1/radius, positive for right-hand bends
+};
+
+// The course centre line, one point about every `spacing` metres, closed (the last
+// point leads back to the first). The same on every call.
+std::vector<CoursePoint> TestCourse(float spacing = 2.0f);
+constexpr float kTestRoadWidth = 14.0f;
+
+// A scene builder: fills `scene` (the scene being built, or the active one).
+void BuildTestMap(World& world, Scene& scene);
+
+// Visible meshes, lighting and materials of the map; the physics does not depend on them.
+void DressTestMap(World& world, Object& mapRoot);
+
+}  // namespace tolvan

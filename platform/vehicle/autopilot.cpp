@@ -1,0 +1,208 @@
+// Path following and deliberate drifting. Speed is planned from the path's curvature
+// ahead; on a corner's entry the autopilot kicks the rear out with the handbrake, then
+// steers the direction of travel (not the nose) along the path while the throttle
+// holds the slide, and counter-steers out of it when the bend ends.
+#include "platform/vehicle/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/rigidbody.h"
+#include "platform/runtime/object.h"
+#include "platform/runtime/world.h"
+#include "platform/vehicle/car_controller.h"
+
+namespace tolvan {
+
+namespace {
+Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
+// Signed angle from a to b about +Y in degrees; positive turns right.
+float SignedYaw(Vec3 a, Vec3 b) {
+  a = Flat(a);
+  b = Flat(b);
+  return std::atan2(Cross(a, b).y, Dot(a, b)) * kRad2Deg;
+}
+float Sign(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
+constexpr float kReach = 6.0f;           // a path point counts as passed this close
+constexpr float kCornerCurvature = 1 / 110.0f;  // tighter than this is a corner
+}  // namespace
+
+const std::vector<Vec3>& Autopilot::Path() {
+  if (path.empty())
+    if (auto* p = world().FindObjectOfType<AutopilotPath>()) path = p->points;
+  if (seg_.size() != path.size()) Prepare();
+  return path;
+}
+
+void Autopilot::Prepare() {
+  size_t n = path.size();
+  seg_.assign(n, 0);
+  curv_.assign(n, 0);
+  if (n < 3) return;
+  for (size_t i = 0; i < n; ++i) seg_[i] = Flat(path[(i + 1) % n] - path[i]).Length();
+  for (size_t i = 0; i < n; ++i) {
+    size_t a = (i + n - 1) % n, b = (i + 1) % n;
+    float turn = SignedYaw(path[i] - path[a], path[b] - path[i]) * kDeg2Rad;
+    curv_[i] = turn / std::max(0.5f * (seg_[a] + seg_[i]), 0.1f);
+  }
+}
+
+float Autopilot::CurvatureAt(size_t i) const {
+  size_t n = curv_.size();
+  float sum = 0;
+  for (int d = -2; d <= 2; ++d) sum += curv_[(i + n + size_t(d + 2) - 2) % n];
+  return sum / 5.0f;
+}
+
+void Autopilot::ResetProgress() {
+  laps_ = 0;
+  passed_ = 0;
+  started_ = false;
+  kickTimer_ = 0;
+  sliding_ = exiting_ = false;
+}
+
+float Autopilot::lapProgress() const { return path.empty() ? 0.0f : float(passed_) / float(path.size()); }
+
+void Autopilot::Track(Vec3 pos) {
+  const auto& p = path;
+  size_t n = p.size();
+  if (!started_) {
+    // Start at the nearest point that lies ahead.
+    size_t best = 0;
+    float bestD = 1e30f;
+    for (size_t i = 0; i < n; ++i) {
+      float d = Flat(p[i] - pos).Length();
+      if (d < bestD) bestD = d, best = i;
+    }
+    if (Dot(Flat(pos - p[best]), Flat(p[(best + 1) % n] - p[best])) > 0) best = (best + 1) % n;
+    next_ = best;
+    passed_ = 0;
+    started_ = true;
+  }
+  for (size_t guard = 0; guard < n; ++guard) {
+    Vec3 a = p[next_], b = p[(next_ + 1) % n];
+    bool near = Flat(a - pos).Length() < kReach;
+    bool beyond = Dot(Flat(pos - a), Flat(b - a)) > 0;  // past the point's cross line
+    if (!near && !beyond) break;
+    next_ = (next_ + 1) % n;
+    if (++passed_ >= n) {
+      passed_ -= n;
+      ++laps_;
+    }
+  }
+}
+
+Vec3 Autopilot::PointAhead(Vec3 pos, float metres) const {
+  size_t n = path.size();
+  Vec3 target = path[next_];
+  float run = Flat(target - pos).Length();
+  for (size_t i = 0; i < n && run < metres; ++i) {
+    size_t k = (next_ + i) % n;
+    Vec3 a = path[k], b = path[(k + 1) % n];
+    if (run + seg_[k] >= metres) return a + (b - a) * ((metres - run) / std::max(seg_[k], 1e-3f));
+    run += seg_[k];
+    target = b;
+  }
+  return target;
+}
+
+CarInputs Autopilot::Drive(const CarController& car, float dt) {
+  CarInputs in;
+  const auto& p = Path();
+  size_t n = p.size();
+  Rigidbody* rb = car.rigidbody();
+  if (n < 3 || !rb) return in;
+  Vec3 pos = car.transform().position();
+  Track(pos);
+  float v = car.speed() / 3.6f;
+  Vec3 heading = car.transform().forward();
+  Vec3 travel = Flat(rb->velocity()).Length() > 2.0f ? rb->velocity() : heading;
+  float beta = SignedYaw(heading, travel);  // positive: travel right of the nose
+
+  // Speed plan: every corner ahead, with room to brake for it.
+  float want = cruiseSpeed / 3.6f;
+  float nearCurv = 0;  // strongest bend just ahead, signed
+  float nearSpeed = want;  // the speed that bend is driven at
+  float dist = Flat(p[next_] - pos).Length();
+  float nearFrom = v * 0.35f, nearTo = nearFrom + 14.0f;
+  float exitCurv = 0;  // strongest bend in the next few metres
+  for (size_t i = 0; i < n && dist < 150.0f; ++i) {
+    size_t k = (next_ + i) % n;
+    float c = CurvatureAt(k);
+    float vc = want;
+    if (std::fabs(c) > kCornerCurvature) {
+      vc = std::clamp(std::sqrt(cornerGrip / std::fabs(c)), minCornerSpeed / 3.6f, maxCornerSpeed / 3.6f);
+      // Be at the bend's speed where the slide starts, a little before the bend.
+      want = std::min(want, std::sqrt(vc * vc + 2.0f * braking * std::max(0.0f, dist - nearFrom)));
+    }
+    if (dist >= nearFrom && dist <= nearTo && std::fabs(c) > std::fabs(nearCurv)) {
+      nearCurv = c;
+      nearSpeed = vc;
+    }
+    if (dist <= 10.0f && std::fabs(c) > std::fabs(exitCurv)) exitCurv = c;
+    dist += seg_[k];
+  }
+
+  // Slide states: kick on entry, hold through the bend, counter-steer out.
+  // Stuck against something: back away for a moment, steering the other way.
+  if (reverseTimer_ > 0) {
+    reverseTimer_ -= dt;
+    in.brake = 1.0f;  // held at a standstill: reverse
+    in.steer = -Sign(SignedYaw(heading, PointAhead(pos, 8.0f) - pos));
+    sliding_ = exiting_ = false;
+    return in;
+  }
+  stuckTimer_ = v < 1.0f ? stuckTimer_ + dt : 0.0f;
+  if (stuckTimer_ > 1.5f) {
+    stuckTimer_ = 0;
+    reverseTimer_ = 1.6f;
+  }
+
+  if (drift && !sliding_ && std::fabs(nearCurv) > kCornerCurvature && v * 3.6f > 40.0f && v < nearSpeed + 2.5f) {
+    sliding_ = true;
+    exiting_ = false;
+    kickTimer_ = kickTime;
+    into_ = Sign(nearCurv);
+  }
+  if (sliding_ && !exiting_ && kickTimer_ <= 0 &&
+      (std::fabs(exitCurv) < kCornerCurvature * 0.6f || Sign(exitCurv) != into_))
+    exiting_ = true;
+  if (exiting_ && (std::fabs(beta) < 12.0f || v * 3.6f < 30.0f)) sliding_ = exiting_ = false;
+
+  Vec3 target = PointAhead(pos, 6.0f + 0.55f * v);
+  if (sliding_) {
+    if (kickTimer_ > 0) {
+      kickTimer_ -= dt;
+      in.handbrake = true;
+      in.steer = into_;
+      in.throttle = 0.7f;
+      return in;
+    }
+    // Aim the direction of travel; into the turn tightens (more angle), out widens.
+    float err = SignedYaw(travel, target - pos);
+    in.steer = std::clamp(into_ * slideBias + err / slideGain, -1.0f, 1.0f);
+    in.throttle = std::clamp(0.6f + (want - v) * 0.25f, 0.35f, 1.0f);
+    if (v > want + 1.5f) in.brake = std::clamp((v - want) * 0.2f, 0.0f, 0.6f);
+    if (exiting_) {
+      in.steer = std::clamp(-into_ * 0.7f + err / 20.0f, -1.0f, 1.0f);
+      in.throttle = 0.25f;
+    }
+    if (std::fabs(beta) > 70.0f) {  // about to spin: straighten up
+      in.steer = Sign(beta);
+      in.throttle = 0.4f;
+    }
+    return in;
+  }
+  float err = SignedYaw(heading, target - pos);
+  in.steer = std::clamp(err / 15.0f, -1.0f, 1.0f);
+  if (v < want)
+    in.throttle = 1.0f;
+  else if (v > want + 2.0f)
+    in.brake = 1.0f;
+  else
+    in.throttle = 0.3f;
+  return in;
+}
+
+}  // namespace tolvan

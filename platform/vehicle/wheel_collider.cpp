@@ -1,0 +1,153 @@
+// Suspension and tyre forces of one wheel.
+#include "platform/vehicle/wheel_collider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/physics_world.h"
+#include "platform/runtime/object.h"
+
+namespace tolvan {
+
+namespace {
+constexpr float kTwoPi = 2.0f * kPi;
+// Below this forward speed the slip ratio uses it instead, so standing starts stay calm.
+constexpr float kSlipSpeedFloor = 3.0f;
+// Stiffness of the stop at full compression, as a multiple of the spring.
+constexpr float kBumpStop = 8.0f;
+
+float Sign(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
+
+// The object carrying the wheel's Rigidbody (the car), or the wheel's root.
+const Object& CarOf(const Object& o) {
+  const Object* car = &o;
+  while (car->parent() && !car->GetComponent<Rigidbody>()) car = car->parent();
+  return *car;
+}
+}  // namespace
+
+bool WheelCollider::GetGroundHit(WheelHit& hit) const {
+  if (!grounded_.v) return false;
+  hit = hit_.v;
+  return true;
+}
+
+float WheelCollider::rpm() const { return omega_.v * 60.0f / kTwoPi; }
+
+Vec3 WheelCollider::LocalCenter() const {
+  const Transform& ct = CarOf(object()).transform();
+  return ct.InverseTransformPoint(transform().position() - ct.up() * travel_.v);
+}
+
+void WheelCollider::GetWorldPose(Vec3& position, Quat& rotation) const {
+  const Transform& ct = CarOf(object()).transform();
+  position = transform().position() - ct.up() * travel_.v;
+  Vec3 local = ct.InverseTransformPoint(transform().position());
+  float side = local.x < 0 ? -1.0f : 1.0f;  // left wheels lean the other way
+  rotation = ct.rotation() * Quat::AxisAngle({0, 1, 0}, steerAngle) * Quat::AxisAngle({0, 0, 1}, side * camber) *
+             Quat::AxisAngle({1, 0, 0}, spin_.v * kRad2Deg);
+}
+
+void WheelCollider::Simulate(Rigidbody& body, PhysicsWorld& physics, float dt, float loadShare) {
+  const float inertia = std::max(0.5f * mass * radius * radius, 0.05f);
+  const Vec3 up = body.transform().up();
+  const Vec3 mount = transform().position();
+  const float susp = std::max(suspensionDistance, 0.0f);
+  RaycastHit rh;
+  bool hit = physics.Raycast(mount, -up, susp + radius, &rh, &body);
+  float& omega = omega_.v;
+
+  if (!hit) {
+    grounded_.v = false;
+    travel_.v = susp;
+    compression_.v = 0;
+    omega += motorTorque / inertia * dt;
+    float db = brakeTorque / inertia * dt;
+    omega = std::fabs(omega) <= db ? 0.0f : omega - Sign(omega) * db;
+    omega *= 1.0f / (1.0f + 0.5f * dt);  // bearing losses
+    spin_.v = std::fmod(spin_.v + omega * dt, kTwoPi);
+    return;
+  }
+
+  // ---- suspension
+  float travel = rh.distance - radius;  // 0 = fully compressed
+  float x = susp - travel;              // compression from full extension
+  Vec3 mountVel = body.GetPointVelocity(mount);
+  float xdot = -Dot(mountVel, up);  // compressing while the mount moves down
+  float load = suspensionSpring.spring * std::max(x, 0.0f) + suspensionSpring.damper * xdot;
+  if (travel < 0) load += kBumpStop * suspensionSpring.spring * (-travel);  // past the stop
+  load = std::max(load, 0.0f);
+  travel_.v = std::clamp(travel, 0.0f, susp);
+  compression_.v = susp > 0 ? std::clamp(x / susp, 0.0f, 1.0f) : 1.0f;
+
+  // ---- contact frame
+  Vec3 n = rh.normal;
+  Vec3 heading = body.transform().rotation().Rotate(Quat::AxisAngle({0, 1, 0}, steerAngle).Forward());
+  Vec3 f = (heading - n * Dot(heading, n)).Normalized();
+  Vec3 s = Cross(n, f);
+  Vec3 vp = body.GetPointVelocity(rh.point);
+  float vx = Dot(vp, f), vy = Dot(vp, s);
+
+  // ---- longitudinal: wheel spin against the road, integrated implicitly so the stiff
+  // tyre cannot make the spin oscillate.
+  float fwdPeak = load * forwardFriction.extremumValue * forwardFriction.stiffness * forwardGripScale;
+  float V = std::max(std::fabs(vx), kSlipSpeedFloor);
+  float kappa0 = (omega * radius - vx) / V;
+  float maxSlope = load * 2.0f * forwardFriction.extremumValue * forwardFriction.stiffness * forwardGripScale /
+                   std::max(forwardFriction.extremumSlip, 1e-3f);
+  float slope = std::fabs(kappa0) > 1e-3f
+                    ? std::min(maxSlope, load * forwardGripScale * forwardFriction.Evaluate(kappa0) / std::fabs(kappa0))
+                    : maxSlope;
+  float a = slope / V;  // force per m/s of slip velocity
+  omega = (omega + dt / inertia * (motorTorque + a * radius * vx)) / (1.0f + dt * a * radius * radius / inertia);
+  if (tractionControl && motorTorque != 0) {
+    float cap = 1.5f * forwardFriction.extremumSlip * V;
+    omega = std::clamp(omega, (vx - cap) / radius, (vx + cap) / radius);
+  }
+  float brake = brakeTorque;
+  if (abs && brake > 0 && std::fabs(vx) > 1.0f) brake = std::min(brake, fwdPeak * radius);
+  float db = brake / inertia * dt;
+  omega = std::fabs(omega) <= db ? 0.0f : omega - Sign(omega) * db;
+  float kappa = (omega * radius - vx) / V;
+  float fx = Sign(kappa) * load * forwardGripScale * forwardFriction.Evaluate(kappa);
+  spin_.v = std::fmod(spin_.v + omega * dt, kTwoPi);
+
+  // ---- lateral: slip angle against the sideways curve
+  float alpha = std::atan2(vy, std::max(std::fabs(vx), 0.5f));
+  float fy = -Sign(vy) * load * sidewaysGripScale * sidewaysFriction.Evaluate(alpha);
+  // Never more than stops the sideways motion within this step.
+  float stopY = loadShare * std::fabs(vy) / dt;
+  fy = std::clamp(fy, -stopY, stopY);
+  if (brake > 0 && omega == 0) {
+    float stopX = loadShare * std::fabs(vx) / dt;  // a locked wheel does not push the car backwards
+    fx = std::clamp(fx, -stopX, stopX);
+  }
+
+  // ---- combined grip: both directions share one friction ellipse
+  float sidePeak = load * sidewaysFriction.extremumValue * sidewaysFriction.stiffness * sidewaysGripScale;
+  if (fwdPeak > 1e-3f && sidePeak > 1e-3f) {
+    float e = (fx / fwdPeak) * (fx / fwdPeak) + (fy / sidePeak) * (fy / sidePeak);
+    if (e > 1.0f) {
+      float k = 1.0f / std::sqrt(e);
+      fx *= k;
+      fy *= k;
+    }
+  }
+
+  Vec3 at = rh.point + up * forceAppPointDistance;
+  body.AddForceAtPosition(up * load, mount);
+  body.AddForceAtPosition(f * fx + s * fy, at);
+
+  grounded_.v = true;
+  WheelHit& h = hit_.v;
+  h.point = rh.point;
+  h.normal = n;
+  h.forwardDir = f;
+  h.sidewaysDir = s;
+  h.force = load;
+  h.forwardSlip = kappa;
+  h.sidewaysSlip = alpha;
+  h.collider = rh.collider;
+}
+
+}  // namespace tolvan
