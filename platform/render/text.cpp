@@ -336,7 +336,8 @@ struct TextSystem::Impl {
           const float inv = 1.0f / kAtlasSize;
           out.quads.push_back({gx, gy, gx + static_cast<float>(ag.w) * s, gy + static_cast<float>(ag.h) * s,
                                static_cast<float>(ag.x) * inv, static_cast<float>(ag.y) * inv,
-                               static_cast<float>(ag.x + ag.w) * inv, static_cast<float>(ag.y + ag.h) * inv});
+                               static_cast<float>(ag.x + ag.w) * inv, static_cast<float>(ag.y + ag.h) * inv,
+                               g.glyph, g.cluster, g.font});
         }
         x += g.advance;
       }

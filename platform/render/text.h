@@ -17,6 +17,9 @@ namespace tolvan::gfx {
 struct GlyphQuad {
   float x0, y0, x1, y1;
   float u0, v0, u1, v1;
+  uint32_t glyph;    // glyph id in its font (0: the font has none for the character)
+  uint32_t cluster;  // index of the first character it draws, counted within its paragraph
+  int font;          // 0 regular, 1 bold, 2 Arabic, 3 Arabic bold
 };
 
 struct TextLayout {

@@ -19,7 +19,7 @@ Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a
 constexpr Color kAccent{1.0f, 0.62f, 0.10f, 1};
 constexpr Color kToggleOn{0.20f, 0.78f, 0.42f, 1};
 constexpr Color kToggleOff{0.32f, 0.34f, 0.40f, 0.95f};
-constexpr Color kTrack{0, 0, 0, 0.45f};
+constexpr Color kTrack{1, 1, 1, 0.22f};
 
 // How a control's state tints its own graphic: pressed darker, disabled faded.
 Color TintOf(const Object& o) {

@@ -114,6 +114,7 @@ void MeshBuilder::SetFrame(Vec3 offset, Quat rotation, Vec3 scale) {
   offset_ = offset;
   rotation_ = rotation.Normalized();
   scale_ = scale;
+  mirrored_ = scale.x * scale.y * scale.z < 0;
 }
 
 Vec3 MeshBuilder::P(Vec3 local) const { return offset_ + rotation_.Rotate(Mul(local, scale_)); }
@@ -146,12 +147,17 @@ uint32_t MeshBuilder::AddVertex(Vec3 p, Vec3 n, Vec2 uv) {
   return i;
 }
 
-void MeshBuilder::AddIndices(uint32_t a, uint32_t b, uint32_t c) { mesh_.indices.insert(mesh_.indices.end(), {a, b, c}); }
+void MeshBuilder::AddIndices(uint32_t a, uint32_t b, uint32_t c) {
+  // A mirrored frame turns the winding inside out; swapping two corners turns it back.
+  if (mirrored_) std::swap(b, c);
+  mesh_.indices.insert(mesh_.indices.end(), {a, b, c});
+}
 
 void MeshBuilder::AddTriangle(Vec3 a, Vec3 b, Vec3 c) {
   // Flat face: the normal comes from the placed corners so any frame keeps it right.
   Vec3 pa = P(a), pb = P(b), pc = P(c);
   Vec3 n = Cross(pb - pa, pc - pa).Normalized();
+  if (mirrored_) n = -n;
   auto i = static_cast<uint32_t>(mesh_.positions.size());
   for (Vec3 p : {pa, pb, pc}) {
     mesh_.positions.push_back(p);
@@ -166,6 +172,7 @@ void MeshBuilder::AddQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
   Vec3 pa = P(a), pb = P(b), pc = P(c), pd = P(d);
   // Diagonals give the normal even when two corners meet (lathe ends at the axle).
   Vec3 n = Cross(pc - pa, pd - pb).Normalized();
+  if (mirrored_) n = -n;
   auto i = static_cast<uint32_t>(mesh_.positions.size());
   const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   int k = 0;
@@ -374,7 +381,8 @@ void MeshBuilder::Append(const Mesh& m) {
     mesh_.colors.push_back(i < m.colors.size() ? m.colors[i] : color_);
     mesh_.uvs.push_back(i < m.uvs.size() ? m.uvs[i] : Vec2{});
   }
-  for (uint32_t i : m.indices) mesh_.indices.push_back(base + i);
+  for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
+    AddIndices(base + m.indices[i], base + m.indices[i + 1], base + m.indices[i + 2]);
 }
 
 MeshRef MeshBuilder::Build() {

@@ -83,7 +83,8 @@ class MeshBuilder {
  public:
   explicit MeshBuilder(std::string name = "mesh") : name_(std::move(name)) {}
 
-  // Everything added after this is placed in this frame (offset, rotation, scale).
+  // Everything added after this is placed in this frame (offset, rotation, scale). A
+  // mirroring scale (an odd number of negative axes) keeps faces facing outward.
   void SetFrame(Vec3 offset, Quat rotation = Quat::Identity(), Vec3 scale = Vec3::One());
   void ResetFrame() { SetFrame({}); }
   void SetColor(Color c) { color_ = c; }
@@ -137,6 +138,7 @@ class MeshBuilder {
   int slot_ = 0;
   uint32_t runStart_ = 0;
   bool slotsUsed_ = false;
+  bool mirrored_ = false;
 };
 
 // Ready-made parts for cars and maps, all facing +Z with +Y up.

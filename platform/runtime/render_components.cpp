@@ -19,11 +19,9 @@ Camera* Camera::Main(const World& w) {
 
 // ---- particles
 
-void ParticleSystem::OnEnable() {
-  if (!awoke_) {
-    awoke_ = true;
-    if (playOnAwake) Play();
-  }
+void ParticleSystem::OnDisable() {
+  wakePending_ = false;
+  Stop(/*clear=*/true);
 }
 
 void ParticleSystem::Play() {
@@ -109,6 +107,10 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 void ParticleSystem::Update() {
+  if (wakePending_) {
+    wakePending_ = false;
+    if (playOnAwake && !playing_) Play();
+  }
   const Time& t = world().time();
   Simulate(useUnscaledTime ? t.unscaledDeltaTime : t.deltaTime);
 }

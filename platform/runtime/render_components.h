@@ -135,7 +135,10 @@ class ParticleSystem : public Component {
   // Advances by `dt` seconds; Update calls it with the frame time.
   void Simulate(float dt);
 
-  void OnEnable() override;
+  // Becoming active plays a playOnAwake system at its next update (so settings made
+  // right after AddComponent count); becoming inactive stops and clears it.
+  void OnEnable() override { wakePending_ = true; }
+  void OnDisable() override;
   void Update() override;
 
  private:
@@ -143,7 +146,7 @@ class ParticleSystem : public Component {
   float Random01();
   std::vector<Particle> particles_;
   bool playing_ = false;
-  bool awoke_ = false;
+  bool wakePending_ = false;
   float cycleTime_ = 0;
   float emitAccumulator_ = 0;
   uint32_t rng_ = 0;
@@ -169,6 +172,8 @@ class TrailRenderer : public Component {
   void Clear() { points_.clear(); }
   const std::vector<Point>& points() const { return points_; }  // oldest first
   void LateUpdate() override;
+  // A pooled car put back somewhere else must not streak from its old place.
+  void OnDisable() override { points_.clear(); }
 
  private:
   std::vector<Point> points_;

@@ -19,6 +19,7 @@ struct State {
   VirtualDisplay xvfb;
   std::unique_ptr<GameWindow> window;
   std::unique_ptr<Renderer> renderer;
+  int saved = 0;
 };
 
 State& S() {
@@ -88,6 +89,8 @@ Shot RenderEnv::Draw(World& w, int frames) {
   shot.width = s.width;
   shot.height = s.height;
   S().window->Swap();
+  // TOLVAN_RENDER_SHOTS=1 keeps every frame the tests look at, to look at them too.
+  if (std::getenv("TOLVAN_RENDER_SHOTS")) shot.Save("frame" + std::to_string(++S().saved));
   return shot;
 }
 
