@@ -8,14 +8,8 @@
 
 #include "app/lib/headless_runner.h"
 #include "app/lib/options.h"
-#if __has_include("app/lib/prefs_command.h")
 #include "app/lib/prefs_command.h"
-#define TOLVAN_HAVE_PREFS 1
-#endif
-#if __has_include("app/lib/windowed_runner.h")
 #include "app/lib/windowed_runner.h"
-#define TOLVAN_HAVE_WINDOW 1
-#endif
 
 namespace {
 
@@ -90,14 +84,7 @@ int main(int argc, char** argv) {
   }
   bool defaultDir = o.dataDir.empty();
   if (defaultDir) o.dataDir = DefaultDataDir();
-#ifdef TOLVAN_HAVE_PREFS
   if (prefsMode) return tolvan::RunPrefsCommand(o.dataDir, prefsArgs, std::cout, std::cerr);
-#endif
   if (o.headless || o.demo) return tolvan::RunHeadless(o);
-#ifdef TOLVAN_HAVE_WINDOW
   return tolvan::RunWindowed(o);
-#else
-  std::cerr << "tolvan: this build has no window; use --headless\n";
-  return 2;
-#endif
 }
