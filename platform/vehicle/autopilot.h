@@ -26,7 +26,7 @@ class Autopilot : public Component {
   std::vector<Vec3> path;    // empty: the first AutopilotPath in the world
   bool drift = true;         // slide through corners rather than grip round them
   float cruiseSpeed = 100;   // km/h on straights
-  float cornerGrip = 6.0f;   // m/s² of sideways pull planned for a corner: its speed
+  float cornerGrip = 8.0f;   // m/s² of sideways pull planned for a corner: its speed
   float minCornerSpeed = 48; // km/h; a slide needs drift speed
   float maxCornerSpeed = 75; // km/h
   float braking = 6.5f;      // m/s² planned when slowing for a corner

@@ -133,12 +133,13 @@ float CarController::ShiftAndRpm(float dt) {
 
 void CarController::UpdateNitro(Rigidbody& body, float dt) {
   bool want = applied_.v.nitro && nitroAmount > 0;
-  nitroOn_.v = want;
   if (want) {
     nitroAmount = std::max(0.0f, nitroAmount - nitroBurnRate * dt);
+    nitroOn_.v = nitroAmount > 0;
     if (speed() < topSpeed + nitroTopSpeedBonus && forwardSpeed() > -1.0f)
       body.AddForce(transform().forward() * (nitroForce * body.mass));
   } else {
+    nitroOn_.v = false;
     nitroAmount = std::min(100.0f, nitroAmount + nitroRefillRate * dt);
   }
 }

@@ -33,7 +33,7 @@ struct EngineSpec {
   float shiftDownRpm = 3000;
   float shiftTime = 0.15f;  // no drive torque while changing gear
   float rearBias = 0.7f;    // share of drive torque sent to the rear wheels
-  float engineBraking = 40;  // N·m at the crank when off the throttle
+  float engineBraking = 25;  // N·m at the crank when off the throttle
 
   // Crank torque at `rpm` from the curve (clamped at its ends, 0 above maxRpm).
   float TorqueAt(float rpm) const;

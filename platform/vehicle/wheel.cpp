@@ -16,6 +16,9 @@ void Wheel::UpdateModel() {
   Vec3 p;
   Quat r;
   wc->GetWorldPose(p, r);
+  // Wheels are modelled with their face towards +X: the left ones are turned round so
+  // their face looks out too.
+  if (wc->LocalCenter().x < 0) r = r * Quat::AxisAngle({0, 1, 0}, 180);
   model->transform().SetPosition(p);
   model->transform().SetRotation(r);
 }

@@ -1,0 +1,44 @@
+#include "content/rims.h"
+
+#include <string>
+
+#include "platform/runtime/mesh_builder.h"
+#include "platform/runtime/object.h"
+#include "platform/runtime/render_components.h"
+
+namespace tolvan {
+
+namespace {
+struct RimLook {
+  const char* name;
+  int spokes;
+  Color color;
+};
+// Sized for the middle tyre of the car list; the others differ by a centimetre.
+constexpr float kTyreRadius = 0.34f;
+constexpr float kRimWidth = 0.2f;
+}  // namespace
+
+std::vector<Object*> BuildRimTemplates(World& world) {
+  static const RimLook looks[] = {{"RimClassic", 5, palette::kChrome},
+                                  {"RimSport", 10, palette::kGunmetal},
+                                  {"RimStar", 6, palette::kCarYellow},
+                                  {"RimDeep", 4, palette::kCarBlack},
+                                  {"RimNeon", 8, palette::kNeon}};
+  std::vector<Object*> out;
+  for (const RimLook& l : looks) {
+    if (Object* p = world.FindPrefab(l.name)) {
+      out.push_back(p);
+      continue;
+    }
+    Object& rim = world.CreatePrefab(l.name);
+    auto mat = world.assets().GetMaterial(std::string(l.name) + "_Mat");
+    mat->SetFloat("_Metallic", 0.8f);
+    mat->SetFloat("_Glossiness", 0.8f);
+    rim.AddComponent<MeshRenderer>(MakeRim(kTyreRadius, kRimWidth, l.spokes, l.color), mat);
+    out.push_back(&rim);
+  }
+  return out;
+}
+
+}  // namespace tolvan

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "content/cars.h"
+#include "content/rims.h"
+#include "platform/runtime/render_components.h"
+#include "platform/vehicle/autopilot.h"
+#include "tests/vehicle/vehicle_fixture.h"
+
+namespace tolvan {
+namespace {
+
+using testing_vehicle::VehicleFixture;
+
+TEST(CarTemplates, EachCopyHasItsPartsWiredIntoTheCopy) {
+  VehicleFixture f;
+  std::vector<Object*> tpls = BuildCarTemplates(f.world);
+  ASSERT_EQ(tpls.size(), 3u);
+  EXPECT_EQ(BuildCarTemplates(f.world), tpls);  // built once
+  float lastTop = 0;
+  for (Object* tpl : tpls) {
+    Object& car = f.world.Instantiate(*tpl, {0, 0.3f, 0}, Quat::Identity());
+    EXPECT_EQ(car.name, tpl->name + "(Clone)");
+    EXPECT_EQ(car.tag, "Player");
+    auto* cc = car.GetComponent<CarController>();
+    ASSERT_NE(cc, nullptr);
+    ASSERT_EQ(cc->wheels.size(), 4u);
+    for (auto& w : cc->wheels) {
+      ASSERT_TRUE(w);
+      EXPECT_EQ(w->object().scene(), car.scene());
+      EXPECT_TRUE(car.transform().Find("WheelColliders/" + w->object().name));
+      ASSERT_TRUE(w->wheelModel);
+      EXPECT_EQ(w->wheelModel->parent()->name, "Wheels");  // the copy's, not the template's
+      EXPECT_TRUE(w->wheelModel->activeInHierarchy());
+    }
+    EXPECT_EQ(cc->COM.get(), &car.transform().Find("COM")->object());
+    for (const char* part : {"DefaultPos", "FFPos", "Body/NormalBody", "Body/DamagedBody", "Body/Shadow",
+                             "Body/Exhaust", "Body/Explode", "Body/otherparticle", "HoodCamera", "WheelCamera"})
+      EXPECT_NE(car.transform().Find(part), nullptr) << part;
+    EXPECT_EQ(f.world.FindObjectsWithTag("trials").size() % 2, 0u);
+    EXPECT_GT(cc->topSpeed, lastTop);  // the list runs from the starter car to the fastest
+    lastTop = cc->topSpeed;
+    f.world.Destroy(car);
+    f.Frames(1);
+  }
+}
+
+TEST(CarTemplates, RimListMountsOnAWheel) {
+  VehicleFixture f;
+  auto rims = BuildRimTemplates(f.world);
+  ASSERT_GE(rims.size(), 3u);
+  CarController& car = f.Spawn();
+  Object* wheel = car.wheels[0]->wheelModel.get();
+  Object& rim = f.world.Instantiate(*rims[2], wheel);
+  EXPECT_EQ(rim.parent(), wheel);
+  EXPECT_NE(rim.GetComponent<MeshRenderer>(), nullptr);
+  f.Frames(5);
+  EXPECT_NEAR(Distance(rim.transform().position(), wheel->transform().position()), 0.0f, 1e-4f);
+}
+
+TEST(CarTemplates, CarWithoutWheelsLogsAndStillSpawns) {
+  VehicleFixture f;
+  std::vector<std::string> lines;
+  f.world.log().SetSink([&](const std::string& l) { lines.push_back(l); });
+  Object& tpl = f.world.CreatePrefab("Brick");
+  tpl.AddComponent<BoxCollider>().size = {1.8f, 1, 4};
+  tpl.AddComponent<Rigidbody>().mass = 1000;
+  tpl.AddComponent<CarController>();
+  Object& car = f.world.Instantiate(tpl, {0, 2, 0}, Quat::Identity());
+  f.world.input().SetHeld(Control::Gas, true);
+  f.Seconds(2);
+  EXPECT_TRUE(f.world.log().Contains("error: car \"Brick(Clone)\" has no wheels: it will not drive"));
+  EXPECT_EQ(f.world.log().Count("error: car \"Brick(Clone)\" has no wheels: it will not drive"), 1u);
+  // It is there, it fell onto the ground, and the gas does nothing.
+  EXPECT_NEAR(car.transform().position().y, 0.5f, 0.05f);
+  EXPECT_NEAR(car.transform().position().z, 0.0f, 0.01f);
+  EXPECT_TRUE(car.activeInHierarchy());
+
+  Object& loose = f.world.CreatePrefab("Loose");
+  loose.AddComponent<CarController>();
+  f.world.Instantiate(loose);
+  f.Frames(2);
+  EXPECT_TRUE(f.world.log().Contains("error: car \"Loose(Clone)\" has no Rigidbody: it will not move"));
+}
+
+TEST(CarTemplates, WheelListLeftEmptyIsFilledFromTheWheelsBelow) {
+  VehicleFixture f;
+  CarSpec spec = CarSpecs()[0];
+  spec.name = "Kit";
+  Object& tpl = BuildCarTemplate(f.world, spec);
+  tpl.GetComponent<CarController>()->wheels.clear();
+  Object& car = f.world.Instantiate(tpl, {0, 0.3f, 0}, Quat::Identity());
+  auto* cc = car.GetComponent<CarController>();
+  EXPECT_EQ(cc->wheels.size(), 4u);
+  f.world.input().SetHeld(Control::Gas, true);
+  f.Seconds(2);
+  EXPECT_GT(cc->speed(), 20.0f);
+}
+
+}  // namespace
+}  // namespace tolvan
