@@ -97,5 +97,162 @@ TEST(SceneRender, SunShadowDarkensTheGroundBehindABox) {
   }
 }
 
+
+TEST(SceneRender, PostProcessingChangesThePictureOnlyWhileItsObjectIsActive) {
+  TOLVAN_REQUIRE_DISPLAY();
+  Stage st(/*skyBackground=*/true);
+  st.Box("Ground", {0, -0.5f, 0}, {60, 1, 60}, {0.45f, 0.6f, 0.35f, 1});
+  Object& lamp = st.Box("Lamp", {0, 1, 0}, {1, 1, 1}, {0.2f, 0.2f, 0.2f, 1});
+  lamp.GetComponent<MeshRenderer>()->material->SetColor("_EmissionColor", {3, 2.5f, 1.5f, 1});
+  Object& fx = st.w.CreateObject("PostProcessing");
+  fx.AddComponent<PostProcessEffects>();
+  fx.SetActive(false);
+  Shot off = RenderEnv::Draw(st.w);
+  fx.SetActive(true);
+  Shot on = RenderEnv::Draw(st.w);
+  EXPECT_TRUE(RenderEnv::renderer().stats().postProcessing);
+  EXPECT_GT(on.Difference(off), 3.0);
+  // Vignette: the corners darken against the centre.
+  auto corner = [](const Shot& s) { return Luma(s.at(2, s.height - 3)); };
+  EXPECT_LT(corner(on), corner(off) - 10);
+  // Bloom: the glow spills past the lamp's edge onto the ground beside it.
+  auto [lx, ly] = st.Pixel({0.9f, 0.6f, -0.5f}, on);
+  EXPECT_GT(Luma(on.at(lx, ly)), Luma(off.at(lx, ly)) + 10);
+  fx.SetActive(false);
+  EXPECT_LT(RenderEnv::Draw(st.w).Difference(off), 0.5) << "switched off again, the plain picture is back";
+  if (HasFailure()) {
+    off.Save("off");
+    on.Save("on");
+  }
+}
+
+TEST(SceneRender, QualityLevelsChangeRealCosts) {
+  TOLVAN_REQUIRE_DISPLAY();
+  Stage st;
+  st.Box("Near", {0, 1, 0}, {1, 1, 1}, {1, 1, 1, 1});
+  st.Box("Far", {0, 1, 500}, {4, 4, 4}, {1, 1, 1, 1});  // 512 m from the camera
+  ScreenInfo screen = RenderEnv::window().screen();
+  const auto& levels = st.w.device().qualityLevels();
+  int previousPixels = 0, previousShadow = 0;
+  for (int q = 0; q < static_cast<int>(levels.size()); ++q) {
+    st.w.device().SetQualityLevel(q);
+    RenderEnv::Draw(st.w);
+    const RenderStats& r = RenderEnv::renderer().stats();
+    const QualityLevel& l = levels[static_cast<size_t>(q)];
+    EXPECT_NEAR(r.renderWidth, screen.width * l.renderScale, 1) << l.name;
+    EXPECT_EQ(r.shadowMapSize, l.shadowMapSize) << l.name;
+    EXPECT_EQ(r.msaaSamples > 1, l.msaaSamples > 1) << l.name;
+    EXPECT_EQ(r.objectsDrawn, l.drawDistance > 520 ? 2 : 1) << l.name << ": draw distance " << l.drawDistance;
+    // Each level costs more than the one below it.
+    EXPECT_GT(r.renderWidth * r.renderHeight, previousPixels);
+    EXPECT_GT(r.shadowMapSize, previousShadow);
+    previousPixels = r.renderWidth * r.renderHeight;
+    previousShadow = r.shadowMapSize;
+  }
+  st.w.device().SetQualityLevel(1);
+}
+
+TEST(SceneRender, MaterialPropertiesAndRepaintShow) {
+  TOLVAN_REQUIRE_DISPLAY();
+  Stage st;
+  Object& car = st.Box("Body", {0, 1, 0}, {2, 2, 2}, {0.7f, 0.1f, 0.1f, 1}, "CarPaint");
+  auto [x, y] = st.Pixel({0, 1, -1}, RenderEnv::Draw(st.w));
+  auto paint = st.w.assets().GetMaterial("CarPaint");
+  Shot plain = RenderEnv::Draw(st.w);
+  // The garage repaints the shared material: the next frame shows the new colour.
+  paint->color = {0.1f, 0.2f, 0.8f, 1};
+  Shot blue = RenderEnv::Draw(st.w);
+  EXPECT_GT(blue.at(x, y).b, blue.at(x, y).r + 40);
+  paint->color = {0.7f, 0.1f, 0.1f, 1};
+  paint->SetColor("_EmissionColor", {0.6f, 0.6f, 0.6f, 1});
+  Shot glowing = RenderEnv::Draw(st.w);
+  EXPECT_GT(Luma(glowing.at(x, y)), Luma(plain.at(x, y)) + 40);
+  paint->SetColor("_EmissionColor", {0, 0, 0, 1});
+  paint->SetFloat("_Metallic", 1);
+  paint->SetFloat("_Glossiness", 1);
+  Shot chrome = RenderEnv::Draw(st.w);
+  Shot::Px a = chrome.at(x, y), b = plain.at(x, y);
+  EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 40) << "finish values change the look";
+  (void)car;
+}
+
+TEST(SceneRender, EditedMeshIsUploadedAgainWhenItsVersionMoves) {
+  TOLVAN_REQUIRE_DISPLAY();
+  Stage st;
+  Object& o = st.Box("Box", {0, 1, 0}, {2, 2, 2}, {1, 1, 1, 1});
+  MeshRef mesh = o.GetComponent<MeshRenderer>()->mesh;
+  Shot before = RenderEnv::Draw(st.w);
+  auto [x, y] = st.Pixel({0, 1, -1}, before);
+  for (Color& c : mesh->colors) c = {0, 1, 0, 1};
+  ++mesh->version;
+  Shot after = RenderEnv::Draw(st.w);
+  EXPECT_GT(after.at(x, y).g, after.at(x, y).r + 60);
+  EXPECT_GT(before.at(x, y).r, 100);
+}
+
+TEST(SceneRender, ParticlesAndTrailsAreDrawn) {
+  TOLVAN_REQUIRE_DISPLAY();
+  Stage st;
+  Shot empty = RenderEnv::Draw(st.w);
+  Object& smoke = st.w.CreateObject("TyreSmoke");
+  smoke.transform().localPosition = {-2, 1, 0};
+  auto& ps = smoke.AddComponent<ParticleSystem>();
+  ps.playOnAwake = false;
+  ps.burst = 40;
+  ps.startSpeed = 0.5f;
+  ps.startColor = {1, 1, 1, 1};
+  ps.Play();
+  Object& flame = st.w.CreateObject("NitroTrail");
+  auto& trail = flame.AddComponent<TrailRenderer>();
+  trail.color = {0.3f, 0.8f, 1, 1};
+  trail.width = 0.5f;
+  trail.time = 5;
+  for (int i = 0; i <= 20; ++i) {  // sweep it from x = 1 to x = 4
+    flame.transform().localPosition = {1 + 0.15f * static_cast<float>(i), 1, 0};
+    st.w.Frame(1.0f / 60);
+  }
+  Shot s = RenderEnv::Draw(st.w);
+  auto [sx, sy] = st.Pixel({-2, 1, 0}, s);
+  auto [tx, ty] = st.Pixel({2.5f, 1, 0}, s);
+  EXPECT_GT(Luma(s.at(sx, sy)), Luma(empty.at(sx, sy)) + 60) << "smoke";
+  Shot::Px t = s.at(tx, ty);
+  EXPECT_GT(t.b, 120) << "trail";
+  EXPECT_GT(t.b, t.r);
+  if (HasFailure()) s.Save("effects");
+}
+
+TEST(SceneRender, WorldSpaceCanvasStandsInTheSceneBehindWhatIsInFront) {
+  TOLVAN_REQUIRE_DISPLAY();
+  Stage st;
+  Object& board = st.w.CreateObject("PriceBoard");
+  board.transform().localPosition = {0, 1, 2};
+  auto& c = board.AddComponent<Canvas>();
+  c.mode = Canvas::Mode::WorldSpace;
+  c.worldUnitsPerPixel = 0.01f;
+  board.AddComponent<RectTransform>().sizeDelta = {400, 200};  // 4 m × 2 m
+  Object& face = st.w.CreateObject("Face", &board);
+  face.AddComponent<Image>().color = {1, 1, 0, 1};
+  Shot s = RenderEnv::Draw(st.w);
+  auto [x, y] = st.Pixel({1, 1, 2}, s);
+  EXPECT_TRUE(Near(s.at(x, y), 255, 255, 0, 60));
+  st.Box("Wall", {1, 1, 0}, {1, 3, 0.5f}, {0.2f, 0.2f, 0.8f, 1});
+  Shot hidden = RenderEnv::Draw(st.w);
+  EXPECT_GT(hidden.at(x, y).b, hidden.at(x, y).r + 40) << "the wall in front hides the board";
+}
+
+TEST(SceneRender, LaterCamerasDrawOverEarlierOnes) {
+  TOLVAN_REQUIRE_DISPLAY();
+  Stage st;
+  st.cam->GetComponent<Camera>()->backgroundColor = {1, 0, 0, 1};
+  Object& top = st.w.CreateObject("SlowMoCam");
+  auto& c = top.AddComponent<Camera>();
+  c.depth = 5;
+  c.clearFlags = Camera::Clear::SolidColor;
+  c.backgroundColor = {0, 1, 0, 1};
+  EXPECT_TRUE(Near(RenderEnv::Draw(st.w).at(10, 10), 0, 255, 0, 10));
+  top.SetActive(false);
+  EXPECT_TRUE(Near(RenderEnv::Draw(st.w).at(10, 10), 255, 0, 0, 10));
+}
+
 }  // namespace
 }  // namespace tolvan

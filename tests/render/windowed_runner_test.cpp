@@ -1,0 +1,82 @@
+// The windowed game as a program: it explains itself without a display, and its
+// script's `screenshot` writes the frame as a PNG under Xvfb.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "platform/render/picture_decode.h"
+#include "tests/render/render_fixture.h"
+
+namespace tolvan {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int status;
+  std::string output;
+};
+
+RunResult RunTolvan(const std::string& prefix, const std::string& args) {
+  std::string cmd = prefix + " '" + std::string(TOLVAN_BINARY) + "' " + args + " 2>&1";
+  RunResult r{-1, {}};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+fs::path FreshDir(const std::string& name) {
+  fs::path d = fs::temp_directory_path() / ("tolvan_runner_" + name + "_" + std::to_string(getpid()));
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+TEST(WindowedRunner, WithoutADisplaySaysSoAndPointsToHeadless) {
+  fs::path dir = FreshDir("nodisplay");
+  RunResult r = RunTolvan("env -u DISPLAY -u WAYLAND_DISPLAY", "--data-dir '" + dir.string() + "'");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.output.find("display"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+  fs::remove_all(dir);
+}
+
+TEST(WindowedRunner, ScriptScreenshotWritesTheFrameAsPng) {
+  TOLVAN_REQUIRE_DISPLAY();  // starts Xvfb and points DISPLAY at it for the child too
+  fs::path dir = FreshDir("shot");
+  fs::path png = dir / "boot.png", script = dir / "shot.txt";
+  std::ofstream(script) << "frames 30\nscreenshot " << png.string() << "\n";
+  RunResult r = RunTolvan("SDL_AUDIODRIVER=dummy", "--data-dir '" + dir.string() + "' --size 640x360 --script '" +
+                                                        script.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::ifstream in(png, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Picture pic;
+  std::string err;
+  ASSERT_TRUE(DecodePicture(bytes, pic, err)) << err;
+  EXPECT_EQ(pic.width, 640);
+  EXPECT_EQ(pic.height, 360);
+  // The boot screen shows something: more than a handful of distinct colours.
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i + 3 < pic.rgba.size(); i += 4 * 7)
+    colours.insert(pic.rgba[i] << 16 | pic.rgba[i + 1] << 8 | pic.rgba[i + 2]);
+  EXPECT_GT(colours.size(), 8u);
+  // A screenshot into a folder that does not exist fails the script with a clear error.
+  std::ofstream(script) << "frames 1\nscreenshot " << (dir / "missing" / "x.png").string() << "\n";
+  r = RunTolvan("SDL_AUDIODRIVER=dummy", "--data-dir '" + dir.string() + "' --script '" + script.string() + "'");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.output.find("screenshot"), std::string::npos) << r.output;
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tolvan
