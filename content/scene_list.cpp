@@ -9,6 +9,7 @@ void RegisterScenes(World& w) {
   // Menus take a few frames to "load" so the loading screen's bar moves visibly.
   s.Register("MainMenu", BuildMainMenuScene, 3);
   s.Register("Garage", BuildGarageScene, 6);
+  s.Register("DriftTrack", BuildDriftTrackScene, 12);
 }
 
 }  // namespace tolvan

@@ -11,7 +11,7 @@ namespace tolvan::detail {
 struct CloneContext {
   std::unordered_map<const ObjectLife*, std::shared_ptr<ObjectLife>> objects;
   std::unordered_map<const ComponentLife*, std::shared_ptr<ComponentLife>> components;
-  static thread_local CloneContext* current;
+  static CloneContext* current;  // the engine is single-threaded (main thread only)
 };
 
 }  // namespace tolvan::detail

@@ -4,7 +4,7 @@
 
 namespace tolvan::detail {
 
-thread_local CloneContext* CloneContext::current = nullptr;
+CloneContext* CloneContext::current = nullptr;
 
 std::shared_ptr<ObjectLife> RemapOnCopy(const std::shared_ptr<ObjectLife>& life) {
   if (CloneContext::current && life) {
