@@ -82,10 +82,17 @@ float shadowAt() {
 }
 
 void main() {
-  vec3 n = normalize(vNormal);
-  vec3 albedo = uColor.rgb * vColor.rgb;
   vec3 V = normalize(uCamPos - vWorld);
-  if (dot(n, V) < -0.2) n = -n;  // thin two-sided sheets light from the side seen
+  vec3 n;
+  if (dot(vNormal, vNormal) < 1e-8) {
+    // A flat face: its normal from the surface's own slope, turned toward the eye.
+    n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    if (dot(n, V) < 0.0) n = -n;
+  } else {
+    n = normalize(vNormal);
+    if (dot(n, V) < -0.2) n = -n;  // thin two-sided sheets light from the side seen
+  }
+  vec3 albedo = uColor.rgb * vColor.rgb;
   float ndl = max(dot(n, uToSun), 0.0);
   float sh = ndl > 0.0 ? shadowAt() : 0.0;
   vec3 amb = n.y > 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);

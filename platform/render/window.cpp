@@ -9,7 +9,8 @@ GameWindow::~GameWindow() { Close(); }
 bool GameWindow::Open(const std::string& title, int width, int height, bool fullscreen, bool hidden,
                       std::string& error) {
   Close();
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Drawable and window sizes stay equal, so pointer positions and UI rectangles agree.
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
   if (hidden) flags |= SDL_WINDOW_HIDDEN;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   // ES 3.0 first: what phones and browsers run; then desktop GL 3.3 core.

@@ -75,9 +75,11 @@ void RenderEnv::Resize(int width, int height) {
   for (int i = 0; i < 100; ++i) {
     SDL_PumpEvents();
     ScreenInfo s = S().window->screen();
-    if (s.width == width && s.height == height) return;
+    if (s.width == width && s.height == height) break;
     SDL_Delay(10);
   }
+  // The GL drawable follows the window at the next swaps.
+  for (int i = 0; i < 2; ++i) S().window->Swap();
 }
 
 Shot RenderEnv::Draw(World& w, int frames) {
