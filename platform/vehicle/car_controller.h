@@ -56,6 +56,9 @@ struct DriftSpec {
   float angleRange = 16;             // degrees more (into the turn) or less (counter-steer)
   float maxAngle = 68;               // beyond this the car pulls itself straighter
   float scrub = 2.5f;                // m/s² of speed lost fully sideways, less at smaller angles
+  float recoverGain = 3.0f;          // rad/s² per radian pulling a slide straight off the throttle
+  float fadeSpeed = 100;             // km/h above which the wanted angle shrinks...
+  float fadeRange = 50;              // ...to a light slide this much faster
   float minSpeed = 25;               // km/h below which no help acts
 };
 

@@ -127,14 +127,18 @@ void CarController::DriftAssist(Rigidbody& body, float dt) {
     // Steering into the turn (against the travel side) asks for more angle.
     float into = -in.steer * Sign(beta);
     float want = drift.targetAngle + drift.angleRange * into;
+    // Fast slides are kept shallow: at motorway speed a full slide is a spin waiting to happen.
+    float fade = std::clamp((kmh - drift.fadeSpeed) / drift.fadeRange, 0.0f, 1.0f);
+    want += (drift.slideAngle + 3.0f - want) * fade;
     if (in.handbrake) want = std::max(want, absb);  // a held handbrake may swing further
     float err = (want - absb) * kDeg2Rad;
-    float growRate = -Sign(beta) * betaRate * kDeg2Rad * -1.0f;  // rad/s at which |β| grows
-    growRate = Sign(beta) * betaRate * kDeg2Rad;
+    float growRate = Sign(beta) * betaRate * kDeg2Rad;  // rad/s at which |β| grows
     bool hold = in.throttle > 0.3f || absb > drift.maxAngle;
     if (hold) {
       float gain = absb > drift.maxAngle ? 2.0f * drift.sustainGain : drift.sustainGain;
       dyaw += grow * (gain * err - drift.sustainDamping * growRate) * dt;
+    } else if (!in.handbrake) {
+      dyaw -= grow * (drift.recoverGain * absb * kDeg2Rad + drift.sustainDamping * growRate) * dt;  // off the gas: straighten up
     }
     // Tyres scrubbing sideways cost speed.
     Vec3 v = body.velocity();

@@ -170,5 +170,18 @@ TEST(Driving, HandbrakeKickThenHeldSlideAtDriftSpeed) {
   EXPECT_LT(maxSpeed, 100.0f);
 }
 
+TEST(Driving, WreckedCarLosesItsWheelsAndSlidesToAHalt) {
+  // What the game does on a wreck: wheel holder off, heavy drag on.
+  VehicleFixture f;
+  CarController& car = f.Spawn();
+  f.SpeedUpTo(car, 90);
+  car.object().transform().Find("WheelColliders")->object().SetActive(false);
+  car.rigidbody()->drag = 1.5f;
+  f.Seconds(4);
+  EXPECT_LT(car.speed(), 3.0f);
+  EXPECT_LT(car.transform().position().y, -0.1f);  // down on its belly
+  EXPECT_GT(car.transform().up().y, 0.9f);         // not rolled over
+}
+
 }  // namespace
 }  // namespace tolvan
