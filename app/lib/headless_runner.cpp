@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/lib/demo.h"
 #include "app/lib/game_setup.h"
 #include "app/lib/script.h"
 
@@ -41,6 +42,7 @@ int RunHeadless(const AppOptions& options) {
   World& w = *game.world;
   w.log().SetSink([](const std::string& line) { std::cerr << line << "\n"; });
   constexpr float kFrame = 1.0f / 60.0f;
+  if (options.demo) return RunDemo(w, std::cout);
 
   if (!options.scriptFile.empty()) {
     ScriptRunner runner(w, {[&w] { w.Frame(kFrame); }, {}}, std::cout);

@@ -1,0 +1,78 @@
+#include "app/lib/demo.h"
+
+#include <ostream>
+
+#include "platform/runtime/ui.h"
+#include "platform/vehicle/autopilot.h"
+#include "session/score_manager.h"
+
+namespace tolvan {
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+bool RunUntil(World& w, double seconds, const std::function<bool()>& done) {
+  double until = w.time().unscaledTime + seconds;
+  while (w.time().unscaledTime < until) {
+    w.Frame(kFrame);
+    if (done()) return true;
+  }
+  return false;
+}
+
+bool InScene(World& w, const char* name) {
+  Scene* s = w.scenes().GetActiveScene();
+  return s && s->name == name;
+}
+
+// Presses a control the way a finger would, once it is there to press.
+bool Tap(World& w, const std::string& name) {
+  Object* target = nullptr;
+  bool found = RunUntil(w, 10, [&] {
+    for (Object* o : w.FindAllByName(name))
+      if (auto* b = o->GetComponent<Button>(); b && b->interactable) target = o;
+    return target != nullptr;
+  });
+  if (!found) return false;
+  w.QueueTap(*target);
+  w.Frame(kFrame);
+  return true;
+}
+
+}  // namespace
+
+int RunDemo(World& w, std::ostream& out) {
+  auto fail = [&out](const std::string& why) {
+    out << "demo: " << why << "\n";
+    return 1;
+  };
+  if (!RunUntil(w, 15, [&] { return InScene(w, "MainMenu"); })) return fail("the main menu never came");
+  if (!Tap(w, "PlayButton") || !RunUntil(w, 10, [&] { return InScene(w, "Garage"); }))
+    return fail("could not reach the garage");
+  if (!Tap(w, "LevelButton") || !RunUntil(w, 20, [&] { return InScene(w, "DriftTrack"); }))
+    return fail("could not reach the drift level");
+
+  w.input().autopilot = true;
+  Autopilot* pilot = nullptr;
+  ScoreManager* score = nullptr;
+  RunUntil(w, 2, [&] {
+    pilot = w.FindObjectOfType<Autopilot>();
+    score = ScoreManager::instance.get();
+    return pilot && score;
+  });
+  if (!pilot || !score) return fail("the drift level has no car or no drift score");
+  pilot->ResetProgress();
+
+  double start = w.time().time;
+  bool lap = RunUntil(w, 240, [&] { return pilot->laps() >= 1; });
+  double lapTime = w.time().time - start;
+  // The run is over: bank the drift in progress, as the end of a run does.
+  score->EndCounting();
+  int32_t total = score->TotalScoreCounter;
+  out << "demo: " << (lap ? "lap completed" : "lap not completed") << " in " << static_cast<int>(lapTime + 0.5)
+      << " s; drift total " << total << " points (" << total / 100 << " cash)\n";
+  return lap ? 0 : 1;
+}
+
+}  // namespace tolvan
