@@ -1,5 +1,7 @@
 #include "content/cars.h"
 
+#include "flow/ffstart.h"
+#include "session/car_bodies_holder.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/runtime/object.h"
@@ -89,8 +91,10 @@ Object& BuildCarTemplate(World& world, const CarSpec& spec) {
 
   Vec3 comPos{0, mountY - 0.05f, 0.05f};
   Object& com = Child(world, car, "COM", comPos);
-  Child(world, car, "DefaultPos", comPos);
-  Child(world, car, "FFPos", comPos + Vec3{0, 0, 1.0f});
+  auto& ff = car.AddComponent<FFStart>();
+  ff.COM = &com;
+  ff.DefaultPos = &Child(world, car, "DefaultPos", comPos);
+  ff.FFPos = &Child(world, car, "FFPos", comPos + Vec3{0, 0, 1.0f});
 
   Object& holder = Child(world, car, "WheelColliders", {});
   Object& body = Child(world, car, "Body", {});
@@ -101,6 +105,7 @@ Object& BuildCarTemplate(World& world, const CarSpec& spec) {
   Child(world, body, "Explode", {0, 0.8f, 0}).SetActive(false);
   Child(world, body, "otherparticle", {0, 0.5f, 0});
   Object& wheelModels = Child(world, body, "Wheels", {});
+  auto& bodies = body.AddComponent<CarBodiesHolder>();
 
   auto& cc = car.AddComponent<CarController>();
   cc.COM = &com;
@@ -133,6 +138,7 @@ Object& BuildCarTemplate(World& world, const CarSpec& spec) {
     Object& model = Child(world, wheelModels, std::string("Wheel_") + s.name, {s.x, mountY, s.z});
     w.wheelModel = &model;
     cc.wheels.emplace_back(&w);
+    bodies.Wheels.emplace_back(&model);
   }
 
   Object& t1 = Child(world, car, "NitroTrailL", {-0.35f, mountY - 0.1f, -length * 0.5f});

@@ -1,8 +1,9 @@
 #pragma once
 // The car templates: prefabs copied into the garage and the gameplay scenes. Each is
-//   <name>            Rigidbody, chassis BoxCollider, CarController, Autopilot; tag "Player"
+//   <name>            Rigidbody, chassis BoxCollider, CarController, FFStart, Autopilot; tag "Player"
 //     COM, DefaultPos, FFPos      centre-of-mass marker and its rest and shifted spots
 //     WheelColliders/FL FR RL RR  WheelCollider + Wheel (suspension tops)
+//     Body                        CarBodiesHolder (the drawn wheels, in order)
 //     Body/NormalBody DamagedBody Shadow Exhaust Explode otherparticle
 //     Body/Wheels/Wheel_FL ...    the drawn wheels, in the car controller's order
 //     NitroTrailL, NitroTrailR    TrailRenderer, tag "trials"

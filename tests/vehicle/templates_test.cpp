@@ -2,6 +2,8 @@
 
 #include "content/cars.h"
 #include "content/rims.h"
+#include "flow/ffstart.h"
+#include "session/car_bodies_holder.h"
 #include "platform/runtime/render_components.h"
 #include "platform/vehicle/autopilot.h"
 #include "tests/vehicle/vehicle_fixture.h"
@@ -33,6 +35,14 @@ TEST(CarTemplates, EachCopyHasItsPartsWiredIntoTheCopy) {
       EXPECT_TRUE(w->wheelModel->activeInHierarchy());
     }
     EXPECT_EQ(cc->COM.get(), &car.transform().Find("COM")->object());
+    auto* holder = car.transform().Find("Body")->object().GetComponent<CarBodiesHolder>();
+    ASSERT_NE(holder, nullptr);
+    ASSERT_EQ(holder->Wheels.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(holder->Wheels[i].get(), cc->wheels[i]->wheelModel.get());
+    auto* ff = car.GetComponent<FFStart>();
+    ASSERT_NE(ff, nullptr);
+    EXPECT_EQ(ff->COM, cc->COM);
+    EXPECT_EQ(ff->FFPos.get(), &car.transform().Find("FFPos")->object());
     for (const char* part : {"DefaultPos", "FFPos", "Body/NormalBody", "Body/DamagedBody", "Body/Shadow",
                              "Body/Exhaust", "Body/Explode", "Body/otherparticle", "HoodCamera", "WheelCamera"})
       EXPECT_NE(car.transform().Find(part), nullptr) << part;
