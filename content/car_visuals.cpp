@@ -4,10 +4,25 @@
 #include "platform/runtime/mesh_builder.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/render_components.h"
+#include "platform/vehicle/car_controller.h"
 
 namespace tolvan {
 
 namespace {
+// Tyre smoke from the rear wheels while the car slides or the handbrake locks them.
+class SlideSmoke : public Component {
+ public:
+  Ref<CarController> car;
+  std::vector<Ref<ParticleSystem>> smoke;
+  void Update() override {
+    CarController* c = car.get();
+    if (!c) return;
+    bool on = c->sliding() || (c->inputs().handbrake && c->speed() > 20);
+    for (auto& s : smoke)
+      if (ParticleSystem* p = s.get()) p->emissionEnabled = on;
+  }
+};
+
 // The body seen from the left, (z, y) in metres, counter-clockwise.
 std::vector<Vec2> SideProfile(float length, float base, float roofLen) {
   float f = length * 0.5f, r = -length * 0.5f;
@@ -101,6 +116,25 @@ void DressCar(World& world, Object& car, const CarSpec& spec) {
     ps.endSize = 2.0f;
     ps.startColor = {0.15f, 0.15f, 0.15f, 0.7f};
     o->object().transform().localRotation = Quat::AxisAngle({1, 0, 0}, -90);
+  }
+  auto& smoke = car.AddComponent<SlideSmoke>();
+  smoke.car = car.GetComponent<CarController>();
+  for (float x : {-spec.track * 0.5f, spec.track * 0.5f}) {
+    Object& o = world.CreateObject(x < 0 ? "TyreSmokeL" : "TyreSmokeR", &body->object());
+    o.transform().localPosition = {x, 0.15f, -spec.wheelBase * 0.5f - 0.2f};
+    o.transform().localRotation = Quat::AxisAngle({0, 1, 0}, 180);
+    auto& ps = o.AddComponent<ParticleSystem>();
+    ps.emissionEnabled = false;
+    ps.emissionRate = 40;
+    ps.startSpeed = 1.2f;
+    ps.coneAngle = 35;
+    ps.startSize = 0.5f;
+    ps.endSize = 2.4f;
+    ps.startLifetime = 1.4f;
+    ps.startColor = {0.92f, 0.92f, 0.92f, 0.45f};
+    ps.endColor = {0.92f, 0.92f, 0.92f, 0};
+    ps.drag = 1.5f;
+    smoke.smoke.emplace_back(&ps);
   }
   for (const char* name : {"NitroTrailL", "NitroTrailR"})
     if (Transform* t = car.transform().Find(name)) {

@@ -88,7 +88,7 @@ class CarController : public Component {
   float nitroTopSpeedBonus = 30;  // km/h
 
   // ---- switches and hooks
-  bool canControl = true;      // off: the player's controls do not drive the car
+  bool canControl = true;      // off: nothing drives the car (player, autopilot or code)
   bool usePlayerInput = true;  // this is the player's car
   bool useExternalInputs = false;  // drive from `externalInputs` (set by code) instead
   CarInputs externalInputs;
@@ -105,6 +105,10 @@ class CarController : public Component {
   const CarInputs& inputs() const { return applied_.v; }  // after ramps
   // Degrees between the flat heading and the flat direction of travel, 0..180.
   float DriftAngle() const;
+  // Signed degrees, positive when the car travels to the right of its nose.
+  float SlipAngle() const;
+  // The rear is out: sliding past the drift model's slide angle at speed.
+  bool sliding() const;
   Rigidbody* rigidbody() const;
   int crashCount() const { return crashes_.v; }
   float lastCrashSpeed() const { return lastCrash_.v; }
@@ -121,7 +125,6 @@ class CarController : public Component {
   void ApplyCenterOfMass(Rigidbody& body);
   void DriveWheels(Rigidbody& body, float dt);
   void DriftAssist(Rigidbody& body, float dt);
-  float SlipAngle() const;  // signed degrees, positive when travel is right of the heading
   void UpdateNitro(Rigidbody& body, float dt);
   float ShiftAndRpm(float dt);
   Autopilot* ActiveAutopilot() const;

@@ -25,6 +25,10 @@ float CarController::SlipAngle() const {
   return std::atan2(Dot(Cross(h, v), up), Dot(h, v)) * kRad2Deg;
 }
 
+bool CarController::sliding() const {
+  return speed() > drift.minSpeed && forwardSpeed() > 0 && std::fabs(SlipAngle()) > drift.slideAngle;
+}
+
 void CarController::DriveWheels(Rigidbody& body, float dt) {
   const CarInputs& in = applied_.v;
   const float fwd = forwardSpeed();
