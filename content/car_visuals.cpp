@@ -23,29 +23,39 @@ class SlideSmoke : public Component {
   }
 };
 
-// The body seen from the left, (z, y) in metres, counter-clockwise.
-std::vector<Vec2> SideProfile(float length, float base, float roofLen) {
+// The lower body seen from the left, (z, y) in metres, counter-clockwise: a wedge nose,
+// a flat deck and a short tail.
+std::vector<Vec2> SideProfile(float length, float base) {
   float f = length * 0.5f, r = -length * 0.5f;
-  return {{r, base},           {f, base},           {f, base + 0.42f},          {f - 0.9f, base + 0.6f},
-          {roofLen * 0.5f, base + 1.02f}, {-roofLen * 0.5f - 0.3f, base + 1.02f}, {r + 0.25f, base + 0.66f},
-          {r, base + 0.58f}};
+  return {{r, base}, {f, base}, {f, base + 0.36f}, {f - 0.35f, base + 0.52f}, {r + 0.15f, base + 0.6f},
+          {r, base + 0.5f}};
 }
 
 MeshRef BodyMesh(const CarSpec& s, float base, bool wrecked) {
   float length = s.wheelBase + 1.5f, width = s.track + 0.2f;
   MeshBuilder b(s.name + (wrecked ? "_wreck" : "_body"));
+  Color paint = wrecked ? palette::kGunmetal : palette::kWhite;  // white takes the paint material
   // Side profiles lie in x-y; turned so that x runs along the car and the extrusion across it.
   b.SetFrame({}, Quat::AxisAngle({0, 1, 0}, -90));
-  b.SetColor(wrecked ? palette::kGunmetal : palette::kWhite);  // white takes the paint material
-  b.AddExtrusion(SideProfile(length, base, 1.6f), -width * 0.5f, width * 0.5f);
+  b.SetColor(paint);
+  b.AddExtrusion(SideProfile(length, base), -width * 0.5f, width * 0.5f);
   b.ResetFrame();
+  // Cabin: dark glass all round under a painted roof.
+  float cabinY = base + 0.56f, cabinLen = length * 0.46f;
   b.SetMaterialSlot(1);
   b.SetColor(palette::kGlass);
-  b.AddTaperedBox({0, base + 0.83f, 0.05f}, {width * 0.92f, 0.36f, 1.9f}, {0.96f, 0.8f});
+  b.AddTaperedBox({0, cabinY + 0.22f, -0.2f}, {width * 0.84f, 0.44f, cabinLen}, {0.86f, 0.62f}, {0, -0.08f});
+  b.SetMaterialSlot(0);
+  b.SetColor(paint);
+  b.AddBox({0, cabinY + 0.46f, -0.26f}, {width * 0.73f, 0.05f, cabinLen * 0.6f});
+  b.SetMaterialSlot(1);
   b.SetColor(palette::kHeadlight);
-  for (float x : {-width * 0.33f, width * 0.33f}) b.AddBox({x, base + 0.3f, length * 0.5f}, {0.34f, 0.12f, 0.04f});
+  for (float x : {-width * 0.33f, width * 0.33f}) b.AddBox({x, base + 0.28f, length * 0.5f}, {0.34f, 0.12f, 0.04f});
   b.SetColor(palette::kTailLight);
-  for (float x : {-width * 0.36f, width * 0.36f}) b.AddBox({x, base + 0.45f, -length * 0.5f}, {0.3f, 0.1f, 0.04f});
+  for (float x : {-width * 0.36f, width * 0.36f}) b.AddBox({x, base + 0.42f, -length * 0.5f}, {0.3f, 0.1f, 0.04f});
+  b.SetColor(palette::kGunmetal);
+  b.AddBox({0, base + 0.1f, length * 0.5f + 0.03f}, {width * 0.9f, 0.16f, 0.08f});   // bumpers
+  b.AddBox({0, base + 0.1f, -length * 0.5f - 0.03f}, {width * 0.9f, 0.16f, 0.08f});
   return b.Build();
 }
 }  // namespace
