@@ -38,6 +38,14 @@ struct BuiltShape {
   std::vector<int> tris;
 };
 
+// An object's local transform as last seen, to notice moves without recomputing poses.
+struct LocalSnap {
+  const Object* object;
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale;
+};
+
 struct ColliderRec {
   Collider* c = nullptr;
   uint64_t serial = 0;
@@ -52,6 +60,7 @@ struct ColliderRec {
   Vec3 scale;
   Pose pose;  // world pose (standalone) or pose in the owner's object space (member)
   int childIndex = -1;
+  std::vector<LocalSnap> chain;  // the collider's object and its ancestors up to the pose's space
 };
 
 struct BodyRec {
@@ -134,6 +143,9 @@ bool BuildShape(const detail::ShapeDesc& d, Vec3 scale, const Collider& c, Built
 Pose RelativePose(const Object& o, const Object* top);
 // Pose of the collider's shape (centre applied) in world space or in `top`'s space.
 Pose ShapePose(const Collider& c, const Object* top);
+// Whether any transform from the collider's object up to `top` changed since `chain`
+// was taken; retakes it when so.
+bool ChainMoved(const Collider& c, const Object* top, std::vector<LocalSnap>& chain);
 }  // namespace phys
 
 }  // namespace tolvan

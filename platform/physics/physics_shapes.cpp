@@ -91,4 +91,24 @@ Pose ShapePose(const Collider& c, const Object* top) {
   return {base.position + base.rotation.Rotate(off), base.rotation};
 }
 
+bool ChainMoved(const Collider& c, const Object* top, std::vector<LocalSnap>& chain) {
+  size_t i = 0;
+  bool moved = false;
+  for (const Object* o = &c.object(); o && o != top; o = o->parent(), ++i) {
+    const Transform& t = o->transform();
+    if (i >= chain.size() || chain[i].object != o || !(chain[i].position == t.localPosition) ||
+        !(chain[i].rotation == t.localRotation) || !(chain[i].scale == t.localScale)) {
+      moved = true;
+      break;
+    }
+  }
+  if (!moved && i == chain.size()) return false;
+  chain.clear();
+  for (const Object* o = &c.object(); o && o != top; o = o->parent()) {
+    const Transform& t = o->transform();
+    chain.push_back({o, t.localPosition, t.localRotation, t.localScale});
+  }
+  return true;
+}
+
 }  // namespace tolvan::phys

@@ -151,11 +151,12 @@ void PhysicsWorld::Impl::BuildStandalone(ColliderRec& r) {
   r.object->setUserIndex(kColliderObject);
   r.object->setFriction(r.c->friction);
   r.object->setRestitution(r.c->bounciness);
-  int group = kStaticG, mask = kDynamicG;
+  int group = kStaticG, mask = kDynamicG | kTriggerG;
   int flags = btCollisionObject::CF_STATIC_OBJECT;
   if (r.c->isTrigger) {
+    // A trigger riding on a body also sees static geometry; a fixed one only things that move.
     group = kTriggerG;
-    mask = kDynamicG | kKinematicG;
+    mask = kDynamicG | kKinematicG | (r.owner ? kStaticG : 0);
     flags = btCollisionObject::CF_NO_CONTACT_RESPONSE |
             (r.owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT);
   }
@@ -317,20 +318,22 @@ void PhysicsWorld::Impl::SyncColliders() {
   for (auto& rp : colliders) {
     ColliderRec& r = *rp;
     if (!r.alive) continue;
-    detail::ShapeDesc d = r.c->Describe();
-    Vec3 s = r.c->object().transform().lossyScale();
     bool member = r.owner && r.childIndex >= 0;
     bool trigger = r.object && (r.object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
     if (r.c->isTrigger != trigger && (r.object || member)) {
       structureDirty = true;
       continue;
     }
+    const Object* top = member ? &r.owner->rb->object() : nullptr;
+    detail::ShapeDesc d = r.c->Describe();
+    bool moved = ChainMoved(*r.c, top, r.chain);
+    if (d == r.desc && !moved) continue;  // the common case: nothing to look at
+    Vec3 s = r.c->object().transform().lossyScale();
+    Pose p = ShapePose(*r.c, top);
     if (member) {
-      Pose p = ShapePose(*r.c, &r.owner->rb->object());
       if (!(d == r.desc) || !(s == r.scale) || !SamePose(p, r.pose)) r.owner->dirty = true;
       continue;
     }
-    Pose p = ShapePose(*r.c, nullptr);
     if (!(d == r.desc) || !(s == r.scale)) {
       BuildStandalone(r);
     } else if (r.object && !SamePose(p, r.pose)) {
@@ -382,6 +385,8 @@ void PhysicsWorld::Impl::SyncBodies(float dt) {
         body.setGravity(b.gravity ? dyn.getGravity() : btVector3(0, 0, 0));
       }
       Vec3 f = rb.force_.v, tq = rb.torque_.v;
+      // A non-finite push (a division gone wrong in game code) would poison the body for good.
+      if (!std::isfinite(f.SqrLength()) || !std::isfinite(tq.SqrLength())) f = tq = {};
       if (f.SqrLength() > 0 || tq.SqrLength() > 0) {
         body.applyCentralForce(ToBt(f));
         body.applyTorque(ToBt(tq));

@@ -126,6 +126,28 @@ TEST(Bodies, RaycastHitsStaticAndDynamicAndCanIgnoreOwnBody) {
   EXPECT_FALSE(f.physics.Raycast({0, 10, 0}, {0, -1, 0}, 5));
 }
 
+// Wheels ray-cast onto ground slabs hundreds of metres wide: the hit must be exact there too.
+TEST(Bodies, RaycastIsExactOnLargeBoxesAndSpheres) {
+  PhysicsFixture f;
+  f.StaticBox("Slab", {0, -0.5f, 0}, {2000, 1, 2000});
+  Object& ball = f.world.CreateObject("Boulder");
+  ball.transform().localPosition = {300, 0, 300};
+  ball.AddComponent<SphereCollider>().radius = 50;
+  for (Vec3 from : {Vec3{0, 0.4f, 0}, Vec3{-640.3f, 0.05f, 911.7f}, Vec3{999, 2, -999}, Vec3{17.1f, 0.31f, -3}}) {
+    RaycastHit hit;
+    ASSERT_TRUE(f.physics.Raycast(from, {0, -1, 0}, 1.0f + from.y, &hit)) << from.x;
+    EXPECT_NEAR(hit.distance, from.y, 1e-4f) << from.x;
+    EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f);
+  }
+  RaycastHit hit;
+  ASSERT_TRUE(f.physics.Raycast({300, 200, 300}, {0, -1, 0}, 300, &hit));
+  EXPECT_NEAR(hit.distance, 150.0f, 1e-3f);
+  EXPECT_EQ(hit.object()->name, "Boulder");
+  // Starting inside a shape is not a hit on it.
+  ASSERT_TRUE(f.physics.Raycast({300, 10, 300}, {0, -1, 0}, 300, &hit));
+  EXPECT_EQ(hit.object()->name, "Slab");
+}
+
 TEST(Bodies, DestroyedOrInactiveObjectsLeaveTheSimulation) {
   PhysicsFixture f;
   Object& wall = f.StaticBox("Wall", {0, 0, 0}, {1, 1, 1});

@@ -94,6 +94,32 @@ TEST(Contacts, TriggerSeesBodyEnterAndLeaveOnce) {
   EXPECT_TRUE(carRec.hits.empty());
 }
 
+TEST(Contacts, TriggerRidingOnABodySeesStaticGeometryAndTellsTheBody) {
+  PhysicsFixture f;
+  Object& post = f.StaticBox("Post", {4, 0, 10}, {1, 4, 1});
+  Object& car = f.world.CreateObject("Car");
+  car.AddComponent<BoxCollider>().size = {1, 1, 2};
+  auto& rb = car.AddComponent<Rigidbody>();
+  rb.useGravity = false;
+  Object& sensor = f.world.CreateObject("Sensor", &car);
+  sensor.transform().localPosition = {4, 0, 0};  // out to the side, over the post's line
+  auto& box = sensor.AddComponent<BoxCollider>();
+  box.size = {2, 2, 2};
+  box.isTrigger = true;
+  auto& carRec = car.AddComponent<Recorder>();
+  auto& sensorRec = sensor.AddComponent<Recorder>();
+  auto& postRec = post.AddComponent<Recorder>();
+  rb.SetVelocity({0, 0, 10});
+  f.Frames(150);
+  ASSERT_EQ(sensorRec.entered.size(), 1u);
+  EXPECT_EQ(sensorRec.entered[0], "Post");
+  EXPECT_EQ(carRec.entered, sensorRec.entered);
+  EXPECT_EQ(sensorRec.exited.size(), 1u);
+  ASSERT_EQ(postRec.entered.size(), 1u);
+  EXPECT_EQ(postRec.entered[0], "Sensor");
+  EXPECT_TRUE(carRec.hits.empty());  // the car itself passed the post
+}
+
 // A handler that destroys the other side must not break the rest of the delivery.
 class Destroyer : public Component {
  public:
