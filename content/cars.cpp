@@ -20,6 +20,7 @@ const std::vector<CarSpec>& CarSpecs() {
     v[0].mass = 1100;
     v[0].torqueScale = 0.85f;
     v[0].rearBias = 0.7f;
+    v[0].grip = 0.92f;
     v[0].wheelRadius = 0.32f;
     v[0].wheelBase = 2.45f;
     v[0].track = 1.52f;
@@ -39,6 +40,7 @@ const std::vector<CarSpec>& CarSpecs() {
     v[2].mass = 1400;
     v[2].torqueScale = 1.35f;
     v[2].rearBias = 0.85f;
+    v[2].grip = 1.08f;
     v[2].wheelRadius = 0.35f;
     v[2].wheelBase = 2.75f;
     v[2].track = 1.66f;
@@ -126,6 +128,8 @@ Object& BuildCarTemplate(World& world, const CarSpec& spec) {
     auto& wc = wo.AddComponent<WheelCollider>();
     wc.radius = spec.wheelRadius;
     wc.suspensionDistance = spec.defaultSuspension;
+    wc.forwardFriction.stiffness *= spec.grip;
+    wc.sidewaysFriction.stiffness *= spec.grip;
     // Springs carry the car's weight with a third of the default travel left.
     wc.suspensionSpring.spring = spec.mass * 9.81f / 4.0f / 0.09f;
     wc.suspensionSpring.damper = wc.suspensionSpring.spring * 0.12f;
