@@ -27,7 +27,7 @@ class SlideSmoke : public Component {
 // a flat deck and a short tail.
 std::vector<Vec2> SideProfile(float length, float base) {
   float f = length * 0.5f, r = -length * 0.5f;
-  return {{r, base}, {f, base}, {f, base + 0.36f}, {f - 0.35f, base + 0.52f}, {r + 0.15f, base + 0.6f},
+  return {{r, base},       {f, base}, {f, base + 0.36f}, {f - 0.35f, base + 0.52f}, {r + 0.15f, base + 0.6f},
           {r, base + 0.5f}};
 }
 
@@ -54,7 +54,7 @@ MeshRef BodyMesh(const CarSpec& s, float base, bool wrecked) {
   b.SetColor(palette::kTailLight);
   for (float x : {-width * 0.36f, width * 0.36f}) b.AddBox({x, base + 0.42f, -length * 0.5f}, {0.3f, 0.1f, 0.04f});
   b.SetColor(palette::kGunmetal);
-  b.AddBox({0, base + 0.1f, length * 0.5f + 0.03f}, {width * 0.9f, 0.16f, 0.08f});   // bumpers
+  b.AddBox({0, base + 0.1f, length * 0.5f + 0.03f}, {width * 0.9f, 0.16f, 0.08f});  // bumpers
   b.AddBox({0, base + 0.1f, -length * 0.5f - 0.03f}, {width * 0.9f, 0.16f, 0.08f});
   return b.Build();
 }

@@ -1,12 +1,12 @@
 #include "content/cars.h"
 
 #include "flow/ffstart.h"
-#include "session/car_bodies_holder.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/runtime/object.h"
 #include "platform/vehicle/autopilot.h"
 #include "platform/vehicle/car_controller.h"
+#include "session/car_bodies_holder.h"
 
 namespace tolvan {
 

@@ -9,24 +9,24 @@
 namespace tolvan {
 
 struct DemoOptions {
-  int carIndex = 1;           // into the car list
+  int carIndex = 1;  // into the car list
   int laps = 1;
-  float timeLimit = 120;      // seconds of game time before giving up
+  float timeLimit = 120;  // seconds of game time before giving up
 };
 
 struct DemoResult {
   bool completed = false;
   std::string car;
   int laps = 0;
-  float lapTime = 0;          // seconds for all laps driven
+  float lapTime = 0;  // seconds for all laps driven
   int frames = 0;
-  int driftFrames = 0;        // frames more than 30° off the travel at 40 km/h or more
+  int driftFrames = 0;  // frames more than 30° off the travel at 40 km/h or more
   float driftSeconds = 0;
-  float longestDrift = 0;     // seconds of the longest unbroken drift
-  float maxDriftAngle = 0;    // degrees, while at drift speed
-  float topSpeed = 0;         // km/h
+  float longestDrift = 0;   // seconds of the longest unbroken drift
+  float maxDriftAngle = 0;  // degrees, while at drift speed
+  float topSpeed = 0;       // km/h
   int crashes = 0;
-  uint64_t stateHash = 0;     // physics state at the end
+  uint64_t stateHash = 0;  // physics state at the end
 };
 
 // Builds what is missing (physics, the test map in the active scene, the car

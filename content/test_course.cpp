@@ -42,8 +42,8 @@ void Walk(const std::vector<Piece>& pieces, float spacing, std::vector<CoursePoi
 std::vector<CoursePoint> TestCourse(float spacing) {
   // Two straights (a along -Z, b along -X) are solved so the loop closes.
   auto pieces = [](float a, float b) {
-    return std::vector<Piece>{{110, 0}, {90, 50},  {40, 0}, {90, 25},  {30, 0}, {90, -35},
-                              {90, 35}, {a, 0},    {90, 60}, {b, 0},   {90, 40}};
+    return std::vector<Piece>{{110, 0}, {90, 50}, {40, 0},  {90, 25}, {30, 0}, {90, -35},
+                              {90, 35}, {a, 0},   {90, 60}, {b, 0},   {90, 40}};
   };
   Vec3 pos{};
   float heading = 0;

@@ -13,8 +13,8 @@ namespace tolvan {
 
 struct CoursePoint {
   Vec3 position;
-  Vec3 tangent;      // unit, direction of travel
-  float curvature;   // 1/radius, positive for right-hand bends
+  Vec3 tangent;     // unit, direction of travel
+  float curvature;  // 1/radius, positive for right-hand bends
 };
 
 // The course centre line, one point about every `spacing` metres, closed (the last

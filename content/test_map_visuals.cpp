@@ -77,8 +77,8 @@ void DressTestMap(World& world, Object& root) {
   }
   Object& trees = world.CreateObject("Trees", &root);
   MeshRef tree = Tree(7.0f);
-  const Vec3 spots[] = {{-30, 0, 40},  {-28, 0, 95}, {60, 0, 100},  {70, 0, 60}, {35, 0, 20}, {150, 0, 120},
-                        {210, 0, 80},  {215, 0, 0},  {160, 0, -70}, {80, 0, -70}, {20, 0, -60}, {95, 0, 200}};
+  const Vec3 spots[] = {{-30, 0, 40}, {-28, 0, 95}, {60, 0, 100},  {70, 0, 60},  {35, 0, 20},  {150, 0, 120},
+                        {210, 0, 80}, {215, 0, 0},  {160, 0, -70}, {80, 0, -70}, {20, 0, -60}, {95, 0, 200}};
   for (size_t i = 0; i < std::size(spots); ++i) {
     Object& t = world.CreateObject("Tree" + std::to_string(i), &trees);
     t.transform().localPosition = spots[i];

@@ -31,7 +31,9 @@ ColliderRec* PhysicsWorld::Impl::ColliderOf(const btCollisionObject* o, int inde
 Vec3 PhysicsWorld::Impl::PointVelocity(const btCollisionObject* o, Vec3 p) const {
   if (!o || o->getUserIndex() != kBodyObject) return {};
   auto* b = static_cast<BodyRec*>(o->getUserPointer());
-  if (b->kinematic) return FromBt(b->body->getLinearVelocity()) + Cross(FromBt(b->body->getAngularVelocity()), p - FromBt(b->body->getWorldTransform().getOrigin()));
+  if (b->kinematic)
+    return FromBt(b->body->getLinearVelocity()) +
+           Cross(FromBt(b->body->getAngularVelocity()), p - FromBt(b->body->getWorldTransform().getOrigin()));
   return b->preV + Cross(b->preW, p - b->preCom);
 }
 
@@ -52,7 +54,8 @@ void PhysicsWorld::Impl::CollectContacts() {
       if (!ca || !cb || ca == cb || !ca->alive || !cb->alive) continue;
       bool trigger = ca->c->isTrigger || cb->c->isTrigger;
       if (ca->c->isTrigger && cb->c->isTrigger) continue;
-      auto key = ca->serial < cb->serial ? std::make_pair(ca->serial, cb->serial) : std::make_pair(cb->serial, ca->serial);
+      auto key =
+          ca->serial < cb->serial ? std::make_pair(ca->serial, cb->serial) : std::make_pair(cb->serial, ca->serial);
       if (now.count(key)) continue;
       now[key] = trigger;
       if (touching.count(key)) continue;

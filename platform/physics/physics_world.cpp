@@ -70,8 +70,8 @@ void PhysicsWorld::Remove(Collider& c) {
   if (rec->owner && rec->childIndex >= 0) rec->owner->dirty = true;
   // Forget its contacts: enabling it again starts fresh pairs.
   for (auto it = impl_->touching.begin(); it != impl_->touching.end();)
-    it = (it->first.first == rec->serial || it->first.second == rec->serial) ? impl_->touching.erase(it)
-                                                                           : std::next(it);
+    it =
+        (it->first.first == rec->serial || it->first.second == rec->serial) ? impl_->touching.erase(it) : std::next(it);
   impl_->structureDirty = true;
   impl_->compactNeeded = true;
 }
@@ -183,8 +183,8 @@ void PhysicsWorld::Impl::Resolve() {
     bool member = owner && !r.c->isTrigger;
     bool wasMember = r.resolved && r.childIndex >= 0;
     bool changed = !r.resolved || owner != r.owner || member != wasMember ||
-                   (r.object && r.c->isTrigger != ((r.object->getCollisionFlags() &
-                                                    btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0));
+                   (r.object && r.c->isTrigger !=
+                                    ((r.object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0));
     if (changed) {
       if (wasMember && r.owner) r.owner->dirty = true;
       r.owner = owner;
@@ -301,8 +301,8 @@ void PhysicsWorld::Impl::Recenter(BodyRec& b, Vec3 newCom) {
   b.body->setInterpolationWorldTransform(x);
   for (ColliderRec* m : b.members)
     if (m->childIndex >= 0 && m->childIndex < b.compound->getNumChildShapes())
-      b.compound->updateChildTransform(
-          m->childIndex, btTransform(ToBt(m->pose.rotation), ToBt(m->pose.position - newCom)), false);
+      b.compound->updateChildTransform(m->childIndex,
+                                       btTransform(ToBt(m->pose.rotation), ToBt(m->pose.position - newCom)), false);
   b.compound->recalculateLocalAabb();
   b.com = newCom;
   if (b.rb->inertiaTensor.SqrLength() == 0 && !b.kinematic) {

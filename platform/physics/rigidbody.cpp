@@ -26,10 +26,18 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
   if (isKinematic) return;
   float m = mass > 1e-4f ? mass : 1e-4f;
   switch (mode) {
-    case ForceMode::Force: force_.v += force; break;
-    case ForceMode::Acceleration: force_.v += force * m; break;
-    case ForceMode::Impulse: SetVelocity(velocity_.v + force / m); break;
-    case ForceMode::VelocityChange: SetVelocity(velocity_.v + force); break;
+    case ForceMode::Force:
+      force_.v += force;
+      break;
+    case ForceMode::Acceleration:
+      force_.v += force * m;
+      break;
+    case ForceMode::Impulse:
+      SetVelocity(velocity_.v + force / m);
+      break;
+    case ForceMode::VelocityChange:
+      SetVelocity(velocity_.v + force);
+      break;
   }
 }
 
@@ -43,8 +51,12 @@ void Rigidbody::AddForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) 
 void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
   if (isKinematic) return;
   switch (mode) {
-    case ForceMode::Force: torque_.v += torque; break;
-    case ForceMode::Acceleration: torque_.v += torque * (mass > 1e-4f ? mass : 1e-4f); break;
+    case ForceMode::Force:
+      torque_.v += torque;
+      break;
+    case ForceMode::Acceleration:
+      torque_.v += torque * (mass > 1e-4f ? mass : 1e-4f);
+      break;
     // An angular impulse needs the inertia, which lives with the simulated body:
     // it is handed over as the equivalent torque over the next step.
     case ForceMode::Impulse: {
@@ -52,7 +64,9 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
       torque_.v += torque * (1.0f / dt);
       break;
     }
-    case ForceMode::VelocityChange: SetAngularVelocity(angularVelocity_.v + torque); break;
+    case ForceMode::VelocityChange:
+      SetAngularVelocity(angularVelocity_.v + torque);
+      break;
   }
 }
 

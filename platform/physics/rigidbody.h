@@ -18,12 +18,12 @@ enum class ForceMode {
 class Rigidbody : public Component {
  public:
   float mass = 1.0f;
-  float drag = 0.0f;           // linear: speed loses drag × dt of itself per second
-  float angularDrag = 0.05f;   // the same for spin
+  float drag = 0.0f;          // linear: speed loses drag × dt of itself per second
+  float angularDrag = 0.05f;  // the same for spin
   bool useGravity = true;
-  bool isKinematic = false;    // moved by its transform only, pushes dynamic bodies
-  Vec3 centerOfMass;           // in the object's local space
-  Vec3 inertiaTensor;          // diagonal, local; zero derives it from the shapes
+  bool isKinematic = false;          // moved by its transform only, pushes dynamic bodies
+  Vec3 centerOfMass;                 // in the object's local space
+  Vec3 inertiaTensor;                // diagonal, local; zero derives it from the shapes
   float maxAngularVelocity = 50.0f;  // rad/s
   bool canSleep = true;
 

@@ -23,7 +23,7 @@ float SignedYaw(Vec3 a, Vec3 b) {
   return std::atan2(Cross(a, b).y, Dot(a, b)) * kRad2Deg;
 }
 float Sign(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
-constexpr float kReach = 6.0f;           // a path point counts as passed this close
+constexpr float kReach = 6.0f;                  // a path point counts as passed this close
 constexpr float kCornerCurvature = 1 / 110.0f;  // tighter than this is a corner
 }  // namespace
 
@@ -122,7 +122,7 @@ CarInputs Autopilot::Drive(const CarController& car, float dt) {
 
   // Speed plan: every corner ahead, with room to brake for it.
   float want = cruiseSpeed / 3.6f;
-  float nearCurv = 0;  // strongest bend just ahead, signed
+  float nearCurv = 0;      // strongest bend just ahead, signed
   float nearSpeed = want;  // the speed that bend is driven at
   float dist = Flat(p[next_] - pos).Length();
   float nearFrom = v * 0.35f, nearTo = nearFrom + 14.0f;

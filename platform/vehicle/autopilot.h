@@ -22,17 +22,17 @@ class AutopilotPath : public Component {
 
 class Autopilot : public Component {
  public:
-  bool engaged = false;      // drive this car even when World input's switch is off
-  std::vector<Vec3> path;    // empty: the first AutopilotPath in the world
-  bool drift = true;         // slide through corners rather than grip round them
-  float cruiseSpeed = 100;   // km/h on straights
-  float cornerGrip = 8.0f;   // m/s² of sideways pull planned for a corner: its speed
-  float minCornerSpeed = 48; // km/h; a slide needs drift speed
-  float maxCornerSpeed = 75; // km/h
-  float braking = 6.5f;      // m/s² planned when slowing for a corner
-  float kickTime = 0.3f;     // seconds of handbrake into a corner
-  float slideBias = 0.25f;   // steering held into the bend through a slide (a deeper angle)
-  float slideGain = 25;      // degrees of travel-direction error for full steering in a slide
+  bool engaged = false;       // drive this car even when World input's switch is off
+  std::vector<Vec3> path;     // empty: the first AutopilotPath in the world
+  bool drift = true;          // slide through corners rather than grip round them
+  float cruiseSpeed = 100;    // km/h on straights
+  float cornerGrip = 8.0f;    // m/s² of sideways pull planned for a corner: its speed
+  float minCornerSpeed = 48;  // km/h; a slide needs drift speed
+  float maxCornerSpeed = 75;  // km/h
+  float braking = 6.5f;       // m/s² planned when slowing for a corner
+  float kickTime = 0.3f;      // seconds of handbrake into a corner
+  float slideBias = 0.25f;    // steering held into the bend through a slide (a deeper angle)
+  float slideGain = 25;       // degrees of travel-direction error for full steering in a slide
 
   // Progress: laps completed since engaged, and the next path point.
   int laps() const { return laps_; }
@@ -59,8 +59,8 @@ class Autopilot : public Component {
   bool sliding_ = false;
   bool exiting_ = false;
   float into_ = 0;
-  float stuckTimer_ = 0;   // seconds crawling while trying to drive
-  float reverseTimer_ = 0; // seconds left backing away from a wall
+  float stuckTimer_ = 0;    // seconds crawling while trying to drive
+  float reverseTimer_ = 0;  // seconds left backing away from a wall
 };
 
 }  // namespace tolvan

@@ -77,8 +77,7 @@ Autopilot* CarController::ActiveAutopilot() const {
 
 CarInputs CarController::GatherInputs() const {
   if (!canControl) return {};
-  if (Autopilot* ap = ActiveAutopilot())
-    return ap->Drive(*this, world().time().fixedDeltaTime);
+  if (Autopilot* ap = ActiveAutopilot()) return ap->Drive(*this, world().time().fixedDeltaTime);
   if (useExternalInputs) return externalInputs;
   if (!usePlayerInput) return {};
   const Input& in = world().input();

@@ -31,8 +31,8 @@ struct EngineSpec {
   float finalDrive = 3.7f;
   float shiftUpRpm = 6300;
   float shiftDownRpm = 3000;
-  float shiftTime = 0.15f;  // no drive torque while changing gear
-  float rearBias = 0.7f;    // share of drive torque sent to the rear wheels
+  float shiftTime = 0.15f;   // no drive torque while changing gear
+  float rearBias = 0.7f;     // share of drive torque sent to the rear wheels
   float engineBraking = 25;  // N·m at the crank when off the throttle
 
   // Crank torque at `rpm` from the curve (clamped at its ends, 0 above maxRpm).
@@ -71,25 +71,25 @@ class CarController : public Component {
   ObjectRef wheelCameraPoint;      // where the wheel view sits
   float topSpeed = 180;            // km/h
   EngineSpec engine;
-  float brakeTorque = 2400;        // N·m per wheel at full brake
-  float handbrakeTorque = 3500;    // N·m per rear wheel
-  float maxSteerAngle = 36;        // degrees at a standstill
-  float highSpeedSteerAngle = 12;  // degrees at `highSpeedSteerSpeed`
-  float highSpeedSteerSpeed = 120; // km/h
-  float steerRate = 4.0f;          // steering input change per second (digital buttons ramp)
-  float throttleRate = 5.0f;       // throttle and brake change per second
-  float downforce = 1.2f;          // N per (m/s)² of speed: keeps the car planted when fast
+  float brakeTorque = 2400;         // N·m per wheel at full brake
+  float handbrakeTorque = 3500;     // N·m per rear wheel
+  float maxSteerAngle = 36;         // degrees at a standstill
+  float highSpeedSteerAngle = 12;   // degrees at `highSpeedSteerSpeed`
+  float highSpeedSteerSpeed = 120;  // km/h
+  float steerRate = 4.0f;           // steering input change per second (digital buttons ramp)
+  float throttleRate = 5.0f;        // throttle and brake change per second
+  float downforce = 1.2f;           // N per (m/s)² of speed: keeps the car planted when fast
   DriftSpec drift;
   // Nitro: amount 0..100, spent while held (with throttle or not), refilled when not.
   float nitroAmount = 100;
-  float nitroBurnRate = 20;    // per second
-  float nitroRefillRate = 5;   // per second
-  float nitroForce = 6.0f;     // extra push in m/s² while it runs
+  float nitroBurnRate = 20;       // per second
+  float nitroRefillRate = 5;      // per second
+  float nitroForce = 6.0f;        // extra push in m/s² while it runs
   float nitroTopSpeedBonus = 30;  // km/h
 
   // ---- switches and hooks
-  bool canControl = true;      // off: nothing drives the car (player, autopilot or code)
-  bool usePlayerInput = true;  // this is the player's car
+  bool canControl = true;          // off: nothing drives the car (player, autopilot or code)
+  bool usePlayerInput = true;      // this is the player's car
   bool useExternalInputs = false;  // drive from `externalInputs` (set by code) instead
   CarInputs externalInputs;
   // After the car's own crash handling: the other object's name and the impact's
@@ -97,8 +97,8 @@ class CarController : public Component {
   std::function<void(const std::string& otherName, float relativeSpeed)> onCollision;
 
   // ---- reads
-  float speed() const;  // km/h: body speed in m/s × 3.6
-  float forwardSpeed() const;  // m/s along the car's heading, negative backwards
+  float speed() const;                         // km/h: body speed in m/s × 3.6
+  float forwardSpeed() const;                  // m/s along the car's heading, negative backwards
   int currentGear() const { return gear_.v; }  // -1 reverse, 0 neutral, 1..n
   float engineRpm() const { return rpm_.v; }
   bool nitroRunning() const { return nitroOn_.v; }

@@ -45,8 +45,10 @@ void CarController::DriveWheels(Rigidbody& body, float dt) {
   float ratio = ShiftAndRpm(dt);
   float limit = reverse ? 35.0f : topSpeed + (nitroOn_.v ? nitroTopSpeedBonus : 0.0f);
   float engineT = engine.TorqueAt(rpm_.v) * drive;
-  if (kmh > limit) engineT = 0;
-  else if (kmh > limit - 2.0f) engineT *= (limit - kmh) / 2.0f;  // eases into the top speed
+  if (kmh > limit)
+    engineT = 0;
+  else if (kmh > limit - 2.0f)
+    engineT *= (limit - kmh) / 2.0f;  // eases into the top speed
   if (shiftTimer_.v > 0) engineT = 0;
   float wheelT = engineT * ratio * engine.finalDrive * (reverse ? -1.0f : 1.0f);
 
@@ -59,7 +61,8 @@ void CarController::DriveWheels(Rigidbody& body, float dt) {
   if (count == 0) return;
   float rearShare = frontPowered == 0 ? 1.0f : (rearPowered == 0 ? 0.0f : engine.rearBias);
 
-  float lock = maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * std::clamp(kmh / highSpeedSteerSpeed, 0.0f, 1.0f);
+  float lock =
+      maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * std::clamp(kmh / highSpeedSteerSpeed, 0.0f, 1.0f);
   float beta = SlipAngle();
   bool sliding = kmh > drift.minSpeed && fwd > 0 && std::fabs(beta) > drift.slideAngle;
   float assist = (kmh > drift.minSpeed && fwd > 0) ? drift.counterSteerAssist * beta : 0.0f;
@@ -142,13 +145,13 @@ void CarController::DriftAssist(Rigidbody& body, float dt) {
       float gain = absb > drift.maxAngle ? 2.0f * drift.sustainGain : drift.sustainGain;
       dyaw += grow * (gain * err - drift.sustainDamping * growRate) * dt;
     } else if (!in.handbrake) {
-      dyaw -= grow * (drift.recoverGain * absb * kDeg2Rad + drift.sustainDamping * growRate) * dt;  // off the gas: straighten up
+      dyaw -= grow * (drift.recoverGain * absb * kDeg2Rad + drift.sustainDamping * growRate) *
+              dt;  // off the gas: straighten up
     }
     // Tyres scrubbing sideways cost speed.
     Vec3 v = body.velocity();
     float sp = v.Length();
-    if (sp > 0.1f)
-      body.AddForce(v * (-drift.scrub * std::sin(std::min(absb, 90.0f) * kDeg2Rad) * body.mass / sp));
+    if (sp > 0.1f) body.AddForce(v * (-drift.scrub * std::sin(std::min(absb, 90.0f) * kDeg2Rad) * body.mass / sp));
   }
   if (dyaw != 0) body.SetAngularVelocity(w + up * dyaw);
 }

@@ -66,10 +66,20 @@ void FollowCamera::SetTarget(CarController* car) {
 void FollowCamera::SetView(CameraView v) {
   view_ = v;
   switch (v) {
-    case CameraView::Hood: hoodView = true; wheelView = false; break;
-    case CameraView::Wheel: hoodView = false; wheelView = true; break;
-    case CameraView::Top: hoodView = false; wheelView = false; break;
-    case CameraView::Chase: break;
+    case CameraView::Hood:
+      hoodView = true;
+      wheelView = false;
+      break;
+    case CameraView::Wheel:
+      hoodView = false;
+      wheelView = true;
+      break;
+    case CameraView::Top:
+      hoodView = false;
+      wheelView = false;
+      break;
+    case CameraView::Chase:
+      break;
   }
   Unseat();
   placed_.v = false;
@@ -78,10 +88,18 @@ void FollowCamera::SetView(CameraView v) {
 
 void FollowCamera::NextView() {
   switch (view_) {
-    case CameraView::Chase: SetView(CameraView::Hood); break;
-    case CameraView::Hood: SetView(CameraView::Wheel); break;
-    case CameraView::Wheel: SetView(CameraView::Top); break;
-    case CameraView::Top: SetView(CameraView::Chase); break;
+    case CameraView::Chase:
+      SetView(CameraView::Hood);
+      break;
+    case CameraView::Hood:
+      SetView(CameraView::Wheel);
+      break;
+    case CameraView::Wheel:
+      SetView(CameraView::Top);
+      break;
+    case CameraView::Top:
+      SetView(CameraView::Chase);
+      break;
   }
 }
 

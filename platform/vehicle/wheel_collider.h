@@ -53,7 +53,7 @@ class WheelCollider : public Component {
   bool isGrounded() const { return grounded_.v; }
   bool GetGroundHit(WheelHit& hit) const;
   float rpm() const;
-  float angularVelocity() const { return omega_.v; }  // rad/s, forward roll positive
+  float angularVelocity() const { return omega_.v; }    // rad/s, forward roll positive
   float compression() const { return compression_.v; }  // 0 extended .. 1 at the stop
   // Where the wheel centre is and how it is turned (steer, spin, camber), for drawing.
   void GetWorldPose(Vec3& position, Quat& rotation) const;

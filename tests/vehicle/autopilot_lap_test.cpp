@@ -59,7 +59,8 @@ TEST(TestMap, HasItsMarkersAndACourseThatCloses) {
   World world;
   BuildTestMap(world, *world.scenes().GetActiveScene());
   EXPECT_NE(world.Find("CarPos"), nullptr);
-  for (int k = 0; k < 10; ++k) EXPECT_NE(world.Find("TestMap/SpawnPoints/SpawnPoint" + std::to_string(k)), nullptr) << k;
+  for (int k = 0; k < 10; ++k)
+    EXPECT_NE(world.Find("TestMap/SpawnPoints/SpawnPoint" + std::to_string(k)), nullptr) << k;
   EXPECT_EQ(world.FindObjectsWithTag("SlowMoCam").size(), 3u);
   auto course = TestCourse(2.0f);
   ASSERT_GT(course.size(), 100u);

@@ -94,13 +94,13 @@ TEST_P(CameraViews, FlagsFollowTheViewEntered) {
   EXPECT_EQ(cam.wheelView, GetParam().wheel);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sequences, CameraViews,
-    ::testing::Values(ViewCase{{}, false, false}, ViewCase{{CameraView::Hood}, true, false},
-                      ViewCase{{CameraView::Wheel}, false, true}, ViewCase{{CameraView::Hood, CameraView::Top}, false, false},
-                      ViewCase{{CameraView::Hood, CameraView::Chase}, true, false},
-                      ViewCase{{CameraView::Wheel, CameraView::Chase}, false, true},
-                      ViewCase{{CameraView::Hood, CameraView::Wheel}, false, true}));
+INSTANTIATE_TEST_SUITE_P(Sequences, CameraViews,
+                         ::testing::Values(ViewCase{{}, false, false}, ViewCase{{CameraView::Hood}, true, false},
+                                           ViewCase{{CameraView::Wheel}, false, true},
+                                           ViewCase{{CameraView::Hood, CameraView::Top}, false, false},
+                                           ViewCase{{CameraView::Hood, CameraView::Chase}, true, false},
+                                           ViewCase{{CameraView::Wheel, CameraView::Chase}, false, true},
+                                           ViewCase{{CameraView::Hood, CameraView::Wheel}, false, true}));
 
 TEST(FollowCamera, ReachableStaticallyByTagAndFollowsItsTarget) {
   VehicleFixture f;
@@ -112,8 +112,8 @@ TEST(FollowCamera, ReachableStaticallyByTagAndFollowsItsTarget) {
   cam.SetTarget(&car);
   f.SpeedUpTo(car, 60);
   Vec3 c = camObj.transform().position(), p = car.transform().position();
-  EXPECT_LT(c.z, p.z - 3.0f);  // behind
-  EXPECT_GT(c.y, p.y + 1.0f);  // above
+  EXPECT_LT(c.z, p.z - 3.0f);                                                 // behind
+  EXPECT_GT(c.y, p.y + 1.0f);                                                 // above
   EXPECT_GT(Dot(camObj.transform().forward(), (p - c).Normalized()), 0.95f);  // looking at it
 
   // Hood view: seated on the car's hood point; clearing the target lets go of the car.

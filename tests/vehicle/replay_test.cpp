@@ -22,8 +22,8 @@ uint64_t Replay(const std::vector<Step>& script, int frames, Pose* end = nullptr
   PhysicsWorld& physics = InstallPhysics(world);
   BuildTestMap(world, *world.scenes().GetActiveScene());
   Object* start = world.Find("CarPos");
-  Object& car = world.Instantiate(*BuildCarTemplates(world)[1], start->transform().position(),
-                                  start->transform().rotation());
+  Object& car =
+      world.Instantiate(*BuildCarTemplates(world)[1], start->transform().position(), start->transform().rotation());
   size_t next = 0;
   for (int f = 0; f < frames; ++f) {
     while (next < script.size() && script[next].frame == f) {
@@ -37,11 +37,10 @@ uint64_t Replay(const std::vector<Step>& script, int frames, Pose* end = nullptr
 }
 
 TEST(Replay, SameInputsGiveTheSameStateDifferentInputsDoNot) {
-  std::vector<Step> script = {{0, Control::Gas, true},        {280, Control::Right, true},
-                              {280, Control::Handbrake, true}, {300, Control::Handbrake, false},
-                              {330, Control::Right, false},    {330, Control::Left, true},
-                              {380, Control::Left, false},     {520, Control::Gas, false},
-                              {520, Control::Brake, true}};
+  std::vector<Step> script = {
+      {0, Control::Gas, true},          {280, Control::Right, true},  {280, Control::Handbrake, true},
+      {300, Control::Handbrake, false}, {330, Control::Right, false}, {330, Control::Left, true},
+      {380, Control::Left, false},      {520, Control::Gas, false},   {520, Control::Brake, true}};
   Pose a, b;
   uint64_t h1 = Replay(script, 660, &a);
   uint64_t h2 = Replay(script, 660, &b);

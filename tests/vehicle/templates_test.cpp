@@ -3,9 +3,9 @@
 #include "content/cars.h"
 #include "content/rims.h"
 #include "flow/ffstart.h"
-#include "session/car_bodies_holder.h"
 #include "platform/runtime/render_components.h"
 #include "platform/vehicle/autopilot.h"
+#include "session/car_bodies_holder.h"
 #include "tests/vehicle/vehicle_fixture.h"
 
 namespace tolvan {

@@ -15,8 +15,14 @@ struct CurvePoint {
 
 TEST(FrictionCurve, RisesToTheExtremumFallsToTheAsymptoteAndStays) {
   WheelFrictionCurve c{0.2f, 1.0f, 0.8f, 0.6f, 1.5f};
-  for (CurvePoint p : {CurvePoint{0, 0}, {0.1f, 1.5f * 0.75f}, {0.2f, 1.5f}, {-0.2f, 1.5f}, {0.5f, 1.5f * 0.8f},
-                       {0.8f, 1.5f * 0.6f}, {3.0f, 1.5f * 0.6f}, {-3.0f, 1.5f * 0.6f}})
+  for (CurvePoint p : {CurvePoint{0, 0},
+                       {0.1f, 1.5f * 0.75f},
+                       {0.2f, 1.5f},
+                       {-0.2f, 1.5f},
+                       {0.5f, 1.5f * 0.8f},
+                       {0.8f, 1.5f * 0.6f},
+                       {3.0f, 1.5f * 0.6f},
+                       {-3.0f, 1.5f * 0.6f}})
     EXPECT_NEAR(c.Evaluate(p.slip), p.value, 1e-4f) << p.slip;
   float last = 0;
   for (float s = 0; s <= 0.2f; s += 0.01f) {
@@ -29,8 +35,8 @@ TEST(EngineCurve, InterpolatesBetweenPointsAndCutsAboveTheLimit) {
   EngineSpec e;
   e.torqueCurve = {{1000, 200}, {3000, 300}, {6000, 250}};
   e.maxRpm = 6500;
-  for (CurvePoint p : {CurvePoint{500, 200}, {1000, 200}, {2000, 250}, {4500, 275}, {6000, 250}, {6400, 250},
-                       {6600, 0}})
+  for (CurvePoint p :
+       {CurvePoint{500, 200}, {1000, 200}, {2000, 250}, {4500, 275}, {6000, 250}, {6400, 250}, {6600, 0}})
     EXPECT_NEAR(e.TorqueAt(p.slip), p.value, 1e-3f) << p.slip;
 }
 
