@@ -182,5 +182,23 @@ TEST(Bodies, StaticTriangleMeshCarriesABody) {
   EXPECT_EQ(hit.object()->name, "Road");
 }
 
+// Bad data from game code must not reach Bullet: an index past the vertex list would be
+// read out of bounds, a non-finite force would turn the body's state into NaN for good.
+TEST(Bodies, BadMeshIndicesAndNonFiniteForcesAreHarmless) {
+  PhysicsFixture f;
+  auto mesh = std::make_shared<TriangleMesh>();
+  mesh->vertices = {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}};
+  mesh->indices = {0, 2, 1, 0, 3, 2, 7, 99, 1000000};
+  f.world.CreateObject("Road").AddComponent<MeshCollider>().mesh = mesh;
+  Rigidbody& ball = f.Ball("Ball", {0, 2, 0});
+  f.Frames(30);
+  ball.AddForce({std::nanf(""), 0, 0});
+  ball.AddTorque({0, INFINITY, 0});
+  f.Frames(150);
+  EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.05f);
+  EXPECT_TRUE(std::isfinite(ball.velocity().x));
+  EXPECT_TRUE(std::isfinite(ball.angularVelocity().y));
+}
+
 }  // namespace
 }  // namespace tolvan
