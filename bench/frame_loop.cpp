@@ -65,6 +65,33 @@ void BM_StartToMainMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToMainMenu)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// One whole frame of a run on the drift track, with the autopilot driving: physics
+// steps, car, wheels, follow camera, drift score, HUD.
+void BM_DriftTrackFrame(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / "tolvan-bench-track";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  AppOptions o;
+  o.dataDir = dir.string();
+  std::string error;
+  Game g = MakeGame(o, error);
+  if (!g.world) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  World& w = *g.world;
+  while (!(w.scenes().GetActiveScene() && w.scenes().GetActiveScene()->name == "MainMenu")) w.Frame(1 / 60.f);
+  w.prefs().SetInt("Mode", 0);
+  w.scenes().LoadScene("DriftTrack");
+  w.input().autopilot = true;
+  for (int i = 0; i < 240; ++i) w.Frame(1 / 60.f);  // on the move
+  for (auto _ : state) w.Frame(1 / 60.f);
+  state.counters["objects"] = static_cast<double>(w.AllObjects().size());
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_DriftTrackFrame)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
