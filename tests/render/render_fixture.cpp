@@ -33,7 +33,8 @@ class Teardown : public ::testing::Environment {
     State& s = S();
     s.renderer.reset();
     s.window.reset();
-    if (s.ok) SDL_Quit();
+    // No SDL_Quit: it unloads the GL driver, and what the driver keeps to itself would
+    // then show to the leak checker as leaks of an unknown module, beyond suppressing.
     s.xvfb.Stop();
   }
 };
@@ -114,3 +115,10 @@ void Shot::Save(const std::string& name) const {
 }
 
 }  // namespace tolvan::testing
+
+// Allocations the system libraries keep for the whole process (D-Bus, Mesa, X11)
+// are not ours; the leak checker of sanitizer builds leaves them out.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:swrast_dri.so\nleak:libGLX_mesa.so\nleak:libEGL_mesa.so\nleak:libLLVM\n"
+         "leak:libX11.so\nleak:libSDL2\nleak:libgallium\nleak:libglapi.so\n";
+}

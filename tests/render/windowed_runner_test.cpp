@@ -55,7 +55,10 @@ TEST(WindowedRunner, ScriptScreenshotWritesTheFrameAsPng) {
   fs::path dir = FreshDir("shot");
   fs::path png = dir / "boot.png", script = dir / "shot.txt";
   std::ofstream(script) << "frames 30\nscreenshot " << png.string() << "\n";
-  RunResult r = RunTolvan("SDL_AUDIODRIVER=dummy", "--data-dir '" + dir.string() + "' --size 640x360 --script '" +
+  // In sanitizer builds the child's exit would report what SDL and the GL driver keep
+  // at exit; our own code's leaks are checked by the in-process tests.
+  const std::string env = "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0";
+  RunResult r = RunTolvan(env, "--data-dir '" + dir.string() + "' --size 640x360 --script '" +
                                                         script.string() + "'");
   ASSERT_EQ(r.status, 0) << r.output;
   std::ifstream in(png, std::ios::binary);
@@ -72,7 +75,7 @@ TEST(WindowedRunner, ScriptScreenshotWritesTheFrameAsPng) {
   EXPECT_GT(colours.size(), 8u);
   // A screenshot into a folder that does not exist fails the script with a clear error.
   std::ofstream(script) << "frames 1\nscreenshot " << (dir / "missing" / "x.png").string() << "\n";
-  r = RunTolvan("SDL_AUDIODRIVER=dummy", "--data-dir '" + dir.string() + "' --script '" + script.string() + "'");
+  r = RunTolvan(env, "--data-dir '" + dir.string() + "' --script '" + script.string() + "'");
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.output.find("screenshot"), std::string::npos) << r.output;
   fs::remove_all(dir);
