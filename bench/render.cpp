@@ -30,7 +30,9 @@ struct Result {
 
 Result Measure(World& w, Renderer& r, GameWindow& win, double seconds) {
   ScreenInfo s = win.screen();
-  for (int i = 0; i < 5; ++i) {  // warm-up: uploads, shader variants, target creation
+  // Warm-up: uploads, shader variants, target creation, the rasteriser's threads.
+  auto w0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < 10 || std::chrono::steady_clock::now() - w0 < std::chrono::milliseconds(800); ++i) {
     w.Frame(1.0f / 60);
     r.Render(w, s);
     win.Swap();
