@@ -93,9 +93,12 @@ int main(int argc, char** argv) {
   int objects = 2000;
   std::string shots;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) seconds = std::atof(argv[++i]);
-    else if (!std::strcmp(argv[i], "--objects") && i + 1 < argc) objects = std::atoi(argv[++i]);
-    else if (!std::strcmp(argv[i], "--screenshots") && i + 1 < argc) shots = argv[++i];
+    if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc)
+      seconds = std::atof(argv[++i]);
+    else if (!std::strcmp(argv[i], "--objects") && i + 1 < argc)
+      objects = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--screenshots") && i + 1 < argc)
+      shots = argv[++i];
   }
   VirtualDisplay xvfb;
   std::string err;
@@ -124,15 +127,16 @@ int main(int argc, char** argv) {
       BuildBareCubes(w, objects);
       w.device().SetQualityLevel(0);
       Result r = Measure(w, renderer, win, seconds);
-      std::printf("\n%-34s %8.1f fps  (%d draw calls)\n", "bare loop: cubes, no shadows, Low", r.fps, r.stats.drawCalls);
+      std::printf("\n%-34s %8.1f fps  (%d draw calls)\n", "bare loop: cubes, no shadows, Low", r.fps,
+                  r.stats.drawCalls);
     }
     World w;
     ReferenceScene scene = BuildReferenceScene(w, objects);
     Object& fx = w.CreateObject("PostProcessing");
     fx.AddComponent<PostProcessEffects>();
     std::printf("\nreference scene: %d mesh objects, sun shadows, sky, fog\n", scene.meshObjects);
-    std::printf("%-8s %6s %9s %6s %5s %8s %7s %8s %8s %10s %10s\n", "quality", "scale", "pixels", "shadow", "msaa", "drawdist",
-                "post", "fps", "drawn", "casters", "triangles");
+    std::printf("%-8s %6s %9s %6s %5s %8s %7s %8s %8s %10s %10s\n", "quality", "scale", "pixels", "shadow", "msaa",
+                "drawdist", "post", "fps", "drawn", "casters", "triangles");
     for (bool post : {false, true}) {
       fx.SetActive(post);
       for (int q = 0; q < static_cast<int>(w.device().qualityLevels().size()); ++q) {
@@ -141,9 +145,9 @@ int main(int argc, char** argv) {
         const QualityLevel& ql = w.device().currentQuality();
         std::printf("%-8s %6.2f %4dx%-4d %6d %5d %8.0f %7s %8.1f %8d %10d %10d\n", ql.name.c_str(), ql.renderScale,
                     r.stats.renderWidth, r.stats.renderHeight, r.stats.shadowMapSize, r.stats.msaaSamples,
-                    ql.drawDistance, post ? "on" : "off", r.fps, r.stats.objectsDrawn, r.stats.shadowCasters, r.stats.triangles);
-        if (!shots.empty())
-          Shot(w, renderer, win, shots + "/reference_" + ql.name + (post ? "_post" : "") + ".png");
+                    ql.drawDistance, post ? "on" : "off", r.fps, r.stats.objectsDrawn, r.stats.shadowCasters,
+                    r.stats.triangles);
+        if (!shots.empty()) Shot(w, renderer, win, shots + "/reference_" + ql.name + (post ? "_post" : "") + ".png");
       }
     }
     // What each setting costs on its own, starting from the Low level.

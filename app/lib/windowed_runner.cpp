@@ -56,8 +56,7 @@ struct Session {
         continue;
       }
       if (e.type == SDL_KEYDOWN && !e.key.repeat &&
-          (e.key.keysym.sym == SDLK_F11 ||
-           (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
+          (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
         window.ToggleFullscreen();
         continue;
       }

@@ -71,8 +71,8 @@ void Renderer::Impl::DrawParticlesAndTrails(World& world, const Mat4& view, cons
     for (const SortedSprite& s : list) {
       float h = s.size / 2, cs = std::cos(s.spin), sn = std::sin(s.spin);
       Vec3 r = (right * cs + up * sn) * h, u = (up * cs - right * sn) * h;
-      Quad(out, s.pos - r - u, s.pos + r - u, s.pos + r + u, s.pos - r + u, {-1, -1}, {1, -1}, {1, 1}, {-1, 1},
-           s.color, s.color, s.color, s.color);
+      Quad(out, s.pos - r - u, s.pos + r - u, s.pos + r + u, s.pos - r + u, {-1, -1}, {1, -1}, {1, 1}, {-1, 1}, s.color,
+           s.color, s.color, s.color);
     }
   };
   std::vector<SpriteVertex> smokeVerts, glowVerts, trailAlpha, trailAdd;

@@ -5,7 +5,8 @@
 namespace tolvan::gfx {
 
 std::string ShaderHeader(const GlCaps& caps) {
-  if (caps.es) return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+  if (caps.es)
+    return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
   return "#version 330 core\n";
 }
 

@@ -57,10 +57,18 @@ inline Mat4 Scale(Vec3 s) {
 inline Mat4 FromTRS(Vec3 t, Quat q, Vec3 s) {
   Vec3 x = q.Rotate({1, 0, 0}) * s.x, y = q.Rotate({0, 1, 0}) * s.y, z = q.Rotate({0, 0, 1}) * s.z;
   Mat4 r;
-  r.at(0, 0) = x.x; r.at(1, 0) = x.y; r.at(2, 0) = x.z;
-  r.at(0, 1) = y.x; r.at(1, 1) = y.y; r.at(2, 1) = y.z;
-  r.at(0, 2) = z.x; r.at(1, 2) = z.y; r.at(2, 2) = z.z;
-  r.at(0, 3) = t.x; r.at(1, 3) = t.y; r.at(2, 3) = t.z;
+  r.at(0, 0) = x.x;
+  r.at(1, 0) = x.y;
+  r.at(2, 0) = x.z;
+  r.at(0, 1) = y.x;
+  r.at(1, 1) = y.y;
+  r.at(2, 1) = y.z;
+  r.at(0, 2) = z.x;
+  r.at(1, 2) = z.y;
+  r.at(2, 2) = z.z;
+  r.at(0, 3) = t.x;
+  r.at(1, 3) = t.y;
+  r.at(2, 3) = t.z;
   return r;
 }
 
@@ -72,9 +80,18 @@ inline Mat4 LookTo(Vec3 eye, Vec3 forward, Vec3 up) {
   if (r.SqrLength() == 0) r = {1, 0, 0};
   Vec3 u = Cross(f, r);
   Mat4 m;
-  m.at(0, 0) = r.x; m.at(0, 1) = r.y; m.at(0, 2) = r.z; m.at(0, 3) = -Dot(r, eye);
-  m.at(1, 0) = u.x; m.at(1, 1) = u.y; m.at(1, 2) = u.z; m.at(1, 3) = -Dot(u, eye);
-  m.at(2, 0) = -f.x; m.at(2, 1) = -f.y; m.at(2, 2) = -f.z; m.at(2, 3) = Dot(f, eye);
+  m.at(0, 0) = r.x;
+  m.at(0, 1) = r.y;
+  m.at(0, 2) = r.z;
+  m.at(0, 3) = -Dot(r, eye);
+  m.at(1, 0) = u.x;
+  m.at(1, 1) = u.y;
+  m.at(1, 2) = u.z;
+  m.at(1, 3) = -Dot(u, eye);
+  m.at(2, 0) = -f.x;
+  m.at(2, 1) = -f.y;
+  m.at(2, 2) = -f.z;
+  m.at(2, 3) = Dot(f, eye);
   return m;
 }
 

@@ -10,8 +10,11 @@ namespace tolvan {
 namespace {
 
 MeshRef BuildingMesh(int variant) {
-  static const Color walls[] = {palette::kWall, {0.78f, 0.86f, 0.90f, 1}, {0.95f, 0.80f, 0.62f, 1},
-                                {0.70f, 0.78f, 0.66f, 1}, {0.90f, 0.70f, 0.66f, 1}};
+  static const Color walls[] = {palette::kWall,
+                                {0.78f, 0.86f, 0.90f, 1},
+                                {0.95f, 0.80f, 0.62f, 1},
+                                {0.70f, 0.78f, 0.66f, 1},
+                                {0.90f, 0.70f, 0.66f, 1}};
   MeshBuilder b("building");
   float h = 4.0f + static_cast<float>(variant % 3) * 2.5f;
   b.SetColor(walls[variant % 5]);
@@ -70,8 +73,8 @@ MeshRef LampMesh() {
   return b.Build();
 }
 
-Object& Prop(World& w, const char* name, const MeshRef& mesh, const std::shared_ptr<Material>& mat, Vec3 pos,
-             float yaw, Object* parent) {
+Object& Prop(World& w, const char* name, const MeshRef& mesh, const std::shared_ptr<Material>& mat, Vec3 pos, float yaw,
+             Object* parent) {
   Object& o = w.CreateObject(name, parent);
   o.transform().localPosition = pos;
   o.transform().localRotation = Quat::Euler(0, yaw, 0);
@@ -88,8 +91,14 @@ Object& BuildSampleCar(World& world, const std::string& name, const std::shared_
     // Side profile (length along x here, height y), turned so it runs along +Z.
     b.SetFrame({0, 0, 0}, Quat::Euler(0, -90, 0));
     b.SetColor(palette::kWhite);
-    b.AddExtrusion({{-2.1f, 0.32f}, {2.05f, 0.32f}, {2.15f, 0.55f}, {2.05f, 0.8f}, {0.95f, 0.92f}, {-1.85f, 0.98f},
-                    {-2.15f, 0.85f}, {-2.2f, 0.45f}},
+    b.AddExtrusion({{-2.1f, 0.32f},
+                    {2.05f, 0.32f},
+                    {2.15f, 0.55f},
+                    {2.05f, 0.8f},
+                    {0.95f, 0.92f},
+                    {-1.85f, 0.98f},
+                    {-2.15f, 0.85f},
+                    {-2.2f, 0.45f}},
                    -0.86f, 0.86f);
     b.ResetFrame();
     b.AddTaperedBox({0, 1.2f, -0.3f}, {1.56f, 0.44f, 2.1f}, {0.86f, 0.72f}, {0, -0.08f});
@@ -181,7 +190,8 @@ ReferenceScene BuildReferenceScene(World& world, int objects) {
   int placed = 0;
   for (int iz = 0; iz < side && placed < objects; ++iz)
     for (int ix = 0; ix < side && placed < objects; ++ix) {
-      float x = -half + spacing * (static_cast<float>(ix) + 0.5f), z = -half + spacing * (static_cast<float>(iz) + 0.5f);
+      float x = -half + spacing * (static_cast<float>(ix) + 0.5f),
+            z = -half + spacing * (static_cast<float>(iz) + 0.5f);
       float e = std::sqrt((x / 70) * (x / 70) + (z / 48) * (z / 48));
       if (std::fabs(e - 1) < 0.17f) continue;  // the road
       if (std::fabs(x) < 8 && z > -70 && z < -40) continue;
@@ -191,7 +201,8 @@ ReferenceScene BuildReferenceScene(World& world, int objects) {
         // Inside the loop: a park.
         Prop(world, "Tree", r < 0.5f ? pine : tree, white, p, yaw, &props);
       } else if (r < 0.55f) {
-        Prop(world, "Building", buildings[static_cast<int>(rnd() * 5) % 5], white, p, std::floor(yaw / 90) * 90, &props);
+        Prop(world, "Building", buildings[static_cast<int>(rnd() * 5) % 5], white, p, std::floor(yaw / 90) * 90,
+             &props);
       } else if (r < 0.8f) {
         Prop(world, "Tree", r < 0.68f ? pine : tree, white, p, yaw, &props);
       } else if (r < 0.92f) {

@@ -8,9 +8,9 @@ namespace tolvan {
 
 struct ReferenceScene {
   Object* camera = nullptr;
-  Object* car = nullptr;       // the painted car in front of the camera
+  Object* car = nullptr;  // the painted car in front of the camera
   Object* sun = nullptr;
-  int meshObjects = 0;         // objects carrying a MeshRenderer
+  int meshObjects = 0;  // objects carrying a MeshRenderer
 };
 
 // Roughly `objects` mesh objects (buildings, trees, cones, lamps) laid out on a grid.

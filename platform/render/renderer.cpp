@@ -174,7 +174,8 @@ void Renderer::Impl::PostAndPresent(World& world, ScreenInfo screen) {
   glUniform2f(composite.Loc("uGrade"), fx ? fx->grading.saturation : 1, fx ? fx->grading.contrast : 1);
   glUniform2f(composite.Loc("uVignette"), fx && fx->vignette.enabled ? fx->vignette.intensity : 0,
               fx ? fx->vignette.smoothness : 0.5f);
-  glUniform1f(composite.Loc("uAspect"), static_cast<float>(screen.width) / static_cast<float>(std::max(1, screen.height)));
+  glUniform1f(composite.Loc("uAspect"),
+              static_cast<float>(screen.width) / static_cast<float>(std::max(1, screen.height)));
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats.drawCalls;
 }

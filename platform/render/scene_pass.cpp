@@ -91,7 +91,8 @@ void Renderer::Impl::SetupLighting(World& world, const QualityLevel& q, Vec3 foc
       if (!sun) sun = l;
     } else if (light.points.size() < 4) {
       const Mat4& m = WorldOf(l->objectPtr());
-      light.points.push_back({{m.at(0, 3), m.at(1, 3), m.at(2, 3)}, std::max(0.01f, l->range),
+      light.points.push_back({{m.at(0, 3), m.at(1, 3), m.at(2, 3)},
+                              std::max(0.01f, l->range),
                               {l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1}});
     }
   }
@@ -229,8 +230,8 @@ void Renderer::Impl::ShadowPass(const QualityLevel&) {
   auto same = [](const DrawItem& a, const DrawItem& b) {
     return a.mesh == b.mesh && a.firstIndex == b.firstIndex && a.mirrored == b.mirrored;
   };
-  stats.drawCalls +=
-      DrawBatched(items, order, instanceData, instanceVbo, same, [](const DrawItem&) {}, stats.triangles);
+  stats.drawCalls += DrawBatched(
+      items, order, instanceData, instanceVbo, same, [](const DrawItem&) {}, stats.triangles);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glCullFace(GL_BACK);
 }
@@ -290,14 +291,16 @@ void Renderer::Impl::DrawScene(const Mat4& viewProj, Vec3 camPos, float drawDist
   if (transparentPass) {
     // Far to near, so nearer glass blends over what is behind it.
     std::sort(order.begin(), order.end(), [&](int a, int b) {
-      return Distance(camPos, items[static_cast<size_t>(a)].center) > Distance(camPos, items[static_cast<size_t>(b)].center);
+      return Distance(camPos, items[static_cast<size_t>(a)].center) >
+             Distance(camPos, items[static_cast<size_t>(b)].center);
     });
   } else {
     // Batches of one mesh and material, each drawn near to far, and the batches
     // ordered by their nearest member: hidden pixels then fail the depth test early.
     std::vector<float> dist(items.size());
-    for (int i : order) dist[static_cast<size_t>(i)] = Distance(camPos, items[static_cast<size_t>(i)].center) -
-                                                        items[static_cast<size_t>(i)].radius;
+    for (int i : order)
+      dist[static_cast<size_t>(i)] =
+          Distance(camPos, items[static_cast<size_t>(i)].center) - items[static_cast<size_t>(i)].radius;
     auto key = [&](const DrawItem& x, const DrawItem& y) {
       if (x.mesh != y.mesh) return x.mesh < y.mesh ? -1 : 1;
       if (x.firstIndex != y.firstIndex) return x.firstIndex < y.firstIndex ? -1 : 1;
@@ -317,17 +320,17 @@ void Renderer::Impl::DrawScene(const Mat4& viewProj, Vec3 camPos, float drawDist
     std::vector<Range> ranges;
     for (size_t i = 0; i < order.size();) {
       size_t j = i + 1;
-      while (j < order.size() &&
-             key(items[static_cast<size_t>(order[i])], items[static_cast<size_t>(order[j])]) == 0)
+      while (j < order.size() && key(items[static_cast<size_t>(order[i])], items[static_cast<size_t>(order[j])]) == 0)
         ++j;
       ranges.push_back({i, j, dist[static_cast<size_t>(order[i])]});
       i = j;
     }
-    std::stable_sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.nearest < b.nearest; });
+    std::stable_sort(ranges.begin(), ranges.end(),
+                     [](const Range& a, const Range& b) { return a.nearest < b.nearest; });
     std::vector<int> sorted;
     sorted.reserve(order.size());
-    for (const Range& r : ranges) sorted.insert(sorted.end(), order.begin() + static_cast<long>(r.begin),
-                                                order.begin() + static_cast<long>(r.end));
+    for (const Range& r : ranges)
+      sorted.insert(sorted.end(), order.begin() + static_cast<long>(r.begin), order.begin() + static_cast<long>(r.end));
     order.swap(sorted);
   }
   glEnable(GL_DEPTH_TEST);

@@ -4,15 +4,15 @@
 namespace tolvan::gfx::shaders {
 
 // Sky gradient with a sun glow; the lit shader reuses it for reflections.
-#define TOLVAN_SKY_FN                                                              \
-  "uniform vec3 uSkyTop, uSkyHorizon, uSkyGround, uToSun, uSunColor;\n"            \
-  "vec3 skyColor(vec3 d, float sunAmount) {\n"                                     \
-  "  float t = d.y;\n"                                                             \
-  "  vec3 c = t > 0.0 ? mix(uSkyHorizon, uSkyTop, pow(t, 0.55))\n"                 \
+#define TOLVAN_SKY_FN                                                                  \
+  "uniform vec3 uSkyTop, uSkyHorizon, uSkyGround, uToSun, uSunColor;\n"                \
+  "vec3 skyColor(vec3 d, float sunAmount) {\n"                                         \
+  "  float t = d.y;\n"                                                                 \
+  "  vec3 c = t > 0.0 ? mix(uSkyHorizon, uSkyTop, pow(t, 0.55))\n"                     \
   "                   : mix(uSkyHorizon, uSkyGround, pow(min(-t * 4.0, 1.0), 0.6));\n" \
-  "  float s = max(dot(d, uToSun), 0.0);\n"                                        \
-  "  c += uSunColor * (pow(s, 900.0) * 6.0 + pow(s, 12.0) * 0.18) * sunAmount;\n"  \
-  "  return c;\n"                                                                  \
+  "  float s = max(dot(d, uToSun), 0.0);\n"                                            \
+  "  c += uSunColor * (pow(s, 900.0) * 6.0 + pow(s, 12.0) * 0.18) * sunAmount;\n"      \
+  "  return c;\n"                                                                      \
   "}\n"
 
 inline const char* kLitVertex = R"(

@@ -104,7 +104,8 @@ bool FindFonts(FontFiles& out, std::string& error) {
     dirs.emplace_back(d);
   out.regular = FindOne(dirs, {"NotoSans-Regular.ttf", "NotoSansUI-Regular.ttf", "DejaVuSans.ttf"});
   out.bold = FindOne(dirs, {"NotoSans-Bold.ttf", "NotoSansUI-Bold.ttf", "DejaVuSans-Bold.ttf"});
-  out.arabic = FindOne(dirs, {"NotoNaskhArabic-Regular.ttf", "NotoNaskhArabicUI-Regular.ttf", "NotoKufiArabic-Regular.ttf"});
+  out.arabic =
+      FindOne(dirs, {"NotoNaskhArabic-Regular.ttf", "NotoNaskhArabicUI-Regular.ttf", "NotoKufiArabic-Regular.ttf"});
   out.arabicBold = FindOne(dirs, {"NotoNaskhArabic-Bold.ttf", "NotoNaskhArabicUI-Bold.ttf", "NotoKufiArabic-Bold.ttf"});
   if (out.bold.empty()) out.bold = out.regular;
   if (out.arabicBold.empty()) out.arabicBold = out.arabic;
@@ -336,8 +337,8 @@ struct TextSystem::Impl {
           const float inv = 1.0f / kAtlasSize;
           out.quads.push_back({gx, gy, gx + static_cast<float>(ag.w) * s, gy + static_cast<float>(ag.h) * s,
                                static_cast<float>(ag.x) * inv, static_cast<float>(ag.y) * inv,
-                               static_cast<float>(ag.x + ag.w) * inv, static_cast<float>(ag.y + ag.h) * inv,
-                               g.glyph, g.cluster, g.font});
+                               static_cast<float>(ag.x + ag.w) * inv, static_cast<float>(ag.y + ag.h) * inv, g.glyph,
+                               g.cluster, g.font});
         }
         x += g.advance;
       }

@@ -37,7 +37,8 @@ Color TintOf(const Object& o) {
 // Where a ray from the centre at `deg` (0 = right, counter-clockwise) leaves the rect.
 Vec2 OnRect(Vec2 c, float hw, float hh, float deg) {
   float a = deg * kDeg2Rad, dx = std::cos(a), dy = std::sin(a);
-  float t = std::min(std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : 1e9f, std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : 1e9f);
+  float t =
+      std::min(std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : 1e9f, std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : 1e9f);
   return {c.x + dx * t, c.y + dy * t};
 }
 
@@ -67,8 +68,17 @@ void Renderer::Impl::UiQuad(float x0, float y0, float x1, float y1, float u0, fl
     uiTex = tex;
   }
   auto vert = [&](float x, float y, float u, float v) {
-    gfx::UiVertex o{x, y, u, v, {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}, x - shape[0], y - shape[1],
-                    shape[2], shape[3], shape[4], alphaTex ? 1.0f : 0.0f};
+    gfx::UiVertex o{x,
+                    y,
+                    u,
+                    v,
+                    {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)},
+                    x - shape[0],
+                    y - shape[1],
+                    shape[2],
+                    shape[3],
+                    shape[4],
+                    alphaTex ? 1.0f : 0.0f};
     uiVerts.push_back(o);
   };
   vert(x0, y0, u0, v0);
@@ -90,8 +100,17 @@ void Renderer::Impl::UiPolygon(const std::vector<Vec2>& pts, Vec2 centre, const 
   Vec2 mid{rx + rw / 2, ry + rh / 2};
   auto vert = [&](Vec2 p) {
     float u = rw > 0 ? (p.x - rx) / rw : 0, v = rh > 0 ? 1 - (p.y - ry) / rh : 0;
-    uiVerts.push_back({p.x, p.y, u, v, {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}, p.x - mid.x, p.y - mid.y, rw / 2,
-                       rh / 2, radius, 0});
+    uiVerts.push_back({p.x,
+                       p.y,
+                       u,
+                       v,
+                       {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)},
+                       p.x - mid.x,
+                       p.y - mid.y,
+                       rw / 2,
+                       rh / 2,
+                       radius,
+                       0});
   };
   for (size_t i = 0; i + 1 < pts.size(); ++i) {
     vert(centre);

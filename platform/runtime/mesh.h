@@ -20,9 +20,9 @@ struct SubMesh {
 struct Mesh {
   std::string name;
   std::vector<Vec3> positions;
-  std::vector<Vec3> normals;   // one per position
-  std::vector<Color> colors;   // per-vertex tint, multiplied with the material colour; empty: white
-  std::vector<Vec2> uvs;       // empty when the mesh is untextured
+  std::vector<Vec3> normals;      // one per position
+  std::vector<Color> colors;      // per-vertex tint, multiplied with the material colour; empty: white
+  std::vector<Vec2> uvs;          // empty when the mesh is untextured
   std::vector<uint32_t> indices;  // triangles; Cross(b - a, c - a) points outward
   // Empty: one run of every index with slot 0.
   std::vector<SubMesh> submeshes;

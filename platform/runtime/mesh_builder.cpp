@@ -12,9 +12,12 @@ Vec3 Mul(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 // Maps a point built around the Y axis onto the wanted axis.
 Vec3 AlongAxis(Vec3 v, Axis axis) {
   switch (axis) {
-    case Axis::X: return {v.y, -v.x, v.z};
-    case Axis::Z: return {v.x, v.z, -v.y};
-    case Axis::Y: break;
+    case Axis::X:
+      return {v.y, -v.x, v.z};
+    case Axis::Z:
+      return {v.x, v.z, -v.y};
+    case Axis::Y:
+      break;
   }
   return v;
 }
@@ -99,7 +102,8 @@ std::vector<SplineSample> SampleSpline(const std::vector<Vec3>& pts, int perSpan
     for (int k = 0; k < steps; ++k) {
       float t = static_cast<float>(k) / static_cast<float>(perSpan);
       float t2 = t * t, t3 = t2 * t;
-      Vec3 pos = (p1 * 2 + (p2 - p0) * t + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * t2 + (p1 * 3 - p0 - p2 * 3 + p3) * t3) * 0.5f;
+      Vec3 pos =
+          (p1 * 2 + (p2 - p0) * t + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * t2 + (p1 * 3 - p0 - p2 * 3 + p3) * t3) * 0.5f;
       Vec3 d = ((p2 - p0) + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * (2 * t) + (p1 * 3 - p0 - p2 * 3 + p3) * (3 * t2)) * 0.5f;
       Vec3 tan = d.Normalized();
       if (tan.SqrLength() == 0) tan = (p2 - p1).Normalized();
@@ -351,7 +355,8 @@ void MeshBuilder::AddRoad(const std::vector<SplineSample>& curve, const RoadStyl
       Vec3 r0 = RightOf(c[i].tangent), r1 = RightOf(c[i + 1].tangent);
       Vec3 up{0, lift, 0};
       Vec3 a = c[i].position + up + r0 * (offset - width / 2), b = c[i].position + up + r0 * (offset + width / 2);
-      Vec3 d = c[i + 1].position + up + r1 * (offset - width / 2), e = c[i + 1].position + up + r1 * (offset + width / 2);
+      Vec3 d = c[i + 1].position + up + r1 * (offset - width / 2),
+           e = c[i + 1].position + up + r1 * (offset + width / 2);
       AddQuad(a, d, e, b);
     }
   };

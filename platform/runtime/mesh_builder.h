@@ -66,13 +66,13 @@ std::vector<SplineSample> SampleSpline(const std::vector<Vec3>& points, int perS
 
 // How a road ribbon looks: asphalt with kerbs and a dashed centre line.
 struct RoadStyle {
-  float width = 10;          // asphalt, kerb to kerb
-  float kerbWidth = 0.8f;    // each side; 0 for none
-  float kerbLength = 2.0f;   // length of one red or white kerb block
-  float lineWidth = 0.18f;   // dashed centre line; 0 for none
+  float width = 10;         // asphalt, kerb to kerb
+  float kerbWidth = 0.8f;   // each side; 0 for none
+  float kerbLength = 2.0f;  // length of one red or white kerb block
+  float lineWidth = 0.18f;  // dashed centre line; 0 for none
   float dashLength = 3.0f;
   float gapLength = 3.0f;
-  float lift = 0.02f;        // height above the points, so the road sits over flat ground
+  float lift = 0.02f;  // height above the points, so the road sits over flat ground
   Color asphalt = palette::kAsphalt;
   Color kerbA = palette::kKerbRed;
   Color kerbB = palette::kKerbWhite;

@@ -79,16 +79,15 @@ void ParticleSystem::Simulate(float dt) {
   if (dt <= 0) return;
   float keep = std::max(0.0f, 1 - drag * dt);
   Vec3 gravity{0, -9.81f * gravityModifier * dt, 0};
-  if (simulationSpace == Space::Local && objectPtr())
-    gravity = transform().InverseTransformDirection(gravity);
+  if (simulationSpace == Space::Local && objectPtr()) gravity = transform().InverseTransformDirection(gravity);
   for (Particle& p : particles_) {
     p.age += dt;
     p.velocity = (p.velocity + gravity) * keep;
     p.position += p.velocity * dt;
   }
-  particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
-                                  [](const Particle& p) { return p.age >= p.lifetime; }),
-                   particles_.end());
+  particles_.erase(
+      std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+      particles_.end());
   if (!playing_) return;
   if (isEmitting()) {
     emitAccumulator_ += emissionRate * dt;

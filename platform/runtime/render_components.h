@@ -99,25 +99,25 @@ class ParticleSystem : public Component {
   // Authored settings.
   bool playOnAwake = true;
   bool loop = true;
-  float duration = 5;        // seconds of emission per cycle
-  float emissionRate = 10;   // particles per second while emitting
+  float duration = 5;       // seconds of emission per cycle
+  float emissionRate = 10;  // particles per second while emitting
   bool emissionEnabled = true;
-  int burst = 0;             // particles emitted at once on Play
+  int burst = 0;  // particles emitted at once on Play
   int maxParticles = 1000;
   float startLifetime = 1.5f;
   float lifetimeVariance = 0.25f;  // fraction of startLifetime
   float startSpeed = 2;
-  float speedVariance = 0.3f;      // fraction
-  float coneAngle = 20;            // degrees around the object's forward (+Z)
-  float shapeRadius = 0.1f;        // spawn inside a sphere of this radius
+  float speedVariance = 0.3f;  // fraction
+  float coneAngle = 20;        // degrees around the object's forward (+Z)
+  float shapeRadius = 0.1f;    // spawn inside a sphere of this radius
   float startSize = 0.5f;
-  float endSize = 1.5f;            // size at the end of life, relative to nothing: metres
+  float endSize = 1.5f;  // size at the end of life, relative to nothing: metres
   Color startColor{1, 1, 1, 0.8f};
   Color endColor{1, 1, 1, 0};
-  float gravityModifier = 0;       // times 9.81 m/s² downward
-  float drag = 0;                  // velocity lost per second, fraction
+  float gravityModifier = 0;  // times 9.81 m/s² downward
+  float drag = 0;             // velocity lost per second, fraction
   Space simulationSpace = Space::World;
-  bool additive = false;           // glowing (nitro, sparks) instead of smoke
+  bool additive = false;  // glowing (nitro, sparks) instead of smoke
   bool useUnscaledTime = false;
   uint32_t randomSeed = 12345;
 
@@ -182,12 +182,12 @@ class TrailRenderer : public Component {
 // Ready-made looks for the game's effects, applied to a component's authored fields.
 // Emitters shoot along their object's forward (+Z): turn the object to aim them.
 namespace effects {
-void TyreSmoke(ParticleSystem& ps);      // grey puffs that swell and fade behind a sliding tyre
-void NitroFlame(ParticleSystem& ps);     // short blue-white glowing jet
-void Explosion(ParticleSystem& ps);      // one orange burst that rises and goes dark
-void FinishConfetti(ParticleSystem& ps); // a fountain of bright bits falling back down
-void NitroTrail(TrailRenderer& t);       // glowing streak behind the exhaust
-void SkidMarks(TrailRenderer& t);        // dark rubber lines on the road
+void TyreSmoke(ParticleSystem& ps);       // grey puffs that swell and fade behind a sliding tyre
+void NitroFlame(ParticleSystem& ps);      // short blue-white glowing jet
+void Explosion(ParticleSystem& ps);       // one orange burst that rises and goes dark
+void FinishConfetti(ParticleSystem& ps);  // a fountain of bright bits falling back down
+void NitroTrail(TrailRenderer& t);        // glowing streak behind the exhaust
+void SkidMarks(TrailRenderer& t);         // dark rubber lines on the road
 }  // namespace effects
 
 // Screen effects the renderer applies while an active object carries this and it is enabled.

@@ -1,10 +1,10 @@
 // The mesh toolkit: closed solids face outward with the stated volume, curves pass
 // through their points, roads have their kerbs, runs name their material slots.
+#include "platform/runtime/mesh_builder.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
-
-#include "platform/runtime/mesh_builder.h"
 
 namespace tolvan {
 namespace {
@@ -48,8 +48,16 @@ TEST(MeshBuilder, ClosedSolidsFaceOutwardWithTheirVolume) {
     std::function<void(MeshBuilder&)> build;
     double volume, tolerance;
   } cases[] = {
-      {"box", [](MeshBuilder& b) { b.AddBox({1, 2, 3}, {2, 3, 4}); }, 24, 1e-3},
-      {"tapered box", [](MeshBuilder& b) { b.AddTaperedBox({}, {2, 2, 2}, {0.0001f, 0.0001f}); }, 8.0 / 3, 1e-2},
+      {"box",
+       [](MeshBuilder& b) {
+         b.AddBox({1, 2, 3}, {2, 3, 4});
+       },
+       24, 1e-3},
+      {"tapered box",
+       [](MeshBuilder& b) {
+         b.AddTaperedBox({}, {2, 2, 2}, {0.0001f, 0.0001f});
+       },
+       8.0 / 3, 1e-2},
       {"cylinder y", [](MeshBuilder& b) { b.AddCylinder({}, 1, 2, 32, Axis::Y); }, 2 * kPolyCircle, 1e-3},
       {"cylinder x", [](MeshBuilder& b) { b.AddCylinder({}, 1, 2, 32, Axis::X); }, 2 * kPolyCircle, 1e-3},
       {"cylinder z", [](MeshBuilder& b) { b.AddCylinder({}, 1, 2, 32, Axis::Z); }, 2 * kPolyCircle, 1e-3},
@@ -57,11 +65,21 @@ TEST(MeshBuilder, ClosedSolidsFaceOutwardWithTheirVolume) {
       {"sphere", [](MeshBuilder& b) { b.AddSphere({}, 1, 3); }, 4.0 / 3 * kPi, 0.1},
       // An L-shaped (concave) outline, clockwise on purpose: area 3, depth 2.
       {"extrusion",
-       [](MeshBuilder& b) { b.AddExtrusion({{0, 0}, {0, 2}, {1, 2}, {1, 1}, {2, 1}, {2, 0}}, 0, 2); }, 6, 1e-3},
+       [](MeshBuilder& b) {
+         b.AddExtrusion({{0, 0}, {0, 2}, {1, 2}, {1, 1}, {2, 1}, {2, 0}}, 0, 2);
+       },
+       6, 1e-3},
       // A closed lathe: a cylinder of radius 1 and length 2 from its profile.
-      {"lathe", [](MeshBuilder& b) { b.AddLathe({{0, -1}, {1, -1}, {1, 1}, {0, 1}}, 32); }, 2 * kPolyCircle, 1e-3},
+      {"lathe",
+       [](MeshBuilder& b) {
+         b.AddLathe({{0, -1}, {1, -1}, {1, 1}, {0, 1}}, 32);
+       },
+       2 * kPolyCircle, 1e-3},
       {"smooth lathe",
-       [](MeshBuilder& b) { b.AddLathe({{0, -1}, {1, -1}, {1, 1}, {0, 1}}, 32, true); }, 2 * kPolyCircle, 1e-3},
+       [](MeshBuilder& b) {
+         b.AddLathe({{0, -1}, {1, -1}, {1, 1}, {0, 1}}, 32, true);
+       },
+       2 * kPolyCircle, 1e-3},
       // Turned, moved and mirrored frames keep the solid outward.
       {"turned box",
        [](MeshBuilder& b) {

@@ -1,8 +1,9 @@
 // Particle systems, trails and the main camera as the game sees them, headless:
 // their state must be right with no renderer at all.
+#include "platform/runtime/render_components.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/runtime/render_components.h"
 #include "platform/runtime/world.h"
 
 namespace tolvan {
@@ -97,8 +98,8 @@ TEST(ParticleSystem, WorldSpaceParticlesStayBehindAMovingEmitter) {
   for (ParticleSystem* p : {&world, &local}) p->transform().localPosition = {100, 0, 0};
   w.Frame(kDt);
   ASSERT_FALSE(world.particles().empty());
-  EXPECT_LT(world.particles().front().position.x, 1.0f);   // laid where the emitter was
-  EXPECT_LT(local.particles().front().position.x, 1.0f);   // local: moves with the emitter when drawn
+  EXPECT_LT(world.particles().front().position.x, 1.0f);  // laid where the emitter was
+  EXPECT_LT(local.particles().front().position.x, 1.0f);  // local: moves with the emitter when drawn
 }
 
 TEST(ParticleSystem, DeactivatingClearsAndReactivatingPlaysAgain) {

@@ -109,7 +109,8 @@ void Shot::Save(const std::string& name) const {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string dir = std::filesystem::temp_directory_path() / "tolvan_render_tests";
   std::filesystem::create_directories(dir);
-  std::string file = dir + "/" + (info ? std::string(info->test_suite_name()) + "." + info->name() + "." : "") + name + ".png";
+  std::string file =
+      dir + "/" + (info ? std::string(info->test_suite_name()) + "." + info->name() + "." : "") + name + ".png";
   std::string err;
   if (!WritePng(file, width, height, rgba, err)) ADD_FAILURE() << err;
 }

@@ -48,9 +48,9 @@ class RenderEnv {
   static void Resize(int width, int height);
 };
 
-#define TOLVAN_REQUIRE_DISPLAY()                                           \
-  do {                                                                     \
-    std::string why_;                                                      \
+#define TOLVAN_REQUIRE_DISPLAY()                                               \
+  do {                                                                         \
+    std::string why_;                                                          \
     if (!::tolvan::testing::RenderEnv::Available(&why_)) GTEST_SKIP() << why_; \
   } while (0)
 

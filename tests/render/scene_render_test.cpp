@@ -84,7 +84,7 @@ TEST(SceneRender, SunShadowDarkensTheGroundBehindABox) {
   st.Box("Tower", {0, 2, 0}, {1, 4, 1}, {0.3f, 0.5f, 0.9f, 1});
   st.sun->transform().localRotation = Quat::Euler(45, 90, 0);  // shining east and down: the shadow falls east
   Shot s = RenderEnv::Draw(st.w);
-  auto [sx, sy] = st.Pixel({2.5f, 0, 0}, s);   // in the shadow
+  auto [sx, sy] = st.Pixel({2.5f, 0, 0}, s);      // in the shadow
   auto [lx, ly] = st.Pixel({2.5f, 0, -2.5f}, s);  // in front of it, lit
   int shaded = Luma(s.at(sx, sy)), lit = Luma(s.at(lx, ly));
   EXPECT_LT(shaded + 40, lit) << "shadow " << shaded << " lit " << lit;
@@ -96,7 +96,6 @@ TEST(SceneRender, SunShadowDarkensTheGroundBehindABox) {
     flat.Save("noshadow");
   }
 }
-
 
 TEST(SceneRender, PostProcessingChangesThePictureOnlyWhileItsObjectIsActive) {
   TOLVAN_REQUIRE_DISPLAY();

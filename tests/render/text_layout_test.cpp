@@ -111,7 +111,10 @@ TEST_F(TextLayoutTest, EmptyAndInvalidInputLayOutNothingAndDoNotCrash) {
   EXPECT_TRUE(Lay("").quads.empty());
   EXPECT_TRUE(text_->Layout("abc", 0, false, 0, TextAlign::Left).quads.empty());
   // Broken UTF-8 (a lone continuation byte, a truncated sequence) still lays out.
-  const TextLayout& bad = Lay(std::string("a\x80" "b\xE2\x82", 5));
+  const TextLayout& bad =
+      Lay(std::string("a\x80"
+                      "b\xE2\x82",
+                      5));
   EXPECT_GE(bad.quads.size(), 2u);
 }
 

@@ -1,7 +1,8 @@
 // UI rectangles: canvas scaling across phone shapes, anchors, pivots and hit-testing.
+#include "platform/runtime/ui_layout.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/runtime/ui_layout.h"
 #include "platform/runtime/world.h"
 
 namespace tolvan {
@@ -26,9 +27,8 @@ TEST(UiLayout, CanvasScaleBlendsWidthAndHeightInLogSpace) {
     float match;
     float scale;
   } cases[] = {
-      {1920, 1080, 0.5f, 1.0f},  {1280, 720, 0.5f, 0.6667f},
-      {2400, 1080, 0.0f, 1.25f}, {2400, 1080, 1.0f, 1.0f},
-      {2400, 1080, 0.5f, 1.1180f},  // sqrt(1.25 × 1): geometric mean
+      {1920, 1080, 0.5f, 1.0f}, {1280, 720, 0.5f, 0.6667f},  {2400, 1080, 0.0f, 1.25f},
+      {2400, 1080, 1.0f, 1.0f}, {2400, 1080, 0.5f, 1.1180f},  // sqrt(1.25 × 1): geometric mean
   };
   for (const Case& k : cases) {
     c.matchWidthOrHeight = k.match;
@@ -70,7 +70,7 @@ TEST(UiLayout, ChildrenNestInParentsAndScaleAboutThePivot) {
   Object& panel = w.CreateObject("Panel", &root);
   Rt(panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 0}, {400, 200});
   Object& child = w.CreateObject("Child", &panel);
-  Rt(child, {0, 0}, {0.5f, 1}, {0, 0}, {0, 0});  // left half of the panel
+  Rt(child, {0, 0}, {0.5f, 1}, {0, 0}, {0, 0});     // left half of the panel
   Object& plain = w.CreateObject("Plain", &panel);  // no RectTransform: fills its parent
   ScreenInfo s{1000, 500};
   UiRect pr = LayoutRect(panel, s), cr = LayoutRect(child, s), fr = LayoutRect(plain, s);

@@ -82,7 +82,8 @@ int InkRuns(const Shot& s, Box b) {
 TEST(UiRender, ArabicIsShapedGlyphsNotBoxes) {
   TOLVAN_REQUIRE_DISPLAY();
   // "جرب هذي اللعبة": three words of joined letters.
-  const std::string arabic = "\xD8\xAC\xD8\xB1\xD8\xA8 \xD9\x87\xD8\xB0\xD9\x8A \xD8\xA7\xD9\x84\xD9\x84\xD8\xB9\xD8\xA8\xD8\xA9";
+  const std::string arabic =
+      "\xD8\xAC\xD8\xB1\xD8\xA8 \xD9\x87\xD8\xB0\xD9\x8A \xD8\xA7\xD9\x84\xD9\x84\xD8\xB9\xD8\xA8\xD8\xA9";
   // The same letters kept apart by zero-width non-joiners, and characters no font has.
   std::string apart;
   for (size_t i = 0; i < arabic.size();) {
@@ -150,8 +151,8 @@ TEST(UiRender, FillAmountShowsThatShareOfTheImage) {
     for (int q = 0; q < 4; ++q) {
       // Sample a small patch away from the fill edge.
       int n = s.Count(qx[q] - 20, qy[q] - 20, qx[q] + 20, qy[q] + 20, Bright);
-      EXPECT_EQ(n > 800, c.lit[q]) << "method " << static_cast<int>(c.method) << " amount " << c.amount
-                                   << " quarter " << q << " bright " << n;
+      EXPECT_EQ(n > 800, c.lit[q]) << "method " << static_cast<int>(c.method) << " amount " << c.amount << " quarter "
+                                   << q << " bright " << n;
     }
   }
 }

@@ -58,8 +58,7 @@ TEST(WindowedRunner, ScriptScreenshotWritesTheFrameAsPng) {
   // In sanitizer builds the child's exit would report what SDL and the GL driver keep
   // at exit; our own code's leaks are checked by the in-process tests.
   const std::string env = "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0";
-  RunResult r = RunTolvan(env, "--data-dir '" + dir.string() + "' --size 640x360 --script '" +
-                                                        script.string() + "'");
+  RunResult r = RunTolvan(env, "--data-dir '" + dir.string() + "' --size 640x360 --script '" + script.string() + "'");
   ASSERT_EQ(r.status, 0) << r.output;
   std::ifstream in(png, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
