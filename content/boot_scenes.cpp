@@ -6,6 +6,7 @@
 #include "flow/post_processor_shared.h"
 #include "flow/scene_loader.h"
 #include "flow/shared_object.h"
+#include "platform/runtime/render_components.h"
 #include "profile/player_inventory.h"
 
 namespace tolvan {
@@ -28,6 +29,7 @@ void BuildPreloadScene(World& w, Scene&) {
   Object& post = w.CreateObject("PostProcessing");
   // Authored active so that it registers; the garage switches it to the stored setting.
   post.AddComponent<PostProcessorShared>();
+  post.AddComponent<PostProcessEffects>();
 
   w.CreateObject("SceneLoader").AddComponent<SceneLoader>();
   Object& canvas = MakeCanvas(w, "PreloadCanvas");

@@ -81,7 +81,10 @@ void DressCar(World& world, Object& car, const CarSpec& spec) {
     b.SetColor({0, 0, 0, 0.45f});
     float l = spec.wheelBase + 1.7f, w = spec.track + 0.4f;
     b.AddQuad({-w / 2, 0, -l / 2}, {-w / 2, 0, l / 2}, {w / 2, 0, l / 2}, {w / 2, 0, -l / 2});
-    auto& mr = sh->object().AddComponent<MeshRenderer>(b.Build(), world.assets().GetMaterial("Shadow"));
+    // A soft contact shadow under the sun's: see-through, so it only darkens the road.
+    auto shadow = world.assets().GetMaterial("Shadow");
+    shadow->color = {1, 1, 1, 0.5f};
+    auto& mr = sh->object().AddComponent<MeshRenderer>(b.Build(), shadow);
     mr.castShadows = false;
   }
   MeshRef tyre = MakeTyre(spec.wheelRadius, 0.24f);

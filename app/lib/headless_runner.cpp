@@ -19,19 +19,9 @@ void OnSignal(int) { gStop = 1; }
 int RunHeadless(const AppOptions& options) {
   // Read and check the script before touching the store, so a bad script changes nothing.
   std::vector<ScriptCommand> script;
-  if (!options.scriptFile.empty()) {
-    std::ifstream in(options.scriptFile);
-    if (!in) {
-      std::cerr << "tolvan: cannot read script '" << options.scriptFile << "'\n";
-      return 2;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    if (!ParseScript(text.str(), script, error)) {
-      std::cerr << "tolvan: " << options.scriptFile << ": " << error << "\n";
-      return 2;
-    }
+  if (std::string error; !options.scriptFile.empty() && !LoadScriptFile(options.scriptFile, script, error)) {
+    std::cerr << "tolvan: " << error << "\n";
+    return 2;
   }
   std::string error;
   Game game = MakeGame(options, error);

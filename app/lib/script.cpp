@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <fstream>
 #include <ostream>
 #include <sstream>
 
@@ -129,6 +130,21 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
       return false;
     }
     out.push_back(std::move(c));
+  }
+  return true;
+}
+
+bool LoadScriptFile(const std::string& file, std::vector<ScriptCommand>& out, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = "cannot read script '" + file + "'";
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!ParseScript(text.str(), out, error)) {
+    error = file + ": " + error;
+    return false;
   }
   return true;
 }

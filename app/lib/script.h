@@ -20,6 +20,8 @@ struct ScriptCommand {
 
 // Parses a whole script; on a bad line returns false with "line N: ..." in `error`.
 bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
+// Reads and parses a script file; false with "cannot read script ..." or the parse error.
+bool LoadScriptFile(const std::string& file, std::vector<ScriptCommand>& out, std::string& error);
 
 class ScriptRunner {
  public:
