@@ -6,6 +6,7 @@
 #include "platform/runtime/object.h"
 #include "platform/vehicle/autopilot.h"
 #include "platform/vehicle/car_controller.h"
+#include "platform/vehicle/car_sounds.h"
 #include "session/car_bodies_holder.h"
 
 namespace tolvan {
@@ -152,6 +153,7 @@ Object& BuildCarTemplate(World& world, const CarSpec& spec) {
   cc.wheelCameraPoint = &Child(world, car, "WheelCamera", {halfTrack + 0.35f, mountY + 0.05f, -0.2f});
 
   car.AddComponent<Autopilot>();
+  AddCarSounds(car);
   DressCar(world, car, spec);
   return car;
 }
