@@ -119,6 +119,19 @@ TEST_F(Cli, MissingDataFolderOrScriptIsAClearError) {
   EXPECT_NE(r.out.find("unknown argument '--bogus'"), std::string::npos);
 }
 
+TEST_F(Cli, DamagedStoreIsRefusedAndLeftAsItWas) {
+  std::string garbage(3000, '\x5a');
+  std::ofstream(dir / "prefs.db", std::ios::binary) << garbage;
+  Result r = RunTolvan(Headless("frames 1\n"));
+  EXPECT_EQ(r.status, 2) << r.out;
+  EXPECT_NE(r.out.find("prefs.db"), std::string::npos) << r.out;
+  r = RunTolvan("--data-dir " + dir.string() + " prefs dump");
+  EXPECT_NE(r.status, 0) << r.out;
+  std::ifstream in(dir / "prefs.db", std::ios::binary);
+  std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(after, garbage);
+}
+
 TEST_F(Cli, ProfileWrittenByTheGameShowsInDumpByPlainName) {
   // The boot creates the profile; cash written through `prefs set` reads back in the game.
   Result set = RunTolvan("--data-dir " + dir.string() + " prefs set TR_CKENC 777");
