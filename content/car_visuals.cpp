@@ -103,19 +103,7 @@ void DressCar(World& world, Object& car, const CarSpec& spec) {
     ex->object().transform().localRotation = Quat::AxisAngle({0, 1, 0}, 180);
   }
   if (Transform* e = body->Find("Explode")) {
-    auto& ps = e->object().AddComponent<ParticleSystem>();
-    ps.playOnAwake = false;
-    ps.loop = false;
-    ps.duration = 0.3f;
-    ps.burst = 60;
-    ps.emissionRate = 0;
-    ps.startSpeed = 7;
-    ps.coneAngle = 80;
-    ps.startSize = 0.6f;
-    ps.endSize = 2.5f;
-    ps.startColor = {1.0f, 0.55f, 0.15f, 1};
-    ps.endColor = {0.2f, 0.2f, 0.2f, 0};
-    ps.additive = true;
+    effects::Explosion(e->object().AddComponent<ParticleSystem>());
     e->object().transform().localRotation = Quat::AxisAngle({1, 0, 0}, -90);
   }
   if (Transform* o = body->Find("otherparticle")) {
@@ -137,26 +125,13 @@ void DressCar(World& world, Object& car, const CarSpec& spec) {
     o.transform().localPosition = {x, 0.15f, -spec.wheelBase * 0.5f - 0.2f};
     o.transform().localRotation = Quat::AxisAngle({0, 1, 0}, 180);
     auto& ps = o.AddComponent<ParticleSystem>();
-    ps.emissionEnabled = false;
-    ps.emissionRate = 40;
-    ps.startSpeed = 1.2f;
-    ps.coneAngle = 35;
-    ps.startSize = 0.5f;
-    ps.endSize = 2.4f;
-    ps.startLifetime = 1.4f;
-    ps.startColor = {0.92f, 0.92f, 0.92f, 0.45f};
-    ps.endColor = {0.92f, 0.92f, 0.92f, 0};
-    ps.drag = 1.5f;
+    effects::TyreSmoke(ps);
+    ps.emissionEnabled = false;  // the slide turns it on
     smoke.smoke.emplace_back(&ps);
   }
   for (const char* name : {"NitroTrailL", "NitroTrailR"})
     if (Transform* t = car.transform().Find(name)) {
-      auto& tr = t->object().AddComponent<TrailRenderer>();
-      tr.emitting = false;
-      tr.time = 0.35f;
-      tr.width = 0.22f;
-      tr.color = {0.35f, 0.75f, 1.0f, 0.9f};
-      tr.endColor = {0.2f, 0.3f, 1.0f, 0};
+      effects::NitroTrail(t->object().AddComponent<TrailRenderer>());
     }
 }
 
