@@ -159,10 +159,7 @@ static bool ParentChainActive(const Object& o) {
 
 void World::RefreshActive(Object& o) {
   bool now = o.activeSelf_ && !o.pendingDestroy_ && ParentChainActive(o);
-  if (now == o.activeInHierarchy_) {
-    // Parent unchanged but children may differ (e.g. after a reparent).
-    return;
-  }
+  if (now == o.activeInHierarchy_) return;
   o.activeInHierarchy_ = now;
   if (now) {
     ActivateComponents(o);
@@ -287,19 +284,21 @@ void World::Destroy(Component& c) {
     c.OnDisable();
   }
   c.destroyed_ = true;
-  Post([this, life = c.life_] {
-    Component* comp = life->component;
-    if (!comp) return;
-    Object* o = comp->object_;
-    if (comp->awoken_) comp->OnDestroy();
-    auto& list = o->components_;
-    for (auto it = list.begin(); it != list.end(); ++it)
-      if (it->get() == comp) {
-        componentGraveyard_.push_back(std::move(*it));
-        list.erase(it);
-        break;
-      }
-  });
+  componentDestroyQueue_.push_back(c.life_);
+}
+
+// A component removed on its own (its object stays) goes at the end of the frame too.
+void World::FreeComponent(Component* comp) {
+  Object* o = comp->object_;
+  if (comp->awoken_) comp->OnDestroy();
+  auto& list = o->components_;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->get() == comp) {
+      if (comp->startQueued_) std::replace(startQueue_.begin(), startQueue_.end(), comp, static_cast<Component*>(nullptr));
+      componentGraveyard_.push_back(std::move(*it));
+      list.erase(it);
+      break;
+    }
 }
 
 void World::DestroyImmediate(Object& o) {
@@ -347,6 +346,12 @@ void World::FreeObject(Object* o) {
 
 void World::FlushDestroyed() {
   // A destroy handler may destroy more; loop until nothing is queued.
+  while (!componentDestroyQueue_.empty()) {
+    std::vector<std::shared_ptr<detail::ComponentLife>> batch;
+    batch.swap(componentDestroyQueue_);
+    for (auto& life : batch)
+      if (life->component) FreeComponent(life->component);
+  }
   while (!destroyQueue_.empty()) {
     std::vector<Object*> batch;
     batch.swap(destroyQueue_);

@@ -166,6 +166,7 @@ class World {
   void RemoveFromPhases(Component& c);
   void MarkDestroy(Object& o);
   void FreeObject(Object* o);
+  void FreeComponent(Component* c);
   void FlushDestroyed();
   void CompactObjects();
   void RunStarts();
@@ -196,6 +197,7 @@ class World {
   bool phaseDirty_[3] = {false, false, false};
   std::vector<Component*> startQueue_;
   std::vector<Object*> destroyQueue_;
+  std::vector<std::shared_ptr<detail::ComponentLife>> componentDestroyQueue_;
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
   CallQueue scaledCalls_, unscaledCalls_;
   uint64_t callSeq_ = 0;

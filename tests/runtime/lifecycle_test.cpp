@@ -67,6 +67,22 @@ TEST(Lifecycle, DestroyedReferencesReadAbsentAfterTheFrame) {
   EXPECT_EQ(rp.get(), nullptr);
 }
 
+TEST(Lifecycle, DestroyingAComponentLeavesItsObject) {
+  std::vector<std::string> ev;
+  World w;
+  Object& o = w.CreateObject("Car");
+  auto& p = o.AddComponent<Probe>();
+  p.events = &ev;
+  w.Frame(kDt);
+  Ref<Probe> rp(&p);
+  w.Destroy(p);
+  EXPECT_EQ(o.GetComponent<Probe>(), nullptr);
+  w.Frame(kDt);
+  EXPECT_FALSE(rp);
+  EXPECT_EQ(w.Find("Car"), &o);
+  EXPECT_EQ(ev, (std::vector<std::string>{"start@1", "update@1", "disable@1", "destroy@2"}));
+}
+
 TEST(Lifecycle, HandlesOutliveTheirWorld) {
   ObjectRef ro;
   {
