@@ -1,5 +1,7 @@
 // How the cars look: a low-poly body extruded from a side profile, tyres, shadow and
 // the effects the game switches (exhaust, explosion, nitro trails).
+#include <cmath>
+
 #include "content/cars.h"
 #include "platform/runtime/mesh_builder.h"
 #include "platform/runtime/object.h"
@@ -77,11 +79,19 @@ void DressCar(World& world, Object& car, const CarSpec& spec) {
   if (Transform* d = body->Find("DamagedBody"))
     d->object().AddComponent<MeshRenderer>(BodyMesh(spec, base - 0.1f, true), world.assets().GetMaterial("Wreck"));
   if (Transform* sh = body->Find("Shadow")) {
+    // A soft oval fading from the middle out: a contact shadow under the sun's, so the
+    // car sits on the road rather than floating over it.
     MeshBuilder b("car_shadow");
-    b.SetColor({0, 0, 0, 0.45f});
     float l = spec.wheelBase + 1.7f, w = spec.track + 0.4f;
-    b.AddQuad({-w / 2, 0, -l / 2}, {-w / 2, 0, l / 2}, {w / 2, 0, l / 2}, {w / 2, 0, -l / 2});
-    // A soft contact shadow under the sun's: see-through, so it only darkens the road.
+    b.SetColor({0, 0, 0, 0.55f});
+    uint32_t centre = b.AddVertex({0, 0, 0}, {0, 1, 0});
+    b.SetColor({0, 0, 0, 0});
+    constexpr int kRim = 20;
+    for (int i = 0; i < kRim; ++i) {
+      float a = 2 * kPi * static_cast<float>(i) / kRim;
+      b.AddVertex({std::sin(a) * w * 0.5f, 0, std::cos(a) * l * 0.5f}, {0, 1, 0});
+    }
+    for (uint32_t i = 0; i < kRim; ++i) b.AddIndices(centre, centre + 1 + (i + 1) % kRim, centre + 1 + i);
     auto shadow = world.assets().GetMaterial("Shadow");
     shadow->color = {1, 1, 1, 0.5f};
     auto& mr = sh->object().AddComponent<MeshRenderer>(b.Build(), shadow);
