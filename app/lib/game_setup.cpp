@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include <nlohmann/json.hpp>
+#include "platform/runtime/json.h"
 
 #include "content/scenes.h"
 #include "platform/physics/physics_world.h"
@@ -21,9 +21,9 @@ int PhysicalMemoryMB() {
 }
 
 // The publisher's settings are optional; a file that is named must be valid JSON.
-bool ReadSettings(const std::string& file, nlohmann::json& out, std::string& error) {
+bool ReadSettings(const std::string& file, Json& out, std::string& error) {
   if (file.empty()) {
-    out = nlohmann::json::object();
+    out = Json::object();
     return true;
   }
   std::ifstream in(file);
@@ -31,7 +31,7 @@ bool ReadSettings(const std::string& file, nlohmann::json& out, std::string& err
     error = "cannot read settings '" + file + "'";
     return false;
   }
-  out = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+  out = Json::parse(in, nullptr, /*allow_exceptions=*/false);
   if (out.is_discarded() || !out.is_object()) {
     error = "settings '" + file + "' is not a JSON object";
     return false;
@@ -43,7 +43,7 @@ bool ReadSettings(const std::string& file, nlohmann::json& out, std::string& err
 
 Game MakeGame(const AppOptions& options, std::string& error) {
   Game g;
-  nlohmann::json settings;
+  Json settings;
   if (!ReadSettings(options.settingsFile, settings, error)) return {};
   auto world = std::make_unique<World>();
   World* wp = world.get();

@@ -4,7 +4,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <nlohmann/json.hpp>
+#include "platform/runtime/json.h"
 #include <ostream>
 
 #include "platform/store/prefs_listing.h"
@@ -70,20 +70,20 @@ std::string Format(const PrefValue& v) {
   return ec == std::errc() ? std::string(buf, end) : "nan";
 }
 
-nlohmann::json ToJson(const PrefValue& v) {
+Json ToJson(const PrefValue& v) {
   if (const auto* i = std::get_if<int32_t>(&v)) return *i;
   if (const auto* f = std::get_if<float>(&v)) return *f;
   return std::get<std::string>(v);
 }
 
 int Dump(const Store* store, std::ostream& out) {
-  nlohmann::json j = nlohmann::json::object();
+  Json j = Json::object();
   if (store) {
     for (auto& e : ListPrefs(*store->prefs(), store->secure().get()))
-      j[e.key] = e.value ? ToJson(*e.value) : nlohmann::json(kUndecodable);
+      j[e.key] = e.value ? ToJson(*e.value) : Json(kUndecodable);
   }
   // Replace, not throw, should a stored text not be valid UTF-8.
-  out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+  out << j.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
   return kOk;
 }
 

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
+#include "platform/runtime/json.h"
 
 #include "platform/runtime/ui.h"
 #include "platform/store/prefs_listing.h"
@@ -209,31 +209,31 @@ bool ScriptRunner::RunAll(const std::vector<ScriptCommand>& cmds, std::string& e
 }
 
 std::string DumpJson(World& world) {
-  nlohmann::json j;
-  j["scenes"] = nlohmann::json::array();
+  Json j;
+  j["scenes"] = Json::array();
   for (Scene* s : world.scenes().loadedScenes()) j["scenes"].push_back(s->name);
   Scene* active = world.scenes().GetActiveScene();
-  j["active_scene"] = active ? nlohmann::json(active->name) : nlohmann::json(nullptr);
+  j["active_scene"] = active ? Json(active->name) : Json(nullptr);
   j["time_scale"] = world.time().timeScale;
   j["time"] = world.time().time;
   j["frame"] = world.time().frameCount;
-  j["objects"] = nlohmann::json::array();
-  j["texts"] = nlohmann::json::object();
+  j["objects"] = Json::array();
+  j["texts"] = Json::object();
   for (Object* o : world.AllObjects()) {
     std::string path = o->path();
     j["objects"].push_back(path);
     if (auto* t = o->GetComponent<Text>(); t && t->isActiveAndEnabled()) j["texts"][path] = t->text;
   }
-  j["prefs"] = nlohmann::json::object();
+  j["prefs"] = Json::object();
   for (auto& e : ListPrefs(world.prefs(), world.securePrefs())) {
-    nlohmann::json v;
+    Json v;
     if (!e.value)
       v = nullptr;
     else
       std::visit([&v](auto&& x) { v = x; }, *e.value);
     j["prefs"][e.key] = v;
   }
-  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace tolvan

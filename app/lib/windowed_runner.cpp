@@ -1,7 +1,5 @@
 #include "app/lib/windowed_runner.h"
 
-#include <SDL2/SDL.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +9,7 @@
 #include "app/lib/game_setup.h"
 #include "app/lib/script.h"
 #include "platform/audio/audio_out.h"
+#include "platform/input/desktop.h"
 #include "platform/input/input_devices.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
@@ -34,9 +33,6 @@ int NoDisplay(const std::string& why) {
   return 2;
 }
 
-// Only web addresses leave the game: a remote document must not open files or other handlers.
-bool IsWebAddress(const std::string& url) { return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0; }
-
 // Members end in reverse order: the world first, the window and its GL context last.
 struct Session {
   GameWindow window;
@@ -49,22 +45,7 @@ struct Session {
   World& world() { return *game.world; }
 
   void Pump() {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) {
-        quit = true;
-        continue;
-      }
-      if (e.type == SDL_KEYDOWN && !e.key.repeat &&
-          (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
-        window.ToggleFullscreen();
-        continue;
-      }
-      if (e.type == SDL_WINDOWEVENT &&
-          (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN))
-        input.ReleaseAll(world());
-      input.HandleSdlEvent(e, world(), window.screen());
-    }
+    if (!PumpDesktopEvents(world(), input, window.screen(), [this] { window.ToggleFullscreen(); })) quit = true;
   }
 
   void Draw() {
@@ -96,8 +77,9 @@ int RunWindowed(const AppOptions& options) {
     return 2;
   }
 
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return NoDisplay(SDL_GetError());
-  // The session (world, renderer, window) ends before SDL does.
+  DesktopSession desktop;
+  if (std::string error; !desktop.Start(error)) return NoDisplay(error);
+  // The session (world, renderer, window) ends before the desktop does.
   int status = [&]() -> int {
     int status = 0;
     Session s;
@@ -118,18 +100,14 @@ int RunWindowed(const AppOptions& options) {
     w.log().SetSink([](const std::string& line) { std::cerr << line << "\n"; });
     if (!w.device().openURLHandler)
       w.device().openURLHandler = [&w](const std::string& url) {
-        if (!IsWebAddress(url)) {
-          w.log().Write("OpenURL: not a web address, not opened: " + url);
-          return;
-        }
-        if (SDL_OpenURL(url.c_str()) != 0) w.log().Write(std::string("OpenURL: ") + SDL_GetError());
+        if (std::string why; !OpenWebAddress(url, why)) w.log().Write("OpenURL: " + why);
       };
     if (!s.input.OpenGamepads(error)) std::cerr << "tolvan: no gamepads: " << error << "\n";
     if (!s.audio.Open(error)) std::cerr << "tolvan: no sound: " << error << "\n";
 
     if (!script.empty()) {
       // Scripts run as fast as frames can be drawn, every frame drawn.
-      SDL_GL_SetSwapInterval(0);
+      s.window.SetVsync(false);
       ScriptRunner::Hooks hooks;
       hooks.frame = [&s, &w] {
         s.Pump();
@@ -148,7 +126,7 @@ int RunWindowed(const AppOptions& options) {
         status = 1;
       }
     } else {
-      SDL_GL_SetSwapInterval(1);
+      s.window.SetVsync(true);
       using Clock = std::chrono::steady_clock;
       auto last = Clock::now();
       double pending = 0;
@@ -167,14 +145,13 @@ int RunWindowed(const AppOptions& options) {
         if (steps == kMaxStepsPerFrame) pending = 0;
         s.audio.Update(w);
         s.Draw();
-        if (steps == 0) SDL_Delay(1);
+        if (steps == 0) SleepMilliseconds(1);
       }
     }
     s.input.ReleaseAll(w);
     s.audio.Close();
     return status;
   }();
-  SDL_Quit();
   return status;
 }
 

@@ -68,6 +68,10 @@ ScreenInfo GameWindow::screen() const {
   return s;
 }
 
+void GameWindow::SetVsync(bool on) {
+  if (window_) SDL_GL_SetSwapInterval(on ? 1 : 0);
+}
+
 void GameWindow::Swap() {
   if (window_) SDL_GL_SwapWindow(window_);
 }

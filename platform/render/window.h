@@ -22,6 +22,8 @@ class GameWindow {
   // Drawable size in pixels.
   ScreenInfo screen() const;
   void Swap();
+  // Wait for the display's refresh on each swap (on), or draw as fast as possible (off).
+  void SetVsync(bool on);
   bool es() const { return es_; }
   SDL_Window* handle() const { return window_; }
 
