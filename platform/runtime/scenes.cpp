@@ -138,10 +138,13 @@ void SceneManager::ProcessPending() {
 }
 
 bool SceneManager::Advance(Pending& p) {
+  // Unloading and activating run game code that may queue more operations, which can
+  // move `p`: take what is needed from it first.
+  std::shared_ptr<AsyncOperation> op = p.op;
   if (p.kind == Pending::kUnload) {
     if (Scene* s = GetSceneByName(p.name)) Unload(s);
-    p.op->progress = 1;
-    p.op->isDone = true;
+    op->progress = 1;
+    op->isDone = true;
     return true;
   }
   const Def& def = defs_[static_cast<size_t>(p.buildIndex)];
@@ -159,8 +162,8 @@ bool SceneManager::Advance(Pending& p) {
   Scene* s = p.staged;
   p.staged = nullptr;
   Activate(s, p.mode);
-  p.op->progress = 1;
-  p.op->isDone = true;
+  op->progress = 1;
+  op->isDone = true;
   return true;
 }
 

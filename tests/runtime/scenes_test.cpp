@@ -114,3 +114,28 @@ TEST(Scenes, UnknownSceneIsLoggedAndNothingChanges) {
 
 }  // namespace
 }  // namespace tolvan
+
+namespace tolvan {
+namespace {
+
+// A scene whose arrival asks for more scene changes, as a hand-over does.
+TEST(Scenes, LoadsQueuedFromTheLoadedNotificationRunInTurn) {
+  World w;
+  std::vector<std::string> seen;
+  for (const char* name : {"A", "B", "C", "D", "E", "F"})
+    w.scenes().Register(name, [](World& w, Scene& s) { w.CreateObject(s.name + "Root"); });
+  w.scenes().AddSceneLoaded([&](Scene& s, LoadSceneMode) {
+    seen.push_back(s.name);
+    // Enough requests to make the queue grow while it is being worked through.
+    if (s.name == "A")
+      for (const char* next : {"B", "C", "D", "E", "F"}) w.scenes().LoadSceneAsync(next, LoadSceneMode::Additive);
+  });
+  auto op = w.scenes().LoadSceneAsync("A");
+  for (int i = 0; i < 10; ++i) w.Frame(1 / 60.f);
+  EXPECT_TRUE(op->isDone);
+  EXPECT_EQ(seen, (std::vector<std::string>{"A", "B", "C", "D", "E", "F"}));
+  EXPECT_EQ(w.scenes().loadedScenes().size(), 6u);
+}
+
+}  // namespace
+}  // namespace tolvan
