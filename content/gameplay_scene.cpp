@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "content/cars.h"
+#include "content/label_animations.h"
 #include "content/rims.h"
 #include "content/scenes.h"
 #include "content/test_map.h"
@@ -33,6 +34,7 @@ Text& ScoreLabel(World& w, const std::string& name, Object& parent, const Rect& 
   Text& t = MakeLabel(w, name, parent, r, "", size, c);
   t.bold = true;
   t.object().AddComponent<Animator>();
+  t.object().AddComponent<LabelAnimation>();
   return t;
 }
 

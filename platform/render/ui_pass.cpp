@@ -202,7 +202,9 @@ void Renderer::Impl::DrawElement(const UiElement& e) {
   const Text* txt = o.GetComponent<Text>();
   if (txt && txt->enabled() && !txt->text.empty() && text.ready()) {
     Color c = Mul(txt->color, tint);
-    int px = std::max(1, static_cast<int>(std::lround(txt->fontSize * e.scale)));
+    // A label scaled by its transform (a pulse animation) draws its glyphs that much larger.
+    float grow = std::fabs(o.transform().lossyScale().y);
+    int px = std::max(1, static_cast<int>(std::lround(txt->fontSize * e.scale * grow)));
     gfx::TextAlign al = txt->align == Text::Align::Left    ? gfx::TextAlign::Left
                         : txt->align == Text::Align::Right ? gfx::TextAlign::Right
                                                            : gfx::TextAlign::Center;
