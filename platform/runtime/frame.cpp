@@ -94,8 +94,6 @@ void World::ScheduleCall(Component& owner, double delay, std::function<void()> f
   (unscaled ? unscaledCalls_ : scaledCalls_).push(std::move(c));
 }
 
-void World::CancelCalls(Component& owner) { owner.CancelInvokes(); }
-
 void World::RunCallQueue(CallQueue& q, double now, uint64_t seqLimit) {
   std::vector<Call> later;  // scheduled during this pass: they wait a frame
   while (!q.empty() && q.top().due <= now + 1e-9) {
@@ -139,8 +137,6 @@ void World::StartRoutine(Component& owner, Routine r) {
   }
   routines_.push_back({owner.life_, owner.routineEpoch_, h, time_.frameCount});
 }
-
-void World::StopRoutines(Component& owner) { owner.StopAllRoutines(); }
 
 static bool WaitOver(const RoutineWait& w, const Time& t) {
   switch (w.kind) {

@@ -122,10 +122,7 @@ class World {
 
   // ---- timed calls and routines (used through Component)
   void ScheduleCall(Component& owner, double delay, std::function<void()> fn, bool unscaled);
-  void CancelCalls(Component& owner);
   void StartRoutine(Component& owner, Routine r);
-  void StopRoutines(Component& owner);
-  size_t pendingCallCount() const { return scaledCalls_.size() + unscaledCalls_.size(); }
 
   // ---- internals shared with SceneManager and Object
   void RefreshActive(Object& o);
