@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "platform/runtime/ui.h"
+#include "app/lib/script.h"
 #include "platform/vehicle/autopilot.h"
 #include "session/score_manager.h"
 
@@ -29,11 +29,7 @@ bool InScene(World& w, const char* name) {
 // Presses a control the way a finger would, once it is there to press.
 bool Tap(World& w, const std::string& name) {
   Object* target = nullptr;
-  bool found = RunUntil(w, 10, [&] {
-    for (Object* o : w.FindAllByName(name))
-      if (auto* b = o->GetComponent<Button>(); b && b->interactable) target = o;
-    return target != nullptr;
-  });
+  bool found = RunUntil(w, 10, [&] { return (target = FindPressable(w, name)) != nullptr; });
   if (!found) return false;
   w.QueueTap(*target);
   w.Frame(kFrame);

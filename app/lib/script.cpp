@@ -163,13 +163,7 @@ bool ScriptRunner::Run(const ScriptCommand& c, std::string& error) {
     double until = world_.time().unscaledTime + n;
     while (world_.time().unscaledTime + 1e-9 < until) hooks_.frame();
   } else if (c.verb == "tap") {
-    // The control must be live and pressable now, as it would be for a finger.
-    Object* target = nullptr;
-    for (Object* o : world_.FindAllByName(c.args[0])) {
-      for (auto* s : o->GetComponents<Selectable>())
-        if (s->isActiveAndEnabled() && s->interactable) target = o;
-      if (target) break;
-    }
+    Object* target = FindPressable(world_, c.args[0]);
     if (!target) return fail("no active, interactable control named '" + c.args[0] + "'");
     world_.QueueTap(*target);
     hooks_.frame();
@@ -206,6 +200,13 @@ bool ScriptRunner::RunAll(const std::vector<ScriptCommand>& cmds, std::string& e
     if (world_.device().quitRequested()) break;
   }
   return true;
+}
+
+Object* FindPressable(World& world, const std::string& name) {
+  for (Object* o : world.FindAllByName(name))
+    for (auto* s : o->GetComponents<Selectable>())
+      if (s->isActiveAndEnabled() && s->interactable) return o;
+  return nullptr;
 }
 
 std::string DumpJson(World& world) {

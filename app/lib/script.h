@@ -40,6 +40,10 @@ class ScriptRunner {
   std::ostream& out_;
 };
 
+// The active, interactable control whose object bears `name`, as a finger could press
+// it now; null when there is none.
+Object* FindPressable(World& world, const std::string& name);
+
 // The `dump` line: scenes, active_scene, time_scale, objects, texts, prefs.
 std::string DumpJson(World& world);
 
