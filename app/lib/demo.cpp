@@ -21,7 +21,7 @@ bool RunUntil(World& w, double seconds, const std::function<bool()>& done) {
   return false;
 }
 
-bool InScene(World& w, const char* name) {
+bool ActiveSceneIs(World& w, const char* name) {
   Scene* s = w.scenes().GetActiveScene();
   return s && s->name == name;
 }
@@ -43,10 +43,10 @@ int RunDemo(World& w, std::ostream& out) {
     out << "demo: " << why << "\n";
     return 1;
   };
-  if (!RunUntil(w, 15, [&] { return InScene(w, "MainMenu"); })) return fail("the main menu never came");
-  if (!Tap(w, "PlayButton") || !RunUntil(w, 10, [&] { return InScene(w, "Garage"); }))
+  if (!RunUntil(w, 15, [&] { return ActiveSceneIs(w, "MainMenu"); })) return fail("the main menu never came");
+  if (!Tap(w, "PlayButton") || !RunUntil(w, 10, [&] { return ActiveSceneIs(w, "Garage"); }))
     return fail("could not reach the garage");
-  if (!Tap(w, "LevelButton") || !RunUntil(w, 20, [&] { return InScene(w, "DriftTrack"); }))
+  if (!Tap(w, "LevelButton") || !RunUntil(w, 20, [&] { return ActiveSceneIs(w, "DriftTrack"); }))
     return fail("could not reach the drift level");
 
   w.input().autopilot = true;
