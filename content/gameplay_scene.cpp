@@ -55,8 +55,8 @@ T& HudButton(World& w, const std::string& name, Object& hud, const Rect& r, cons
 Object& BuildHud(World& w, ScoreManager& score, HealthManager& health, HUDColorApplier& tint) {
   Object& canvas = MakeCanvas(w, "GameplayCanvas", 1);
   ScoreManager* sm = &score;
-  sm->TotalScoreText = &ScoreLabel(w, "TotalScoreText", canvas, AnchoredAt({0.5f, 1}, 700, 110, 0, -30), 84,
-                                   palette::kText);
+  sm->TotalScoreText =
+      &ScoreLabel(w, "TotalScoreText", canvas, AnchoredAt({0.5f, 1}, 700, 110, 0, -30), 84, palette::kText);
   sm->TotalScoreText->text = "000";
   sm->ScoreText = &ScoreLabel(w, "ScoreText", canvas, AnchoredAt({0.5f, 1}, 700, 90, 0, -140), 64, palette::kAccent);
   sm->ScoreMultiplierText =
@@ -78,8 +78,8 @@ Object& BuildHud(World& w, ScoreManager& score, HealthManager& health, HUDColorA
       PedalButton::Kind::Brake;
   HudButton<PedalButton>(w, "GasButton", canvas, AnchoredAt({1, 0}, 190, 250, -60, 50), "GAS", palette::kAccent).kind =
       PedalButton::Kind::Gas;
-  HudButton<PedalButton>(w, "NitroButton", canvas, AnchoredAt({1, 0}, 150, 150, -80, 340), "N2O", palette::kTeal)
-      .kind = PedalButton::Kind::Nitro;
+  HudButton<PedalButton>(w, "NitroButton", canvas, AnchoredAt({1, 0}, 150, 150, -80, 340), "N2O", palette::kTeal).kind =
+      PedalButton::Kind::Nitro;
   // Switched on by the set-up once the car is there.
   canvas.SetActive(false);
   return canvas;
@@ -107,7 +107,8 @@ void BuildDriftTrackScene(World& w, Scene& s) {
   for (Object* r : BuildRimTemplates(w)) rims.Rims.emplace_back(r);
 
   auto& levels = w.CreateObject("LEVELMANAGER").AddComponent<LEVELMANAGER>();
-  for (int i = 0; i < 10; ++i) levels.SpawnPoints.emplace_back(InScene(s, "SpawnPoints/SpawnPoint" + std::to_string(i)));
+  for (int i = 0; i < 10; ++i)
+    levels.SpawnPoints.emplace_back(InScene(s, "SpawnPoints/SpawnPoint" + std::to_string(i)));
 
   Object& scoreObject = w.CreateObject("ScoreManager");
   auto& score = scoreObject.AddComponent<ScoreManager>();

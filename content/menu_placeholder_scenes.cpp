@@ -15,15 +15,15 @@ void BuildMainMenuScene(World& w, Scene&) {
   Object& canvas = MakeCanvas(w, "MainMenuCanvas");
   Image& bg = MakePanel(w, "MainMenuObject", canvas, Fill(), palette::kInk);
   bg.cornerRadius = 0;
-  MakeLabel(w, "Title", bg.object(), AnchoredAt({0.5f, 1}, 1400, 180, 0, -120), "TOLVAN RACER", 120,
-            palette::kAccent)
+  MakeLabel(w, "Title", bg.object(), AnchoredAt({0.5f, 1}, 1400, 180, 0, -120), "TOLVAN RACER", 120, palette::kAccent)
       .bold = true;
   World* wp = &w;
   // The play control goes to the garage directly, without a loading screen.
   MakeButton(w, "PlayButton", bg.object(), Centered(520, 130, 0, -60), "PLAY",
              [wp] { wp->scenes().LoadScene("Garage"); });
-  MakeButton(w, "ExitButton", bg.object(), AnchoredAt({0, 0}, 260, 90, 40, 40), "EXIT",
-             [wp] { wp->device().Quit(); }, palette::kMuted);
+  MakeButton(
+      w, "ExitButton", bg.object(), AnchoredAt({0, 0}, 260, 90, 40, 40), "EXIT", [wp] { wp->device().Quit(); },
+      palette::kMuted);
 }
 
 namespace {
@@ -53,8 +53,9 @@ void BuildGarageScene(World& w, Scene&) {
       true;
   Object& loading = AddLoadingScreen(w, canvas);
   ObjectRef screen(loading);
-  MakeButton(w, "BackButton", bg.object(), AnchoredAt({0, 1}, 260, 90, 40, -40), "BACK",
-             [screen] { ShowLoadingScreen(screen.get(), "MainMenu"); }, palette::kMuted);
+  MakeButton(
+      w, "BackButton", bg.object(), AnchoredAt({0, 1}, 260, 90, 40, -40), "BACK",
+      [screen] { ShowLoadingScreen(screen.get(), "MainMenu"); }, palette::kMuted);
   // Free drive, or the first drift level, on the drift track.
   World* wp = &w;
   MakeButton(w, "PlayButton", bg.object(), Centered(520, 130, 0, 40), "FREE DRIVE", [wp, screen] {

@@ -11,7 +11,9 @@ void SceneLoader::OnDisable() {
   token_ = 0;
 }
 
-void SceneLoader::Start() { Invoke(1.0f, [this] { DelayedMainGameSceneLoad(); }); }
+void SceneLoader::Start() {
+  Invoke(1.0f, [this] { DelayedMainGameSceneLoad(); });
+}
 
 void SceneLoader::DelayedMainGameSceneLoad() { world().scenes().LoadSceneAsync("MainMenu", LoadSceneMode::Additive); }
 

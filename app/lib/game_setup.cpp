@@ -4,10 +4,9 @@
 
 #include <fstream>
 
-#include "platform/runtime/json.h"
-
 #include "content/scenes.h"
 #include "platform/physics/physics_world.h"
+#include "platform/runtime/json.h"
 #include "platform/store/store.h"
 
 namespace tolvan {

@@ -4,9 +4,9 @@
 
 #include <charconv>
 #include <cmath>
-#include "platform/runtime/json.h"
 #include <ostream>
 
+#include "platform/runtime/json.h"
 #include "platform/store/prefs_listing.h"
 #include "platform/store/store.h"
 #include "profile/player_inventory.h"

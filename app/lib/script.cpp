@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "platform/runtime/json.h"
-
 #include "platform/runtime/ui.h"
 #include "platform/store/prefs_listing.h"
 

@@ -34,7 +34,7 @@ class AudioSource : public Component {
   // Seconds into the clip; advanced by the mixer (or by the clock when there is none).
   float playhead = 0;
   void OnEnable() override;
-  void Update() override;  // advances finite clips without a mixer so `isPlaying` ends
+  void Update() override;    // advances finite clips without a mixer so `isPlaying` ends
   bool mixerDriven = false;  // set by the mixer backend when it advances the playhead
   // One-shots waiting for the mixer to pick up.
   std::vector<AudioClip> oneShots;

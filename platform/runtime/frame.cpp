@@ -58,9 +58,15 @@ void World::RunPhase(int phase) {
     Component* c = list[i];
     if (!c) continue;
     switch (phase) {
-      case 0: c->Update(); break;
-      case 1: c->LateUpdate(); break;
-      default: c->FixedUpdate(); break;
+      case 0:
+        c->Update();
+        break;
+      case 1:
+        c->LateUpdate();
+        break;
+      default:
+        c->FixedUpdate();
+        break;
     }
   }
 }
@@ -89,8 +95,8 @@ void World::RunFixedSteps() {
 // ---- timed calls
 
 void World::ScheduleCall(Component& owner, double delay, std::function<void()> fn, bool unscaled) {
-  Call c{(unscaled ? time_.unscaledTime : time_.time) + std::max(0.0, delay), callSeq_++, owner.life_,
-         owner.callEpoch_, std::move(fn)};
+  Call c{(unscaled ? time_.unscaledTime : time_.time) + std::max(0.0, delay), callSeq_++, owner.life_, owner.callEpoch_,
+         std::move(fn)};
   (unscaled ? unscaledCalls_ : scaledCalls_).push(std::move(c));
 }
 
@@ -140,12 +146,18 @@ void World::StartRoutine(Component& owner, Routine r) {
 
 static bool WaitOver(const RoutineWait& w, const Time& t) {
   switch (w.kind) {
-    case RoutineWait::kScaled: return t.time + 1e-9 >= w.due;
-    case RoutineWait::kUnscaled: return t.unscaledTime + 1e-9 >= w.due;
-    case RoutineWait::kFrame: return true;
-    case RoutineWait::kUntil: return !w.until || w.until();
-    case RoutineWait::kOperation: return !w.op || w.op->isDone;
-    case RoutineWait::kNone: return true;
+    case RoutineWait::kScaled:
+      return t.time + 1e-9 >= w.due;
+    case RoutineWait::kUnscaled:
+      return t.unscaledTime + 1e-9 >= w.due;
+    case RoutineWait::kFrame:
+      return true;
+    case RoutineWait::kUntil:
+      return !w.until || w.until();
+    case RoutineWait::kOperation:
+      return !w.op || w.op->isDone;
+    case RoutineWait::kNone:
+      return true;
   }
   return true;
 }
@@ -201,8 +213,12 @@ void World::DeliverPointerEvents() {
         case PointerEvent::kTap:
           c->OnPointerDown();
           break;
-        case PointerEvent::kDown: c->OnPointerDown(); break;
-        case PointerEvent::kUp: c->OnPointerUp(); break;
+        case PointerEvent::kDown:
+          c->OnPointerDown();
+          break;
+        case PointerEvent::kUp:
+          c->OnPointerUp();
+          break;
       }
     }
     if (e.kind == PointerEvent::kTap) {

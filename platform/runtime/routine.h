@@ -23,7 +23,7 @@ struct RoutineWait {
 struct Routine {
   struct promise_type {
     RoutineWait wait;
-    double* scaledClock = nullptr;    // set by World before the first resume
+    double* scaledClock = nullptr;  // set by World before the first resume
     double* unscaledClock = nullptr;
     Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -78,6 +78,8 @@ inline WaitAwaiter NextFrame() { return {{RoutineWait::kFrame, 0, 0, {}, {}}}; }
 // Resumes on the first frame the predicate holds.
 inline WaitAwaiter WaitUntil(std::function<bool()> pred) { return {{RoutineWait::kUntil, 0, 0, std::move(pred), {}}}; }
 // Resumes once the operation reports done.
-inline WaitAwaiter WaitFor(std::shared_ptr<AsyncOperation> op) { return {{RoutineWait::kOperation, 0, 0, {}, std::move(op)}}; }
+inline WaitAwaiter WaitFor(std::shared_ptr<AsyncOperation> op) {
+  return {{RoutineWait::kOperation, 0, 0, {}, std::move(op)}};
+}
 
 }  // namespace tolvan

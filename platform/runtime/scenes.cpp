@@ -57,8 +57,14 @@ void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
     world_.log().Error("scene list has no position " + std::to_string(buildIndex));
     return;
   }
-  Pending p{Pending::kLoad, buildIndex, defs_[static_cast<size_t>(buildIndex)].name, mode,
-            std::make_shared<AsyncOperation>(), 0, nullptr, true};
+  Pending p{Pending::kLoad,
+            buildIndex,
+            defs_[static_cast<size_t>(buildIndex)].name,
+            mode,
+            std::make_shared<AsyncOperation>(),
+            0,
+            nullptr,
+            true};
   pending_.push_back(std::move(p));
 }
 
@@ -77,8 +83,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, Loa
     return nullptr;
   }
   auto op = std::make_shared<AsyncOperation>();
-  pending_.push_back({Pending::kLoad, buildIndex, defs_[static_cast<size_t>(buildIndex)].name, mode, op, 0, nullptr,
-                      false});
+  pending_.push_back(
+      {Pending::kLoad, buildIndex, defs_[static_cast<size_t>(buildIndex)].name, mode, op, 0, nullptr, false});
   return op;
 }
 
@@ -118,9 +124,9 @@ int SceneManager::AddSceneLoaded(LoadedHandler h) {
 }
 
 void SceneManager::RemoveSceneLoaded(int token) {
-  loadedHandlers_.erase(std::remove_if(loadedHandlers_.begin(), loadedHandlers_.end(),
-                                       [token](auto& e) { return e.first == token; }),
-                        loadedHandlers_.end());
+  loadedHandlers_.erase(
+      std::remove_if(loadedHandlers_.begin(), loadedHandlers_.end(), [token](auto& e) { return e.first == token; }),
+      loadedHandlers_.end());
 }
 
 void SceneManager::ProcessPending() {
@@ -191,7 +197,8 @@ void SceneManager::Activate(Scene* s, LoadSceneMode mode) {
   auto handlers = loadedHandlers_;
   for (auto& [token, h] : handlers) {
     // Skip handlers removed by an earlier handler of this same notification.
-    bool still = std::any_of(loadedHandlers_.begin(), loadedHandlers_.end(), [t = token](auto& e) { return e.first == t; });
+    bool still =
+        std::any_of(loadedHandlers_.begin(), loadedHandlers_.end(), [t = token](auto& e) { return e.first == t; });
     if (still) h(*s, mode);
   }
 }

@@ -294,7 +294,8 @@ void World::FreeComponent(Component* comp) {
   auto& list = o->components_;
   for (auto it = list.begin(); it != list.end(); ++it)
     if (it->get() == comp) {
-      if (comp->startQueued_) std::replace(startQueue_.begin(), startQueue_.end(), comp, static_cast<Component*>(nullptr));
+      if (comp->startQueued_)
+        std::replace(startQueue_.begin(), startQueue_.end(), comp, static_cast<Component*>(nullptr));
       componentGraveyard_.push_back(std::move(*it));
       list.erase(it);
       break;
@@ -339,7 +340,8 @@ void World::FreeObject(Object* o) {
   }
   // Components queued to start must not be reached once freed.
   for (auto& c : o->components_)
-    if (c->startQueued_) std::replace(startQueue_.begin(), startQueue_.end(), c.get(), static_cast<Component*>(nullptr));
+    if (c->startQueued_)
+      std::replace(startQueue_.begin(), startQueue_.end(), c.get(), static_cast<Component*>(nullptr));
   freed_.insert(o);
   delete o;
 }

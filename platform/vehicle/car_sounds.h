@@ -11,10 +11,10 @@ class CarController;
 
 class CarSounds : public Component {
  public:
-  Ref<AudioSource> engine;   // looping "engine"
-  Ref<AudioSource> skid;     // looping "skid"
-  Ref<AudioSource> effects;  // one-shots: impacts, nitro
-  float minImpactSpeed = 2.0f;   // m/s below which a touch is silent
+  Ref<AudioSource> engine;        // looping "engine"
+  Ref<AudioSource> skid;          // looping "skid"
+  Ref<AudioSource> effects;       // one-shots: impacts, nitro
+  float minImpactSpeed = 2.0f;    // m/s below which a touch is silent
   float fullImpactSpeed = 15.0f;  // m/s at which a hit is at full volume
 
   void Update() override;

@@ -1,17 +1,16 @@
 // The command line as a user or an acceptance script drives it: the real binary,
 // a fresh data folder, scripts on disk.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <string>
-#include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
 
 namespace {
 

@@ -30,8 +30,8 @@ TEST(Lifecycle, StartRunsOnTheFrameAfterActivationThenUpdates) {
   w.Frame(kDt);  // frame 1
   auto& p = w.CreateObject("A").AddComponent<Probe>();
   p.events = &ev;  // Awake/OnEnable already ran inside AddComponent, before events was set
-  w.Frame(kDt);  // frame 2
-  w.Frame(kDt);  // frame 3
+  w.Frame(kDt);    // frame 2
+  w.Frame(kDt);    // frame 3
   EXPECT_EQ(ev, (std::vector<std::string>{"start@2", "update@2", "update@3"}));
 }
 
@@ -59,7 +59,7 @@ TEST(Lifecycle, DestroyedReferencesReadAbsentAfterTheFrame) {
   ObjectRef ro(o);
   Ref<Probe> rp(&p);
   w.Destroy(o);
-  EXPECT_TRUE(ro);  // still there until the end of the frame
+  EXPECT_TRUE(ro);                    // still there until the end of the frame
   EXPECT_EQ(w.Find("Car"), nullptr);  // but no longer found
   w.Frame(kDt);
   EXPECT_FALSE(ro);

@@ -24,11 +24,14 @@ void Register(World& w, int loadFrames = 1) {
     w.CreateObject("Keeper").AddComponent<Keeper>();
     w.CreateObject("Local").AddComponent<PerScene>();
   });
-  w.scenes().Register("Menu", [](World& w, Scene&) {
-    w.CreateObject("Keeper").AddComponent<Keeper>();  // a duplicate, as when a boot scene is loaded again
-    w.CreateObject("Local").AddComponent<PerScene>();
-    w.CreateObject("MenuPanel");
-  }, loadFrames);
+  w.scenes().Register(
+      "Menu",
+      [](World& w, Scene&) {
+        w.CreateObject("Keeper").AddComponent<Keeper>();  // a duplicate, as when a boot scene is loaded again
+        w.CreateObject("Local").AddComponent<PerScene>();
+        w.CreateObject("MenuPanel");
+      },
+      loadFrames);
 }
 
 TEST(Scenes, SingletonNewcomerDestroysItselfAndLongLivedSurvives) {

@@ -46,7 +46,8 @@ TEST(TimedCalls, UnscaledCallIgnoresTimeScale) {
   World w;
   auto& t = w.CreateObject("T").AddComponent<Timed>();
   w.time().timeScale = 0;
-  t.Invoke(0.5f, [&] { t.Fire(); }, /*unscaled=*/true);
+  t.Invoke(
+      0.5f, [&] { t.Fire(); }, /*unscaled=*/true);
   EXPECT_NEAR(FramesUntil(w, t.fired, 1), 30, 1);
 }
 

@@ -1,10 +1,11 @@
+#include "platform/vehicle/car_sounds.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "platform/audio/mixer.h"
-#include "platform/vehicle/car_sounds.h"
 #include "vehicle_fixture.h"
 
 namespace tolvan {
