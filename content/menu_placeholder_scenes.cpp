@@ -1,7 +1,7 @@
 // Minimal main menu and garage: enough to walk the scene chain until their own
 // screens are built.
 #include "content/cars.h"
-#include "content/scenes.h"
+#include "content/game_scenes.h"
 #include "content/ui_kit.h"
 #include "flow/load_scene.h"
 #include "flow/shared_object.h"
