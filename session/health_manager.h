@@ -11,7 +11,7 @@ namespace tolvan {
 
 class HealthManager : public Component {
  public:
-  static inline Ref<HealthManager> Instance;
+  static inline InstanceSlot<HealthManager> Instance;
 
   Ref<Image> HealthBarFiller;        // full is 1; its object's animator has the trigger "Red"
   float CurrentCarHealthPoints = 0;  // the car's rating: each hit takes 1/rating off the bar

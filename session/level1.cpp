@@ -5,7 +5,7 @@
 namespace tolvan {
 
 void level1::Start() {
-  instance = Ref<level1>(this);
+  instance = this;
   if (!chkPoints.empty() && chkPoints[0]) chkPoints[0]->SetActive(true);
 }
 

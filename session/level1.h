@@ -5,13 +5,14 @@
 
 #include "platform/runtime/component.h"
 #include "platform/runtime/handle.h"
+#include "platform/runtime/singleton.h"
 
 namespace tolvan {
 
 class level1 : public Component {
  public:
   // The most recently started set-up: in the drift-level mode, the chosen level's.
-  static inline Ref<level1> instance;
+  static inline InstanceSlot<level1> instance;
 
   std::vector<ObjectRef> chkPoints;  // in driving order, inactive until their turn
   int x = 0;                         // the checkpoint now shown

@@ -33,7 +33,7 @@ int LEVELMANAGER::LevelIndex() const {
 }
 
 void LEVELMANAGER::Awake() {
-  instance = Ref<LEVELMANAGER>(this);
+  instance = this;
   ActivateLevel();
 }
 

@@ -6,13 +6,14 @@
 
 #include "platform/runtime/component.h"
 #include "platform/runtime/handle.h"
+#include "platform/runtime/singleton.h"
 
 namespace tolvan {
 
 class LEVELMANAGER : public Component {
  public:
   // The most recently created one; a reload replaces it.
-  static inline Ref<LEVELMANAGER> instance;
+  static inline InstanceSlot<LEVELMANAGER> instance;
   static constexpr int kLevelCount = 10;
 
   std::vector<ObjectRef> levels;           // level set-ups, by level index

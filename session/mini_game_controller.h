@@ -21,7 +21,7 @@ class AudioSource;
 
 class MiniGameController : public Component {
  public:
-  static inline Ref<MiniGameController> Instance;
+  static inline InstanceSlot<MiniGameController> Instance;
 
   ObjectRef SaveMePopup;
   ObjectRef ResultScreen;

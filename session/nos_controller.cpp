@@ -11,7 +11,7 @@
 
 namespace tolvan {
 
-void nosController::Start() { _instance = Ref<nosController>(this); }
+void nosController::Start() { _instance = this; }
 
 void nosController::nosPressed() {
   held_ = true;

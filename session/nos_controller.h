@@ -3,6 +3,7 @@
 // gives throttle and boost together. While nitro burns the camera widens and kicks.
 #include "platform/runtime/component.h"
 #include "platform/runtime/handle.h"
+#include "platform/runtime/singleton.h"
 
 namespace tolvan {
 
@@ -10,7 +11,7 @@ class PedalButton;
 
 class nosController : public Component {
  public:
-  static inline Ref<nosController> _instance;
+  static inline InstanceSlot<nosController> _instance;
 
   Ref<PedalButton> gasBtn;
   ObjectRef cameraObject;      // the gameplay camera, widened while nitro burns
