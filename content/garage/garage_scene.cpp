@@ -44,13 +44,13 @@ void BuildGarageScene(World& w, Scene&) {
   World* wp = &w;
   MakeButton(w, "PlayButton", bg.object(), Centered(520, 130, 0, 40), "FREE DRIVE", [wp, screen] {
     ChooseFirstCar();
-    wp->prefs().SetInt("Mode", 0);
+    WritePlain(wp->prefs(), keys::kMode, 0);
     ShowLoadingScreen(screen.get(), "DriftTrack");
   });
   MakeButton(w, "LevelButton", bg.object(), Centered(520, 130, 0, -130), "DRIFT LEVEL 1", [wp, screen] {
     ChooseFirstCar();
-    wp->prefs().SetInt("Mode", 1);
-    wp->prefs().SetInt("levelNo", 0);
+    WritePlain(wp->prefs(), keys::kMode, 1);
+    WritePlain(wp->prefs(), keys::kLevel, 0);
     ShowLoadingScreen(screen.get(), "DriftTrack");
   });
 }

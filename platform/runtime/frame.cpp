@@ -7,6 +7,8 @@
 namespace tolvan {
 
 void World::Frame(float unscaledDt) {
+  // From here until another world runs, game code reads this world's statics.
+  MakeCurrent();
   // Clock: values describe this frame from its start.
   time_.frameCount++;
   time_.unscaledDeltaTime = unscaledDt;
