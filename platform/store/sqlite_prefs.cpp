@@ -206,7 +206,7 @@ std::shared_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& dir, std::stri
     return nullptr;
   }
   std::string path = dir + "/" + kFileName;
-  if (lstat(path.c_str(), &st) != 0) {
+  if (stat(path.c_str(), &st) != 0) {
     if (!writing) {
       error = "no store in '" + dir + "'";
       return nullptr;

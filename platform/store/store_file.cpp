@@ -21,10 +21,10 @@ constexpr const char* kSideFiles[] = {"-wal", "-shm", "-journal"};
 }  // namespace
 
 StoreFault CheckStoreHeader(const std::string& path, std::string& error) {
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     error = "cannot read store '" + path + "': " + std::strerror(errno);
-    return errno == ELOOP ? StoreFault::kForeign : StoreFault::kFolder;
+    return StoreFault::kFolder;
   }
   struct stat st {};
   unsigned char h[kHeaderSize];
