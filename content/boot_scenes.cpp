@@ -1,7 +1,7 @@
 // The two boot scenes: the splash, then the preload scene that creates the
 // long-lived objects and hands over to the main menu.
 #include "ads/splash_panel.h"
-#include "content/scenes.h"
+#include "content/game_scenes.h"
 #include "content/ui_kit.h"
 #include "flow/post_processor_shared.h"
 #include "flow/scene_loader.h"

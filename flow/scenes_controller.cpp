@@ -24,8 +24,9 @@ namespace {
 // Roots of a scene wake in the order they were authored, so a singleton placed after
 // this controller has not claimed its slot yet: look for it in the loaded scenes then.
 template <class T>
-T* Present(World& w, const Ref<T>& slot) {
-  return slot ? slot.get() : w.FindObjectOfType<T>(/*includeInactive=*/true);
+T* Present(World& w, const InstanceSlot<T>& slot) {
+  if (T* t = slot.in(w)) return t;
+  return w.FindObjectOfType<T>(/*includeInactive=*/true);
 }
 
 // An entry of an authored list; a bad index is named in the log and the first entry used.

@@ -14,7 +14,7 @@ class PlayerInventory : public Component {
   // Fixed base type: callers pass any int as a selector, and only 0 and 1 pick a key.
   enum CarSettings : int { Suspension = 0, Camber = 1, none = 2 };
 
-  static inline Ref<PlayerInventory> Instance;
+  static inline InstanceSlot<PlayerInventory> Instance;
 
   // Developer switch: a profile object created with it set wipes the whole store.
   bool DeleteAll = false;

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "content/scenes.h"
+#include "content/game_scenes.h"
 #include "platform/physics/physics_world.h"
 #include "platform/runtime/json.h"
 #include "platform/store/store.h"
