@@ -11,12 +11,12 @@
 #include "content/ui_kit.h"
 #include "flow/hud_color_applier.h"
 #include "flow/scenes_controller.h"
+#include "platform/input/pedal_button.h"
 #include "platform/input/steer_button.h"
 #include "platform/runtime/animator.h"
 #include "platform/runtime/audio.h"
 #include "platform/runtime/render_components.h"
 #include "platform/vehicle/follow_camera.h"
-#include "platform/vehicle/pedal_button.h"
 #include "session/cars_holder.h"
 #include "session/health_manager.h"
 #include "session/level_manager.h"
@@ -34,6 +34,7 @@
 #include "content/run/run_texts.h"
 #include "platform/geometry/mesh_builder.h"
 #include "platform/input/handbrake_button.h"
+#include "platform/runtime/pointer.h"
 #include "platform/physics/colliders.h"
 
 namespace tolvan {
@@ -112,17 +113,17 @@ Hud BuildHud(World& w, ScoreManager& score, HealthManager& health, HUDColorAppli
 
   Object& controls = MakeNode(w, "DrivingControls", canvas, Fill());
   Ref<MiniGameController> mgc(&run);
-  MakeButton(
+  Button& pause = MakeButton(
       w, "PauseButton", controls, AnchoredAt({1, 1}, 110, 110, -40, -40), Say(hud_text::kPause),
       [mgc] {
         if (!mgc) return;
         mgc->DisplayPauseMenu();
         mgc->OnPause();
       },
-      palette::kPanel)
-      .object()
-      .GetComponent<Image>()
-      ->cornerRadius = 55;
+      palette::kPanel);
+  pause.GetComponent<Image>()->cornerRadius = 55;
+  // Esc and the phone's back key pause the run.
+  pause.object().AddComponent<BackKeyControl>();
   Color pedal{0.93f, 0.94f, 0.96f, 0.85f};
   HudButton<SteerButton>(w, "SteerLeft", controls, AnchoredAt({0, 0}, 190, 190, 50, 50), "<", pedal).kind =
       SteerButton::Kind::Left;

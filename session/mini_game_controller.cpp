@@ -7,7 +7,7 @@
 #include "platform/runtime/audio.h"
 #include "platform/runtime/render_components.h"
 #include "platform/vehicle/car_controller.h"
-#include "platform/vehicle/pedal_button.h"
+#include "platform/input/pedal_button.h"
 #include "profile/player_inventory.h"
 #include "session/car_bodies_holder.h"
 #include "session/health_manager.h"

@@ -5,6 +5,7 @@
 #include "content/run/run_texts.h"
 #include "content/ui_kit.h"
 #include "platform/runtime/animator.h"
+#include "platform/runtime/pointer.h"
 #include "platform/runtime/render_components.h"
 #include "session/health_manager.h"
 #include "session/level_intro.h"
@@ -48,6 +49,9 @@ Button& Action(World& w, Object& card, const std::string& name, const Words& lab
                std::function<void()> fn, Color c = palette::kAccent, float width = 340) {
   return MakeButton(w, name, card, AnchoredAt({0.5f, 0}, width, 100, x, y), Say(label), std::move(fn), c);
 }
+
+// Esc and the phone's back key press this control while its panel is up.
+void BackKey(Button& b, int priority = 1) { b.object().AddComponent<BackKeyControl>().priority = priority; }
 
 }  // namespace
 
@@ -100,9 +104,9 @@ RunPanels BuildRunPanels(World& w, MiniGameController& run, HealthManager& healt
   auto& pm = pause.parent()->AddComponent<PauseMenu>();
   Ref<PauseMenu> pmr(&pm);
   Title(w, pause, pause_text::kTitle, -40, palette::kText);
-  Action(w, pause, "ResumeButton", pause_text::kResume, 0, 200, [pmr] {
+  BackKey(Action(w, pause, "ResumeButton", pause_text::kResume, 0, 200, [pmr] {
     if (pmr) pmr->ResumeButton();
-  });
+  }));
   Action(
       w, pause, "HomeButton", pause_text::kHome, 0, 70,
       [pmr] {
@@ -117,8 +121,8 @@ RunPanels BuildRunPanels(World& w, MiniGameController& run, HealthManager& healt
   MakeLabel(w, "Body", offer, Centered(880, 120, 0, 40), Say(offer_text::kBody), 40, palette::kText);
   Action(w, offer, "SecondChance", offer_text::kAccept, -200, 60, call(&MiniGameController::SecondChance),
          palette::kTeal);
-  Action(w, offer, "FinalGameOver", offer_text::kDecline, 200, 60, call(&MiniGameController::FinalGameOver),
-         palette::kMuted);
+  BackKey(Action(w, offer, "FinalGameOver", offer_text::kDecline, 200, 60, call(&MiniGameController::FinalGameOver),
+                 palette::kMuted));
   run.SaveMePopup = *offer.parent();
 
   // Results.
@@ -131,8 +135,8 @@ RunPanels BuildRunPanels(World& w, MiniGameController& run, HealthManager& healt
                        call(&MiniGameController::DoubleCoins), palette::kTeal, 460);
   run.DoubleCoinsButton = dbl.object();
   Action(w, results, "RestartGame", results_text::kRestart, -210, 60, call(&MiniGameController::RestartGame));
-  Action(w, results, "ReturnToGarage", results_text::kGarage, 210, 60, call(&MiniGameController::ReturnToGarage),
-         palette::kMuted);
+  BackKey(Action(w, results, "ReturnToGarage", results_text::kGarage, 210, 60,
+                 call(&MiniGameController::ReturnToGarage), palette::kMuted));
   run.ResultScreen = *results.parent();
 
   // A finish line crossed without enough points: a banner, the car drives on.
@@ -164,8 +168,8 @@ RunPanels BuildRunPanels(World& w, MiniGameController& run, HealthManager& healt
   Button& next = Action(w, done, "Nextlevel", level_text::kNext, -210, 60, call(&MiniGameController::Nextlevel),
                         palette::kTeal);
   run.NextLevelButton = next.object();
-  Action(w, done, "ReturnToGarage", level_text::kGarage, 210, 60, call(&MiniGameController::ReturnToGarage),
-         palette::kMuted);
+  BackKey(Action(w, done, "ReturnToGarage", level_text::kGarage, 210, 60, call(&MiniGameController::ReturnToGarage),
+                 palette::kMuted));
   out.levelComplete = done.parent();
 
   run.LoadingCanvasObject = AddLoadingScreen(w, canvas);

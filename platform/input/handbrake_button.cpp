@@ -6,26 +6,19 @@ namespace tolvan {
 
 void HandbrakeButton::OnPointerDown() {
   Selectable::OnPointerDown();
-  if (pressed_) world().input().SetHeld(Control::Handbrake, true);
+  if (pressed_) world().input().Hold(Control::Handbrake, this, true);
 }
 
 void HandbrakeButton::OnPointerUp() {
-  const bool was = pressed_;
   Selectable::OnPointerUp();
-  if (was) Release();
+  world().input().ReleaseAll(this);
 }
 
 void HandbrakeButton::OnDisable() {
-  if (!pressed_) return;
   pressed_ = false;
-  Release();
+  world().input().ReleaseAll(this);
 }
 
-void HandbrakeButton::Release() {
-  // Another handbrake button (a second layout) may still hold it.
-  for (HandbrakeButton* b : world().FindObjectsOfType<HandbrakeButton>())
-    if (b != this && b->pressed() && b->isActiveAndEnabled()) return;
-  world().input().SetHeld(Control::Handbrake, false);
-}
+void HandbrakeButton::OnDestroy() { world().input().ReleaseAll(this); }
 
 }  // namespace tolvan

@@ -12,9 +12,7 @@ class HandbrakeButton : public Selectable {
   void OnPointerUp() override;
   // Hidden while held (a panel closing over it): the handbrake must not stick.
   void OnDisable() override;
-
- private:
-  void Release();
+  void OnDestroy() override;
 };
 
 }  // namespace tolvan
