@@ -63,6 +63,7 @@ void LEVELMANAGER::Start() {
   SetBools(uPBar, "down", "up");
   SetBools(DownBar, "up", "down");
   SetActive(FollowCameraObject, false);
+  SetActive(SkipIntroButton, true);
   // The car waits for the intro to end.
   if (ScenesController::Instance && ScenesController::Instance->tempCar)
     if (auto* cc = ScenesController::Instance->tempCar->GetComponent<CarController>()) cc->canControl = false;
@@ -88,7 +89,7 @@ void LEVELMANAGER::EndIntro() {
     if (auto* cc = ScenesController::Instance->tempCar->GetComponent<CarController>()) cc->canControl = true;
   finishobjectiveanim();
   MissionObjANimate();
-  if (Object* skip = world().Find("SkipIntroButton")) skip->SetActive(false);
+  SetActive(SkipIntroButton, false);
   ShowObjective();
 }
 

@@ -26,6 +26,7 @@ class LEVELMANAGER : public Component {
   ObjectRef FollowCameraObject;
   ObjectRef MissionObjIMg;              // the mission banner
   std::vector<ObjectRef> MissionObj;    // the mission text, by level index
+  ObjectRef SkipIntroButton;  // shown while the intro plays
   float introLimit = 15;  // seconds: the intro ends by then whatever its shots do
 
   void Awake() override;

@@ -84,12 +84,15 @@ RunPanels BuildRunPanels(World& w, MiniGameController& run, HealthManager& healt
     (top ? levels.uPBar : levels.DownBar) = b.object();
   }
   Ref<LEVELMANAGER> lm(&levels);
-  MakeButton(
+  Button& skip = MakeButton(
       w, "SkipIntroButton", canvas, AnchoredAt({1, 0}, 220, 80, -40, 25), Say(hud_text::kSkipIntro),
       [lm] {
         if (lm) lm->SkipIntro();
       },
       palette::kMuted);
+  skip.object().AddComponent<BackKeyControl>();
+  skip.object().SetActive(false);
+  levels.SkipIntroButton = skip.object();
   Image& banner = MakePanel(w, "MissionObjIMg", canvas, AnchoredAt({0.5f, 1}, 1100, 170, 0, -230));
   banner.object().AddComponent<Animator>();
   banner.object().AddComponent<DestroyMissionObj>();
