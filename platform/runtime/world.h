@@ -191,7 +191,7 @@ class World {
   void FlushDestroyed();
   void CompactObjects();
   void RunStarts();
-  void RunPhase(int phase);
+  void RunPhase(Phase phase);
   void RunFixedSteps();
   void RunTimedCalls();
   void RunCallQueue(CallQueue& q, double now, uint64_t seqLimit);
