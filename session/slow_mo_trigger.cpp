@@ -43,8 +43,14 @@ void SlowMoTrigger::OnTriggerEnter(Object& other) {
   if (!(car->speed() > 30.0f) || !score->isDrifting) return;
   if (!PlayerInventory::Instance || PlayerInventory::Instance->GetSlowMo() != 1) return;
   // Find the viewpoints before slowing time: with none there is no shot to show.
-  std::vector<ObjectRef> cams;
-  for (Object* o : w.FindObjectsWithTag("SlowMoCam")) cams.emplace_back(o);
+  // The viewpoints placed for this stretch of road (near the car) when there are any,
+  // so the shot shows the car; otherwise any of the scene's.
+  std::vector<ObjectRef> cams, near;
+  for (Object* o : w.FindObjectsWithTag("SlowMoCam")) {
+    cams.emplace_back(o);
+    if (Distance(o->transform().position(), other.transform().position()) <= nearViewpoint) near.emplace_back(o);
+  }
+  if (!near.empty()) cams = std::move(near);
   Object* cam = w.FindWithTag(FollowCamera::kTag);
   if (cams.empty() || !cam) {
     w.log().Error("SlowMoTrigger: no SlowMoCam viewpoint or follow camera in the scene");

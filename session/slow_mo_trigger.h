@@ -19,6 +19,7 @@ class SlowMoTrigger : public Component {
   float startTime = 0;  // real time
   float journeyLength = 0;
   int RandomPick = 0;
+  float nearViewpoint = 35;  // metres: viewpoints this close to the car are preferred
 
   void OnTriggerEnter(Object& other) override;
   void Update() override;

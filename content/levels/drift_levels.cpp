@@ -348,11 +348,16 @@ void BuildDriftLevels(World& w, LEVELMANAGER& lm, MiniGameController& run, Objec
       t.object().SetActive(false);
       lm.MissionObj.emplace_back(t.object());
     }
-    Text& obj = ui::MakeLabel(w, "Objective" + std::to_string(i), hud, ui::AnchoredAt({0, 1}, 760, 44, 40, -150),
-                              Say(plan.mission), 28, ui::palette::kMuted);
-    obj.align = Text::Align::Left;
-    obj.object().SetActive(false);
-    lm.levelsObjective.emplace_back(obj.object());
+    // The objective on a dark strip, readable over a bright sky.
+    Image& strip = ui::MakePanel(w, "Objective" + std::to_string(i), hud, ui::AnchoredAt({0, 1}, 820, 50, 28, -140),
+                                 {0.05f, 0.06f, 0.08f, 0.55f});
+    strip.cornerRadius = 12;
+    strip.raycastTarget = false;
+    Text& goal = ui::MakeLabel(w, "Text", strip.object(), ui::Centered(790, 44), Say(plan.mission), 28,
+                               ui::palette::kText);
+    goal.align = Text::Align::Left;
+    strip.object().SetActive(false);
+    lm.levelsObjective.emplace_back(strip.object());
   }
 }
 

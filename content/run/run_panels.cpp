@@ -76,7 +76,7 @@ RunPanels BuildRunPanels(World& w, MiniGameController& run, HealthManager& healt
   // Intro: cinematic bars, the skip control and the mission banner.
   for (const char* bar : {"uPBar", "DownBar"}) {
     bool top = bar[0] == 'u';
-    Image& b = MakePanel(w, bar, canvas, AnchoredAt({0.5f, top ? 1.0f : 0.0f}, 1920, 130), {0, 0, 0, 1});
+    Image& b = MakePanel(w, bar, canvas, AnchoredAt({0.5f, top ? 1.0f : 0.0f}, 1920, 190), {0, 0, 0, 1});
     b.cornerRadius = 0;
     b.raycastTarget = false;
     b.object().AddComponent<Animator>();
