@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 
 #include "app/lib/game_setup.h"
@@ -73,7 +74,8 @@ BENCHMARK(BM_DriftLevelFrame)->Arg(9)->Unit(benchmark::kMicrosecond);
 // Each level from its spawn point to the level-complete state, as the autopilot drives it.
 void BM_TenLevelsEndToEnd(benchmark::State& state) {
   for (auto _ : state) {
-    double simTotal = 0, wallTotal = 0;
+    // Wall seconds swell on a shared machine; the process's CPU seconds say what the run costs.
+    double simTotal = 0, wallTotal = 0, cpuTotal = 0;
     int done = 0;
     for (int level = 0; level < 10; ++level) {
       Booted b("tolvan-bench-levels");
@@ -82,19 +84,23 @@ void BM_TenLevelsEndToEnd(benchmark::State& state) {
       b.Level(level);
       double sim0 = w.time().time;
       auto t0 = std::chrono::steady_clock::now();
+      std::clock_t c0 = std::clock();
       MiniGameController* run = MiniGameController::Instance.get();
       for (int f = 0; f < 60 * 1200 && run->state() == RunState::Driving; ++f) w.Frame(kFrame);
       double sim = w.time().time - sim0;
       double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      double cpu = double(std::clock() - c0) / CLOCKS_PER_SEC;
       done += run->state() == RunState::LevelDone ? 1 : 0;
-      std::printf("level %2d: %s in %6.1f s simulated, %5.2f s wall\n", level + 1, RunStateName(run->state()), sim,
-                  wall);
+      std::printf("level %2d: %s in %6.1f s simulated, %5.2f s wall, %5.2f s CPU\n", level + 1,
+                  RunStateName(run->state()), sim, wall, cpu);
       simTotal += sim;
       wallTotal += wall;
+      cpuTotal += cpu;
     }
     state.counters["levels_completed"] = done;
     state.counters["simulated_s"] = simTotal;
     state.counters["wall_s"] = wallTotal;
+    state.counters["cpu_s"] = cpuTotal;
   }
 }
 BENCHMARK(BM_TenLevelsEndToEnd)->Unit(benchmark::kSecond)->Iterations(1);

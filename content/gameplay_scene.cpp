@@ -6,36 +6,36 @@
 #include "content/cars.h"
 #include "content/game_scenes.h"
 #include "content/label_animations.h"
+#include "content/levels/drift_levels.h"
+#include "content/look/effects.h"
 #include "content/maps/drift_track.h"
 #include "content/rims.h"
+#include "content/run/run_panels.h"
+#include "content/run/run_texts.h"
 #include "content/ui_kit.h"
 #include "flow/hud_color_applier.h"
 #include "flow/scenes_controller.h"
+#include "platform/geometry/mesh_builder.h"
+#include "platform/input/handbrake_button.h"
 #include "platform/input/pedal_button.h"
 #include "platform/input/steer_button.h"
+#include "platform/physics/colliders.h"
 #include "platform/runtime/animator.h"
 #include "platform/runtime/audio.h"
+#include "platform/runtime/pointer.h"
 #include "platform/runtime/render_components.h"
 #include "platform/vehicle/follow_camera.h"
+#include "session/camera_shake.h"
+#include "session/car_feedback.h"
+#include "session/car_recovery.h"
 #include "session/cars_holder.h"
 #include "session/health_manager.h"
 #include "session/level_manager.h"
 #include "session/mini_game_controller.h"
+#include "session/nos_controller.h"
 #include "session/rims_holder.h"
 #include "session/score_manager.h"
-#include "session/camera_shake.h"
-#include "session/car_feedback.h"
-#include "session/car_recovery.h"
-#include "session/nos_controller.h"
 #include "session/slow_mo_trigger.h"
-#include "content/levels/drift_levels.h"
-#include "content/look/effects.h"
-#include "content/run/run_panels.h"
-#include "content/run/run_texts.h"
-#include "platform/geometry/mesh_builder.h"
-#include "platform/input/handbrake_button.h"
-#include "platform/runtime/pointer.h"
-#include "platform/physics/colliders.h"
 
 namespace tolvan {
 
@@ -108,8 +108,7 @@ Hud BuildHud(World& w, ScoreManager& score, HealthManager& health, HUDColorAppli
   // Speed, bottom centre.
   Text& speed = MakeLabel(w, "SpeedText", canvas, AnchoredAt({0.5f, 0}, 300, 100, 0, 70), "0", 80, palette::kText);
   speed.bold = true;
-  MakeLabel(w, "SpeedUnit", canvas, AnchoredAt({0.5f, 0}, 300, 40, 0, 35), Say(hud_text::kKmh), 30,
-            palette::kMuted);
+  MakeLabel(w, "SpeedUnit", canvas, AnchoredAt({0.5f, 0}, 300, 40, 0, 35), Say(hud_text::kKmh), 30, palette::kMuted);
 
   Object& controls = MakeNode(w, "DrivingControls", canvas, Fill());
   Ref<MiniGameController> mgc(&run);

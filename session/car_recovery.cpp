@@ -23,8 +23,8 @@ void CarRecovery::Update() {
   if (MiniGameController* mgc = MiniGameController::Instance.get(); mgc && mgc->state() != RunState::Driving) return;
   auto* cc = car->GetComponent<CarController>();
   Vec3 p = car->transform().position();
-  bool lost = !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || p.y < lowestY ||
-              p.x < mapMin.x || p.x > mapMax.x || p.z < mapMin.y || p.z > mapMax.y;
+  bool lost = !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) || p.y < lowestY || p.x < mapMin.x ||
+              p.x > mapMax.x || p.z < mapMin.y || p.z > mapMax.y;
   bool onRoof = car->transform().up().y < 0.2f && cc && cc->speed() < 10.0f;
   upsideDown_ = onRoof ? upsideDown_ + world().time().deltaTime : 0.0f;
   if (lost || upsideDown_ >= roofSeconds) {

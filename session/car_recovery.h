@@ -10,10 +10,10 @@ namespace tolvan {
 
 class CarRecovery : public Component {
  public:
-  std::vector<Vec3> roadLine;  // empty: the scene's racing line
-  float lowestY = -15;         // metres: below this the car has left the map
+  std::vector<Vec3> roadLine;                     // empty: the scene's racing line
+  float lowestY = -15;                            // metres: below this the car has left the map
   Vec2 mapMin{-1e9f, -1e9f}, mapMax{1e9f, 1e9f};  // x, z bounds of the map
-  float roofSeconds = 1.5f;    // on its roof this long (game time) at a crawl
+  float roofSeconds = 1.5f;                       // on its roof this long (game time) at a crawl
 
   int recoveries() const { return recoveries_; }
 

@@ -16,8 +16,8 @@ class HealthManager : public Component {
   Ref<Image> HealthBarFiller;        // full is 1; its object's animator has the trigger "Red"
   float CurrentCarHealthPoints = 0;  // the car's rating: each hit takes 1/rating off the bar
   bool canRecieveDamage = true;
-  float timer = 2;    // game time since the last hit
-  float timeout = 2;  // immunity after a hit
+  float timer = 2;                   // game time since the last hit
+  float timeout = 2;                 // immunity after a hit
   float MinmumDamageTolerance = 25;  // m/s of relative speed a hit must exceed
   ObjectRef GameOverFlash;
 

@@ -24,10 +24,10 @@ class LEVELMANAGER : public Component {
   ObjectRef uPBar, DownBar;  // the intro's cinematic bars
   ObjectRef DrivingCanvas;   // the on-screen driving controls
   ObjectRef FollowCameraObject;
-  ObjectRef MissionObjIMg;              // the mission banner
-  std::vector<ObjectRef> MissionObj;    // the mission text, by level index
-  ObjectRef SkipIntroButton;  // shown while the intro plays
-  float introLimit = 15;  // seconds: the intro ends by then whatever its shots do
+  ObjectRef MissionObjIMg;            // the mission banner
+  std::vector<ObjectRef> MissionObj;  // the mission text, by level index
+  ObjectRef SkipIntroButton;          // shown while the intro plays
+  float introLimit = 15;              // seconds: the intro ends by then whatever its shots do
 
   void Awake() override;
   void Start() override;

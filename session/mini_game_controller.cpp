@@ -4,10 +4,10 @@
 
 #include "flow/load_scene.h"
 #include "flow/scenes_controller.h"
+#include "platform/input/pedal_button.h"
 #include "platform/runtime/audio.h"
 #include "platform/runtime/render_components.h"
 #include "platform/vehicle/car_controller.h"
-#include "platform/input/pedal_button.h"
 #include "profile/player_inventory.h"
 #include "session/car_bodies_holder.h"
 #include "session/health_manager.h"
@@ -21,11 +21,16 @@ namespace tolvan {
 
 const char* RunStateName(RunState s) {
   switch (s) {
-    case RunState::Driving: return "driving";
-    case RunState::Wrecked: return "wrecked";
-    case RunState::Offer: return "offer";
-    case RunState::Results: return "results";
-    case RunState::LevelDone: return "level done";
+    case RunState::Driving:
+      return "driving";
+    case RunState::Wrecked:
+      return "wrecked";
+    case RunState::Offer:
+      return "offer";
+    case RunState::Results:
+      return "results";
+    case RunState::LevelDone:
+      return "level done";
   }
   return "?";
 }
@@ -58,7 +63,8 @@ AudioSource* MiniGameController::Music() const {
 }
 
 Object* MiniGameController::PlayerCar() const {
-  if (ScenesController::Instance && ScenesController::Instance->tempCar) return ScenesController::Instance->tempCar.get();
+  if (ScenesController::Instance && ScenesController::Instance->tempCar)
+    return ScenesController::Instance->tempCar.get();
   return carController ? &carController->object() : nullptr;
 }
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/input/pedal_button.h"
 #include "platform/runtime/render_components.h"
 #include "platform/runtime/world.h"
 #include "platform/vehicle/car_controller.h"
-#include "platform/input/pedal_button.h"
 #include "session/camera_shake.h"
 #include "session/mini_game_controller.h"
 

@@ -14,7 +14,7 @@ class nosController : public Component {
   static inline InstanceSlot<nosController> _instance;
 
   Ref<PedalButton> gasBtn;
-  ObjectRef cameraObject;      // the gameplay camera, widened while nitro burns
+  ObjectRef cameraObject;       // the gameplay camera, widened while nitro burns
   float boostFieldOfView = 10;  // degrees added at full boost
 
   void Start() override;

@@ -76,9 +76,8 @@ void SlowMoTrigger::Update() {
   Object* view = size_t(RandomPick) < SlowMoCams.size() ? SlowMoCams[size_t(RandomPick)].get() : nullptr;
   if (!view) return;
   // A viewpoint already reached (zero distance) is simply held.
-  float t = journeyLength > 1e-4f
-                ? (float(world().time().unscaledTime) - startTime) * speed * 6.0f / journeyLength
-                : 1.0f;
+  float t =
+      journeyLength > 1e-4f ? (float(world().time().unscaledTime) - startTime) * speed * 6.0f / journeyLength : 1.0f;
   t = std::clamp(t, 0.0f, 1.0f);
   Transform& c = followCam->transform();
   c.SetPosition(Lerp(c.position(), view->transform().position(), t));

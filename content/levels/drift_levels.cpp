@@ -46,8 +46,7 @@ const std::vector<LevelPlan>& DriftLevelPlans() {
     v[0].slowMo = {66, 82};
     v[0].finish = 141;
     v[0].reward = 500;
-    v[0].mission = {"Pass the gates and drift through the marked corner.",
-                    "اعبر البوابات وانجرف في المنعطف المحدد."};
+    v[0].mission = {"Pass the gates and drift through the marked corner.", "اعبر البوابات وانجرف في المنعطف المحدد."};
     // 1: a whole lap of drifting for 25,000 points.
     v[1].checkpoints = {{74, D}, {141, G}, {189, G}, {270, G}, {315, D}};
     v[1].slowMo = kAllZones;
@@ -107,8 +106,8 @@ const std::vector<LevelPlan>& DriftLevelPlans() {
     v[8].reward = 4000;
     v[8].mission = {"Bank 115,000 points. Keep the car in one piece.", "اجمع 115,000 نقطة وحافظ على سيارتك."};
     // 9: the final: 175,000 points over three laps.
-    v[9].checkpoints = {{20, G},  {74, D}, {124, D}, {233, G}, {315, D}, {74, D},
-                        {124, D}, {233, G}, {315, D}, {74, D}, {124, D}, {233, G}};
+    v[9].checkpoints = {{20, G},  {74, D},  {124, D}, {233, G}, {315, D}, {74, D},
+                        {124, D}, {233, G}, {315, D}, {74, D},  {124, D}, {233, G}};
     v[9].slowMo = kAllZones;
     v[9].finish = 290;
     v[9].flag = FinishFlag::Lvl10;
@@ -126,7 +125,6 @@ Quat Looking(Vec3 dir) {
   float flat = std::sqrt(dir.x * dir.x + dir.z * dir.z);
   return Quat::Euler(-std::atan2(dir.y, flat) * kRad2Deg, std::atan2(dir.x, dir.z) * kRad2Deg, 0);
 }
-
 
 Object& Place(World& w, Object* parent, const std::string& name, Vec3 pos, Quat rot) {
   Object& o = w.CreateObject(name, parent);
@@ -188,7 +186,9 @@ struct Builder {
   const std::vector<CoursePoint>& course;
   float half = kDriftTrackRoadWidth * 0.5f;
 
-  const CoursePoint& At(int i) const { return course[size_t(((i % int(course.size())) + int(course.size())) % int(course.size()))]; }
+  const CoursePoint& At(int i) const {
+    return course[size_t(((i % int(course.size())) + int(course.size())) % int(course.size()))];
+  }
 
   Object& Checkpoint(Object& level, int k, const LevelPlan::Checkpoint& cp) {
     const CoursePoint& p = At(cp.at);
@@ -287,7 +287,8 @@ struct Builder {
     Object* first = nullptr;
     activeNextCam* prev = nullptr;
     for (int k = 0; k < 3; ++k) {
-      Object& cam = Place(w, &level, "AnimCam" + std::to_string(k + 1), shots[k].eye, Looking(shots[k].look - shots[k].eye));
+      Object& cam =
+          Place(w, &level, "AnimCam" + std::to_string(k + 1), shots[k].eye, Looking(shots[k].look - shots[k].eye));
       auto& c = cam.AddComponent<Camera>();
       c.isMain = true;
       c.depth = 2;
@@ -353,8 +354,8 @@ void BuildDriftLevels(World& w, LEVELMANAGER& lm, MiniGameController& run, Objec
                                  {0.05f, 0.06f, 0.08f, 0.55f});
     strip.cornerRadius = 12;
     strip.raycastTarget = false;
-    Text& goal = ui::MakeLabel(w, "Text", strip.object(), ui::Centered(790, 44), Say(plan.mission), 28,
-                               ui::palette::kText);
+    Text& goal =
+        ui::MakeLabel(w, "Text", strip.object(), ui::Centered(790, 44), Say(plan.mission), 28, ui::palette::kText);
     goal.align = Text::Align::Left;
     strip.object().SetActive(false);
     lm.levelsObjective.emplace_back(strip.object());

@@ -22,9 +22,9 @@ struct LevelPlan {
     enum Kind { Drift, Gate } kind;
   };
   std::vector<Checkpoint> checkpoints;
-  std::vector<int> coins;        // collectables; the last one opens the finish gate
-  std::vector<int> slowMo;       // slow-motion zones
-  std::vector<int> hardBlocks;   // blocks that damage the car in any level (placed off the racing line)
+  std::vector<int> coins;       // collectables; the last one opens the finish gate
+  std::vector<int> slowMo;      // slow-motion zones
+  std::vector<int> hardBlocks;  // blocks that damage the car in any level (placed off the racing line)
   int finish = 0;
   FinishFlag flag = FinishFlag::None;
   int reward = 0;
@@ -36,7 +36,7 @@ const std::vector<LevelPlan>& DriftLevelPlans();
 
 // Builds the level set-ups (inactive) and fills the level manager's lists and the
 // controller's rewards. `levelComplete` and `particles` go to every finish line.
-void BuildDriftLevels(World& w, LEVELMANAGER& levels, MiniGameController& run, Object& hudCanvas,
-                      Object* levelComplete, Object* drivingControls);
+void BuildDriftLevels(World& w, LEVELMANAGER& levels, MiniGameController& run, Object& hudCanvas, Object* levelComplete,
+                      Object* drivingControls);
 
 }  // namespace tolvan

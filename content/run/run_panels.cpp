@@ -168,8 +168,8 @@ RunPanels BuildRunPanels(World& w, MiniGameController& run, HealthManager& healt
   Title(w, done, level_text::kComplete, -40, palette::kTeal);
   run.levelRewardText = &Figure(w, done, "levelRewardText", level_text::kReward, -260, 110);
   run.TotalCashText = &Figure(w, done, "TotalCashText", level_text::kTotalCash, 260, 110);
-  Button& next = Action(w, done, "Nextlevel", level_text::kNext, -210, 60, call(&MiniGameController::Nextlevel),
-                        palette::kTeal);
+  Button& next =
+      Action(w, done, "Nextlevel", level_text::kNext, -210, 60, call(&MiniGameController::Nextlevel), palette::kTeal);
   run.NextLevelButton = next.object();
   BackKey(Action(w, done, "ReturnToGarage", level_text::kGarage, 210, 60, call(&MiniGameController::ReturnToGarage),
                  palette::kMuted));

@@ -1,10 +1,11 @@
 // Each drift level played by the autopilot from its spawn point to its finish: the
 // requirement met, the level's reward paid into the profile and the next level opened.
+#include "content/levels/drift_levels.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
-#include "content/levels/drift_levels.h"
 #include "session/level_manager.h"
 #include "session/score_manager.h"
 #include "tests/run/run_fixture.h"

@@ -31,8 +31,8 @@ class RunScript : public ::testing::Test {
   std::vector<json> Run(const std::string& script, int& status, std::string& out) {
     fs::path p = dir / "script.txt";
     std::ofstream(p) << script;
-    std::string cmd = std::string(TOLVAN_BINARY) + " --headless --data-dir " + dir.string() + " --script " +
-                      p.string() + " 2>&1";
+    std::string cmd =
+        std::string(TOLVAN_BINARY) + " --headless --data-dir " + dir.string() + " --script " + p.string() + " 2>&1";
     FILE* f = popen(cmd.c_str(), "r");
     std::array<char, 4096> buf;
     size_t n;
@@ -83,8 +83,9 @@ TEST_F(RunScript, AWreckADeclinedSecondChanceAndTheResultsPaidIntoTheProfile) {
 
 TEST_F(RunScript, PauseFreezesTheGameAndItsTimedCalls) {
   // The drift score's first bank comes 3 s of game time into the run; paused, it waits.
-  std::string s = "wait 7\ntap PlayButton\nwait 1\ntap PlayButton\nwait 1\n"
-                  "tap PauseButton\ndump\nwait 10\ndump\ntap ResumeButton\nwait 4\ndump\n";
+  std::string s =
+      "wait 7\ntap PlayButton\nwait 1\ntap PlayButton\nwait 1\n"
+      "tap PauseButton\ndump\nwait 10\ndump\ntap ResumeButton\nwait 4\ndump\n";
   int status;
   std::string out;
   auto d = Run(s, status, out);

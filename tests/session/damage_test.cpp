@@ -19,11 +19,11 @@ TEST(DamageRule, NamesSpeedsModesAndLevels) {
     int mode, level;
     bool damages;
   } cases[] = {
-      {"Barrier3", 26, 0, 0, true},    {"Barrier3", 25, 0, 0, false},    {"Barrier3", 25.01f, 0, 0, true},
-      {"MainRoad", 40, 0, 0, false},   {"SandTile", 40, 0, 0, false},    {"StreetLight2", 40, 0, 0, false},
+      {"Barrier3", 26, 0, 0, true},    {"Barrier3", 25, 0, 0, false},      {"Barrier3", 25.01f, 0, 0, true},
+      {"MainRoad", 40, 0, 0, false},   {"SandTile", 40, 0, 0, false},      {"StreetLight2", 40, 0, 0, false},
       {"Pedestrian", 40, 0, 0, false}, {"QuickRigDummy", 40, 0, 0, false}, {"dirt road", 40, 0, 0, true},
-      {"Wall", 40, 1, 4, false},       {"Wall", 40, 1, 5, true},         {"Wall", 40, 1, 6, true},
-      {"Wall", 40, 1, 7, false},       {"Wall", 40, 1, 8, true},         {"Wall", 40, 1, 9, true},
+      {"Wall", 40, 1, 4, false},       {"Wall", 40, 1, 5, true},           {"Wall", 40, 1, 6, true},
+      {"Wall", 40, 1, 7, false},       {"Wall", 40, 1, 8, true},           {"Wall", 40, 1, 9, true},
       {"Wall", 40, 1, 0, false},
   };
   for (const Case& c : cases) {

@@ -124,8 +124,8 @@ TEST(LevelSelection, OnlyUnlockedLevelsCanBeChosen) {
     int unlocked, pick;
     bool ok;
     int open;  // buttons made usable
-  } cases[] = {{0, 0, true, 1}, {0, 1, false, 1}, {3, 3, true, 4}, {10, 9, true, 10}, {10, 10, false, 10},
-               {2, -1, false, 3}};
+  } cases[] = {{0, 0, true, 1},   {0, 1, false, 1},    {3, 3, true, 4},
+               {10, 9, true, 10}, {10, 10, false, 10}, {2, -1, false, 3}};
   for (const Case& c : cases) {
     RunScene s;
     s.w.prefs().SetInt("unlockedlevel", c.unlocked);

@@ -13,9 +13,14 @@ TEST(RunCash, OneUnitPerHundredPointsTruncated) {
   struct Case {
     int32_t total, cash;
   } cases[] = {
-      {12345, 123}, {99, 0}, {100, 1}, {0, 0}, {-500, 0},
+      {12345, 123},
+      {99, 0},
+      {100, 1},
+      {0, 0},
+      {-500, 0},
       // Above 2^24 single precision rounds the total first: 16777299 would pay 167773.
-      {16777299, 167772}, {2147483647, 21474836},
+      {16777299, 167772},
+      {2147483647, 21474836},
   };
   for (const Case& c : cases) EXPECT_EQ(MiniGameController::CashForScore(c.total), c.cash) << c.total;
 }

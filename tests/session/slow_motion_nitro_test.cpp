@@ -56,8 +56,8 @@ TEST(SlowMotion, EntryConditions) {
     bool drifting;
     int pref;
     bool slows;
-  } cases[] = {{31, true, 1, true}, {30, true, 1, false}, {31, false, 1, false}, {31, true, 0, false},
-               {80, true, 2, false}};
+  } cases[] = {
+      {31, true, 1, true}, {30, true, 1, false}, {31, false, 1, false}, {31, true, 0, false}, {80, true, 2, false}};
   for (const Case& c : cases) {
     ZoneScene s;
     s.profile->SetSlowMo(c.pref);
