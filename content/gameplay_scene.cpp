@@ -147,7 +147,7 @@ Hud BuildHud(World& w, ScoreManager& score, HealthManager& health, HUDColorAppli
 }
 
 // The nitro button's handler: holding nitro holds the gas too.
-void WireNitro(World& w, const Hud& hud, Object& camera) {
+void WireNitro(const Hud& hud, Object& camera) {
   auto& nos = hud.nitro->object().AddComponent<nosController>();
   nos.gasBtn = hud.gas;
   nos.cameraObject = camera;
@@ -158,7 +158,6 @@ void WireNitro(World& w, const Hud& hud, Object& camera) {
   hud.nitro->onRelease.push_back([n] {
     if (n) n->nosReleased();
   });
-  (void)w;
 }
 
 // Templates the run mounts on the player's car: skid lines and a spark burst.
@@ -261,7 +260,7 @@ void BuildDriftTrackScene(World& w, Scene& s) {
   camera.AddComponent<CameraShake>();
   camera.AddComponent<AudioListener>();
   levels.FollowCameraObject = camera;
-  WireNitro(w, hud, camera);
+  WireNitro(hud, camera);
 
   // Last, so that every list and manager above is in place when it wakes.
   auto& setup = w.CreateObject("ScenesController").AddComponent<ScenesController>();

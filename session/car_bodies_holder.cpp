@@ -5,13 +5,11 @@
 #include "platform/runtime/world.h"
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/follow_camera.h"
+#include "session/object_switch.h"
 
 namespace tolvan {
 
 namespace {
-void SetActive(const ObjectRef& o, bool on) {
-  if (o) o->SetActive(on);
-}
 void PlayParticles(const ObjectRef& o) {
   if (!o) return;
   for (auto* ps : o->GetComponentsInChildren<ParticleSystem>()) ps->Play();

@@ -6,13 +6,11 @@
 #include "platform/vehicle/car_controller.h"
 #include "session/level1.h"
 #include "session/level_intro.h"
+#include "session/object_switch.h"
 
 namespace tolvan {
 
 namespace {
-void SetActive(const ObjectRef& o, bool on) {
-  if (o) o->SetActive(on);
-}
 void SetBools(const ObjectRef& o, const char* on, const char* off) {
   if (!o) return;
   if (auto* a = o->GetComponent<Animator>()) {

@@ -11,6 +11,7 @@
 #include "profile/player_inventory.h"
 #include "session/car_bodies_holder.h"
 #include "session/health_manager.h"
+#include "session/object_switch.h"
 #include "session/score_manager.h"
 
 // The ad mediation (interstitials, the second-chance and double-cash videos) is not
@@ -36,9 +37,6 @@ const char* RunStateName(RunState s) {
 }
 
 namespace {
-void SetActive(const ObjectRef& o, bool on) {
-  if (o) o->SetActive(on);
-}
 void SetText(const Ref<Text>& t, const std::string& s) {
   if (t) t->text = s;
 }

@@ -166,8 +166,8 @@ RunPanels BuildRunPanels(World& w, MiniGameController& run, HealthManager& healt
   // Level complete.
   Object& done = Modal(w, canvas, "levelCOmpleteDialogue", 1100, 640);
   Title(w, done, level_text::kComplete, -40, palette::kTeal);
-  run.levelRewardText = &Figure(w, done, "levelRewardText", level_text::kReward, -260, 110);
-  run.TotalCashText = &Figure(w, done, "TotalCashText", level_text::kTotalCash, 260, 110);
+  run.levelRewardText = &Figure(w, done, "levelRewardText", level_text::kReward, -260, 40);
+  run.TotalCashText = &Figure(w, done, "TotalCashText", level_text::kTotalCash, 260, 40);
   Button& next =
       Action(w, done, "Nextlevel", level_text::kNext, -210, 60, call(&MiniGameController::Nextlevel), palette::kTeal);
   run.NextLevelButton = next.object();
