@@ -28,7 +28,9 @@ class CarBodiesHolder : public Component {
 
  private:
   Object* Car() const;
-  float intactDrag_ = -1;  // the car's own drag, put back on repair
+  float intactDrag_ = -1;
+  bool crumpled_ =
+      false;  // the wrecked body is crushed once, on the first wreck  // the car's own drag, put back on repair
 };
 
 }  // namespace tolvan
