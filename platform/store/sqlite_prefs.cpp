@@ -203,7 +203,31 @@ void SqlitePrefs::Write(const std::string& key, const PrefValue& v) {
     sqlite3_bind_text(s, 3, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
   }
   // A failed statement rolls back on its own, so the previous value stays.
-  if (sqlite3_step(s) != SQLITE_DONE) Report("could not write '" + key + "'");
+  if (sqlite3_step(s) != SQLITE_DONE) {
+    Report("could not write '" + key + "'");
+    WriteFailed();
+  }
+}
+
+// A transaction is synced once, at its commit.
+void SqlitePrefs::Begin() {
+  std::string why;
+  if (!Exec(db_, "BEGIN IMMEDIATE", why)) {
+    Report("could not begin a transaction");
+    WriteFailed();
+  }
+}
+
+bool SqlitePrefs::Commit() {
+  std::string why;
+  if (Exec(db_, "COMMIT", why)) return true;
+  Report("could not commit a transaction");
+  return false;
+}
+
+void SqlitePrefs::Rollback() {
+  std::string why;
+  if (sqlite3_get_autocommit(db_) == 0 && !Exec(db_, "ROLLBACK", why)) Report("could not roll back a transaction");
 }
 
 std::optional<PrefValue> SqlitePrefs::Read(const std::string& key) const {
