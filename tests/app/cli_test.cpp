@@ -75,7 +75,8 @@ TEST_F(Cli, BootsToTheMainMenuAndTapsIntoTheGarage) {
   for (auto& o : d[0]["objects"]) hasProfile |= o == "PlayerInventory";
   EXPECT_TRUE(hasProfile);
   EXPECT_EQ(d[1]["active_scene"], "Garage");
-  EXPECT_EQ(d[1]["texts"]["GarageCanvas/GarageScreen/Title"], "GARAGE");
+  // A new profile reads language 0, Arabic.
+  EXPECT_EQ(d[1]["texts"]["GarageCanvas/BaseUI/TopBar/Title"], "الكراج");
 }
 
 TEST_F(Cli, BadScriptsFailClearlyBeforeTouchingTheStore) {
