@@ -38,6 +38,7 @@ void UIManager::StartMove(bool& flag, bool& opposite, const ObjectRef& target) {
     *f = false;
   opposite = false;
   flag = true;
+  ++moveSerial_;
 }
 
 void UIManager::UpdateCameraMoves() {

@@ -30,13 +30,17 @@ void UIManager::ReturnFromTVToSelection() {
 }
 
 void UIManager::BaseUIDisplayOn() {
-  Invoke(1.1f, [this] { ReturnNormalLerping(); });
+  uint32_t move = moveSerial_;
+  Invoke(1.1f, [this, move] { ReturnNormalLerping(move); });
   SetCanRotate(true);
   if (BaseUI) BaseUI->SetActive(true);
   if (WorldCanvasObject) WorldCanvasObject->SetActive(true);
 }
 
-// The way back's flag is cleared when the camera is home, not on a timer.
-void UIManager::ReturnNormalLerping() { isStartLerping = false; }
+// The way back's flag is cleared when the camera is home, not on a timer; and a move
+// to the screen started since is left to run.
+void UIManager::ReturnNormalLerping(uint32_t move) {
+  if (move == moveSerial_) isStartLerping = false;
+}
 
 }  // namespace tolvan

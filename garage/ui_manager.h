@@ -192,7 +192,7 @@ class UIManager : public Component {
   void DelayedCarSettingsModeDisplayOn();
   void DelayedCarSettingsModeDisplayOff();
   void BaseUIDisplayOn();
-  void ReturnNormalLerping();
+  void ReturnNormalLerping(uint32_t move);
   void RewardShareCheckWithDelay();
   void StartMove(bool& flag, bool& opposite, const ObjectRef& target);
   void UpdateCameraMoves();
@@ -200,6 +200,7 @@ class UIManager : public Component {
   void SetMainControls(bool on);
   void ShowCashTotal(int total);
   int ClampedCarIndex(int index, const char* what);
+  uint32_t moveSerial_ = 0;  // counts move starts, so a late timed step leaves a newer move be
 };
 
 }  // namespace tolvan
