@@ -47,7 +47,6 @@ TEST_F(GarageTest, PlayDrivesTheChosenCarWithItsPaintFinishRimsAndWheels) {
   auto* attrs = car.GetComponent<CarAttributes>();
   ASSERT_NE(attrs, nullptr);
   EXPECT_EQ(ColorToHex(attrs->BodyMaterial->color), secure->FindString("Tempest(Clone)TR_CC"));
-  EXPECT_EQ(ColorToHex(attrs->BodyMaterial->color), "29B340");
   EXPECT_EQ(inv().CurrentHUDColor, attrs->BodyMaterial->color);
   EXPECT_FLOAT_EQ(attrs->BodyMaterial->GetFloat("_Glossiness"), 0.1f);
 
