@@ -42,6 +42,7 @@ constexpr Arity kVerbs[] = {
     {"dump", 0, 0, "dump"},
     {"screenshot", 1, 1, "screenshot FILE"},
     {"timescale", 1, 1, "timescale X"},
+    {"load", 1, 1, "load SCENE"},
 };
 
 bool ParseControls(const std::string& spec, std::vector<Control>& out, std::string& error) {
@@ -189,6 +190,11 @@ bool ScriptRunner::Run(const ScriptCommand& c, std::string& error) {
   } else if (c.verb == "timescale") {
     ParseNumber(c.args[0], n);
     world_.time().timeScale = static_cast<float>(n);
+  } else if (c.verb == "load") {
+    // As the game's screens change scene: replacing what is loaded, at the frame's scene phase.
+    if (world_.scenes().BuildIndexOf(c.args[0]) < 0) return fail("no scene named '" + c.args[0] + "'");
+    world_.scenes().LoadScene(c.args[0]);
+    hooks_.frame();
   }
   return true;
 }

@@ -152,4 +152,58 @@ TEST_F(Cli, DemoDrivesALapThroughTheRealScreensAndBanksDriftPoints) {
   EXPECT_GT(std::stoi(r.out.substr(at + 12)), 0) << r.out;
 }
 
+// A new player's way through the garage into level 1 and back, and the same garage
+// after the game is started again.
+TEST_F(Cli, GarageChoicesReachTheDriveAndComeBackAfterARestart) {
+  const std::string intoGarage = "wait 7\ntap PlayButton\nframes 20\n";
+  Result r = RunTolvan(Headless(intoGarage +
+                                "tap freeCOinByAD2\n"
+                                "tap SwitchRightSelection\ntap SwitchRightSelection\ntap PurchaseWithCoins\n"
+                                "tap ColorSelection\ntap Swatch_Green\ntap Finish_Metallic\ntap ConfirmColor\n"
+                                "tap RimsSettings\nwait 1.2\ntap NextRim\ntap ConfirmRims\nwait 1.2\n"
+                                "tap CarSettingsMode\nwait 1.2\ntap CamberSliderUp\ntap ConfirmSettings\nwait 1.2\n"
+                                "tap PlayButton\nwait 1.2\ntap NextChannel\ntap Level1\ntap TVPlay\nwait 3\ndump\n"
+                                "load Garage\nframes 20\ndump\n"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto d = Dumps(r.out);
+  ASSERT_EQ(d.size(), 2u) << r.out;
+  EXPECT_EQ(d[0]["active_scene"], "DriftTrack");
+  auto& prefs = d[0]["prefs"];
+  EXPECT_EQ(prefs["Mode"], 1);
+  EXPECT_EQ(prefs["levelNo"], 0);
+  EXPECT_EQ(prefs["TR_WBKENCTempest(Clone)"], 1);
+  EXPECT_EQ(prefs["TR_CKENC"], 20020 - 15000);
+  EXPECT_EQ(prefs["Tempest(Clone)TR_CC"], "29B240");
+  EXPECT_EQ(prefs["Tempest(Clone)TR_CM"], 2);
+  EXPECT_EQ(prefs["Tempest(Clone)TR_RIMS"], 1);
+  EXPECT_TRUE(prefs.contains("Tempest(Clone)TR_CSC"));
+
+  auto shownAndOwned = [](const nlohmann::json& dump) {
+    EXPECT_EQ(dump["active_scene"], "Garage");
+    EXPECT_EQ(dump["texts"]["WorldCanvasObject/CarNameText"], "Tempest");
+    bool play = false, lock = false;
+    for (auto& o : dump["objects"]) {
+      play |= o == "GarageCanvas/BaseUI/PlayButton";
+      lock |= o == "GarageCanvas/BaseUI/LockImage";
+    }
+    EXPECT_TRUE(play);
+    EXPECT_FALSE(lock);
+  };
+  shownAndOwned(d[1]);
+
+  r = RunTolvan(Headless(intoGarage + "dump\n"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  d = Dumps(r.out);
+  ASSERT_EQ(d.size(), 1u) << r.out;
+  shownAndOwned(d[0]);
+  EXPECT_EQ(d[0]["prefs"]["Tempest(Clone)TR_CC"], "29B240");
+  EXPECT_EQ(d[0]["texts"]["GarageCanvas/BaseUI/TopBar/CurrentCashText"], "5020");
+}
+
+TEST_F(Cli, LoadNamesAKnownScene) {
+  Result r = RunTolvan(Headless("load Nowhere\n"));
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.out.find("line 1: no scene named 'Nowhere'"), std::string::npos) << r.out;
+}
+
 }  // namespace
