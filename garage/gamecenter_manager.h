@@ -7,7 +7,7 @@ namespace tolvan {
 
 class GamecenterManager : public Component {
  public:
-  static inline Ref<GamecenterManager> Instance;
+  static inline InstanceSlot<GamecenterManager> Instance;
   void Awake() override {
     object().SetActive(false);
     ClaimInstance(Instance, this);

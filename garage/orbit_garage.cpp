@@ -7,8 +7,8 @@ namespace tolvan {
 
 void OrbitGarage::OnDrag(Vec2 delta) {
   if (!std::isfinite(delta.x) || !std::isfinite(delta.y)) return;
-  orbitX += orbitXSpeed * delta.x * 0.02f;
-  orbitY += orbitYSpeed * delta.y * -0.02f;
+  orbitX += orbitXSpeed * delta.x * areaPixels.x * 0.02f;
+  orbitY += orbitYSpeed * delta.y * areaPixels.y * -0.02f;
 }
 
 void OrbitGarage::LateUpdate() {

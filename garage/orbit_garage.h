@@ -13,6 +13,8 @@ class OrbitGarage : public Component {
   float minOrbitY = -20, maxOrbitY = 80;
   Quat orbitRotation = Quat::Identity();
   ObjectRef Target;  // none: this object
+  // Drags arrive as fractions of the area; this is the area in reference pixels.
+  Vec2 areaPixels{1920, 1080};
 
   void OnDrag(Vec2 delta) override;
   // After every update of the frame, so the pose is final for drawing.

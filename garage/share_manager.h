@@ -8,7 +8,7 @@ namespace tolvan {
 
 class ShareManager : public Component {
  public:
-  static inline Ref<ShareManager> Instance;
+  static inline InstanceSlot<ShareManager> Instance;
 
   int FirstTimeShareReward = 500;
   std::string GameSmartLink = "https://tolvan.games/racer";

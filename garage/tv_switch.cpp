@@ -1,6 +1,7 @@
 #include "garage/tv_switch.h"
 
 #include "flow/load_scene.h"
+#include "profile/profile_keys.h"
 
 namespace tolvan {
 
@@ -44,7 +45,7 @@ void TVSwitch::PreviousChannel() {
 
 void TVSwitch::Chosen(const std::string& sceneName, int mode) {
   envName = sceneName;
-  world().prefs().SetInt("Mode", mode);
+  WritePlain(world().prefs(), keys::kMode, mode);
   if (Button* play = PlayControl.get()) play->interactable = !envName.empty();
   if (Text* t = ChoiceText.get()) {
     std::string m =
@@ -59,11 +60,11 @@ void TVSwitch::SelectChannel2(const std::string& sceneName) { Chosen(sceneName, 
 
 void TVSwitch::SelectLevel(const std::string& sceneName, int level) {
   Prefs& p = world().prefs();
-  if (level < 0 || level > p.GetInt("unlockedlevel", 0)) {
+  if (level < 0 || level > ReadPlain(p, keys::kUnlockedLevel)) {
     world().log().Write("TVSwitch: level " + std::to_string(level + 1) + " is locked");
     return;
   }
-  p.SetInt("levelNo", level);
+  WritePlain(p, keys::kLevel, level);
   SelectChannel2(sceneName);
   if (Text* t = ChoiceText.get()) t->text += " - " + LevelWord + " " + std::to_string(level + 1);
 }

@@ -23,7 +23,7 @@ class OrbitListener;
 
 class UIManager : public Component {
  public:
-  static inline Ref<UIManager> Instance;
+  static inline InstanceSlot<UIManager> Instance;
 
   // ---- car selection
   Ref<CarsHolder> carHolderScript;

@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "content/cars.h"
+#include "content/game_scenes.h"
+#include "content/look/shapes.h"
 #include "content/rims.h"
-#include "content/scenes.h"
 #include "content/ui_kit.h"
 #include "garage/colorchanger.h"
 #include "garage/gamecenter_manager.h"
@@ -17,12 +18,14 @@
 #include "garage/ui_specs_look_at.h"
 #include "garage/wheel_spin.h"
 #include "platform/controls/color_picker.h"
+#include "platform/geometry/mesh_builder.h"
 #include "platform/runtime/animator.h"
 #include "platform/runtime/audio.h"
-#include "platform/runtime/mesh_builder.h"
+#include "platform/runtime/pointer.h"
 #include "platform/runtime/render_components.h"
 #include "platform/share/share_sheet.h"
 #include "profile/player_inventory.h"
+#include "profile/profile_keys.h"
 #include "session/cars_holder.h"
 #include "session/rims_holder.h"
 
@@ -287,7 +290,7 @@ TVSwitch& BuildTVScreen(World& w, UIManager& ui, GarageTexts& texts, Object& can
   Label(w, texts, "DriftLevelsCaption", levels, AnchoredAt({0.5f, 1}, 700, 70, 0, -115), "DriftLevels", 46,
         ui::palette::kAccent)
       .bold = true;
-  int unlocked = w.prefs().GetInt("unlockedlevel", 0);
+  int unlocked = ReadPlain(w.prefs(), keys::kUnlockedLevel);
   y = -220;
   for (const MapChoice& m : kMaps) {
     Label(w, texts, std::string("LevelsOf_") + m.scene, levels, AnchoredAt({0.5f, 1}, 600, 50, 0, y), m.textKey, 32);

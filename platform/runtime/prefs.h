@@ -15,6 +15,13 @@ namespace tolvan {
 
 using PrefValue = std::variant<int32_t, float, std::string>;
 
+// What a store has to tell the player about itself; the profile turns it into a notice.
+struct StoreStatus {
+  std::string movedAside;   // where a damaged store file was moved at start; empty if none
+  int failedWrites = 0;     // writes of this run that did not land
+  std::string lastFailure;  // why the most recent one failed, in words
+};
+
 class Prefs {
  public:
   virtual ~Prefs() = default;
@@ -38,36 +45,37 @@ class Prefs {
     return FindString(key).value_or(fallback);
   }
 
+  StoreStatus& status() { return status_; }
+  const StoreStatus& status() const { return status_; }
+
   // Runs `writes` as one transaction: every write inside lands, or none does. False,
   // with nothing of them kept, when one of them failed. A transaction opened inside
   // another is part of the outer one.
   bool Transaction(const std::function<void()>& writes) {
+    const int failedBefore = status_.failedWrites;
     if (inTransaction_) {
       writes();
-      return !writeFailed_;
+      return status_.failedWrites == failedBefore;
     }
     inTransaction_ = true;
-    writeFailed_ = false;
     Begin();
     writes();
-    bool ok = !writeFailed_ && Commit();
+    bool ok = status_.failedWrites == failedBefore && Commit();
     if (!ok) Rollback();
     inTransaction_ = false;
-    writeFailed_ = false;
     return ok;
   }
 
  protected:
-  // A store calls this for a write that did not land; inside a transaction the whole
-  // transaction is then rolled back.
-  void WriteFailed() { writeFailed_ = true; }
+  // A store opens, commits and rolls back its own transactions; a write that fails
+  // inside one counts in `status().failedWrites`, which rolls the whole back.
   virtual void Begin() {}
   virtual bool Commit() { return true; }
   virtual void Rollback() {}
 
  private:
+  StoreStatus status_;
   bool inTransaction_ = false;
-  bool writeFailed_ = false;
 };
 
 // The encrypting layer over Prefs. Entries that are missing, of another type, or
@@ -86,8 +94,8 @@ class SecurePrefs {
   virtual void DeleteAll() = 0;
   // The plain key name of a stored (enciphered) key, if it deciphers; for `dump`.
   virtual std::optional<std::string> DecodeKey(const std::string& storedKey) const = 0;
-  // The plain value of a stored entry, if it deciphers.
-  virtual std::optional<PrefValue> DecodeValue(const std::string& storedValue) const = 0;
+  // The plain value of the entry stored under plain name `key`, if it deciphers.
+  virtual std::optional<PrefValue> DecodeValue(const std::string& key, const std::string& storedValue) const = 0;
   // Runs `writes` as one transaction of the underlying store (see Prefs::Transaction).
   virtual bool Transaction(const std::function<void()>& writes) = 0;
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "app/lib/script.h"
-#include "content/scenes.h"
+#include "content/game_scenes.h"
 #include "flow/shared_object.h"
 #include "garage/car_attributes.h"
 #include "garage/ui_manager.h"
+#include "platform/runtime/pointer.h"
 #include "platform/store/encrypted_prefs.h"
 #include "profile/player_inventory.h"
 
@@ -22,7 +22,8 @@ class FailingPrefs : public MemoryPrefs {
   int failAt = 0;
   void SetString(const std::string& k, const std::string& v) override {
     if (failAt > 0 && ++writes_ == failAt) {
-      WriteFailed();
+      ++status().failedWrites;
+      status().lastFailure = "a write the test made fail";
       return;
     }
     MemoryPrefs::SetString(k, v);
@@ -74,12 +75,12 @@ class GarageTest : public ::testing::Test {
 
   // Presses a control as a finger would; fails the test when it cannot be pressed.
   void Tap(const std::string& name) {
-    Object* o = FindPressable(world, name);
+    Object* o = FindActiveControl(world, name);
     ASSERT_NE(o, nullptr) << "no pressable " << name;
-    world.QueueTap(*o);
+    world.pointers().Tap(*o);
     Frames(1);
   }
-  bool Pressable(const std::string& name) { return FindPressable(world, name) != nullptr; }
+  bool Pressable(const std::string& name) { return FindActiveControl(world, name) != nullptr; }
   bool Active(const ObjectRef& o) { return o && o->activeInHierarchy(); }
 
   UIManager& ui() { return *UIManager::Instance; }

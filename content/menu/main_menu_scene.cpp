@@ -1,5 +1,5 @@
 // Minimal main menu: enough to walk the scene chain until its own screen is built.
-#include "content/scenes.h"
+#include "content/game_scenes.h"
 #include "content/ui_kit.h"
 
 namespace tolvan {
