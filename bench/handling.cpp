@@ -1,5 +1,6 @@
 // The handling lab's table: each car driven by scripted players through the world's
-// controls. `bench_handling [attempts]` (spin attempts per car, default 100).
+// controls. `bench_handling [attempts [buttons|analogue|rest]]` (spin attempts per car,
+// default 100; a section name prints only that part).
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -87,16 +88,21 @@ void BandRow(int car, LabPlayer player, const SetUp& setUp) {
   std::printf("\n");
 }
 
-void Run(int attempts) {
+void Run(int attempts, const std::string& only) {
+  auto want = [&](const char* section) { return only.empty() || only == section; };
   const int cars = LabCarCount();
   std::printf("handling lab: seconds at 30-60 deg and 40 km/h or more in a 10 s window / longest unbroken (S: spun)\n");
   std::printf("entry speeds in km/h across; handbrake kick entries unless said otherwise\n");
   for (const Variant& v : ButtonVariants()) {
+    if (!want("buttons")) break;
     Header(("button player, " + std::string(v.name)).c_str());
     for (int c = 0; c < cars; ++c) BandRow(c, LabPlayer::Buttons, v.setUp);
   }
-  Header("analogue player, assists off");
-  for (int c = 0; c < cars; ++c) BandRow(c, LabPlayer::Analogue, AssistsOff());
+  if (want("analogue")) {
+    Header("analogue player, assists off");
+    for (int c = 0; c < cars; ++c) BandRow(c, LabPlayer::Analogue, AssistsOff());
+  }
+  if (!only.empty() && only != "rest") return;
 
   std::printf(
       "\npower-over entries, no handbrake, default assist and off: max angle in deg (K: past 30 deg within 3 s)\n%-10s",
@@ -188,6 +194,6 @@ void Run(int attempts) {
 
 int main(int argc, char** argv) {
   int attempts = argc > 1 ? std::atoi(argv[1]) : 100;
-  tolvan::Run(attempts);
+  tolvan::Run(attempts, argc > 2 ? argv[2] : "");
   return 0;
 }

@@ -114,7 +114,6 @@ Object& BuildCarTemplate(World& world, const CarSpec& spec) {
   cc.COM = &com;
   cc.topSpeed = spec.topSpeed;
   for (auto& p : cc.engine.torqueCurve) p.torque *= spec.torqueScale;
-  cc.engine.rearBias = spec.rearBias;
   struct Spot {
     const char* name;
     float x, z;

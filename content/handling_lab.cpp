@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -66,6 +67,24 @@ struct Lcg {
 // turn's own sense (the nose pointing further into the turn than the travel).
 float SlideInTurn(const CarController& car, int turn) { return -float(turn) * car.SlipAngle(); }
 
+// The same at the front axle: where the front wheels travel relative to the nose.
+float FrontSlideInTurn(const CarController& car, int turn) {
+  Rigidbody* rb = car.rigidbody();
+  const Transform& t = car.transform();
+  Vec3 up = t.up(), h = t.forward();
+  Vec3 v = rb->GetPointVelocity(t.position() + h * 1.3f);
+  v = v - up * Dot(v, up);
+  if (v.Length() < 2.0f) return 0;
+  return -float(turn) * std::atan2(Dot(Cross(h, v), up), Dot(h, v)) * kRad2Deg;
+}
+
+float Env(const char* name, float def) {
+  const char* v = std::getenv(name);
+  return v ? float(std::atof(v)) : def;
+}
+const float kTarget = Env("LAB_TARGET", 42), kSteerP = Env("LAB_SP", 0.5f), kSteerD = Env("LAB_SD", 0.08f),
+            kGasBase = Env("LAB_GB", 0.6f), kGasP = Env("LAB_GP", 0.03f), kGasD = Env("LAB_GD", 0.006f);
+
 }  // namespace
 
 int LabCarCount() { return int(CarSpecs().size()); }
@@ -83,7 +102,7 @@ LabResult RunLabDrive(const LabDrive& d) {
   r.entryKmh = car.speed();
 
   Lcg rng{d.seed * 2654435761u + 12345u};
-  std::vector<float> seen;  // the slide each frame, for a delayed look
+  std::vector<float> seen, seenFront;  // the slide each frame, for a delayed look
   seen.reserve(size_t(d.window * 60) + 8);
   int lag = 6, lagLeft = 0;
   float run = 0, fast = 0;
@@ -91,6 +110,7 @@ LabResult RunLabDrive(const LabDrive& d) {
   const int kickFrames = d.player == LabPlayer::PowerOver ? 0 : 18;  // 0.3 s of handbrake
   for (int f = 0; f < frames; ++f) {
     seen.push_back(SlideInTurn(car, turn));
+    seenFront.push_back(FrontSlideInTurn(car, turn));
     float now = seen.back();
     if (f < kickFrames) {
       lab.in().SetHeld(Control::Handbrake, true);
@@ -110,26 +130,26 @@ LabResult RunLabDrive(const LabDrive& d) {
         lab.Buttons(steer);
         lab.in().SetHeld(Control::Gas, a <= 60);
       } else {
-        // Analogue: 100 ms late, counter-steers with the slide, adds lock and throttle
-        // when the slide is short of its target and takes them away past it.
+        // Analogue: 100 ms late. It points the front wheels along the front axle's
+        // travel, steers a little more into the turn when the slide is short of its
+        // target and less past it, and feathers the gas the same way.
         const int lagA = 6;
         size_t i0 = size_t(std::max(0, int(seen.size()) - 1 - lagA));
         size_t i1 = size_t(std::max(0, int(seen.size()) - 1 - lagA - 3));
         float a = seen[i0];
         float rate = (seen[i0] - seen[i1]) / (3 * kDt);  // deg/s
+        float front = seenFront[i0];
         bool powerKick = d.player == LabPlayer::PowerOver && f < 60 * 3 && now < 25;
         lab.Buttons(0);
         if (powerKick) {
           lab.in().steerAxis = float(turn);
           lab.in().SetHeld(Control::Gas, true);
         } else {
-          float err = 42.0f - a;
-          float into = std::clamp(0.03f * err - 0.012f * rate - a / 60.0f, -1.0f, 1.0f);
-          lab.in().steerAxis = float(turn) * into;
-          // A throttle held by a fraction of the time: the world's controls are digital
-          // for gas, so an analogue foot is a pedal pressed in proportion.
-          float throttle = std::clamp(0.55f + 0.04f * err - 0.004f * rate, 0.0f, 1.0f);
-          lab.in().SetHeld(Control::Gas, float(f % 10) < throttle * 10.0f);
+          float err = kTarget - a;
+          float wheel = -front + kSteerP * err - kSteerD * rate;  // degrees into the turn
+          lab.in().steerAxis = float(turn) * std::clamp(wheel / car.counterSteerLock, -1.0f, 1.0f);
+          float throttle = std::clamp(kGasBase + kGasP * err - kGasD * rate, 0.0f, 1.0f);
+          lab.in().SetHeld(Control::Gas, float(f % 6) < throttle * 6.0f);
         }
       }
     }
