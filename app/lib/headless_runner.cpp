@@ -40,7 +40,7 @@ int RunHeadless(const AppOptions& options) {
       std::cerr << "tolvan: " << options.scriptFile << ": " << error << "\n";
       return 1;
     }
-    return 0;
+    return ReportFailedWrites(w, std::cerr) ? 1 : 0;
   }
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);

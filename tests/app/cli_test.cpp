@@ -118,17 +118,36 @@ TEST_F(Cli, MissingDataFolderOrScriptIsAClearError) {
   EXPECT_NE(r.out.find("unknown argument '--bogus'"), std::string::npos);
 }
 
-TEST_F(Cli, DamagedStoreIsRefusedAndLeftAsItWas) {
+// `prefs` refuses a damaged store and leaves it; the game keeps its bytes aside, starts a
+// new profile and says so on the main menu.
+TEST_F(Cli, DamagedStoreIsKeptAsideAndTheGameStartsANewProfile) {
   std::string garbage(3000, '\x5a');
   std::ofstream(dir / "prefs.db", std::ios::binary) << garbage;
-  Result r = RunTolvan(Headless("frames 1\n"));
+  std::ofstream(dir / "prefs.db-wal", std::ios::binary) << "wal bytes";
+  Result r = RunTolvan("--data-dir " + dir.string() + " prefs dump");
   EXPECT_EQ(r.status, 2) << r.out;
-  EXPECT_NE(r.out.find("prefs.db"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("damaged"), std::string::npos) << r.out;
+
+  r = RunTolvan(Headless("wait 5\ndump\n"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  fs::path kept;
+  for (auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind("prefs.db.damaged-", 0) == 0 &&
+        e.path().filename().string().find("-wal") == std::string::npos)
+      kept = e.path();
+  ASSERT_FALSE(kept.empty()) << r.out;
+  EXPECT_NE(r.out.find(kept.string()), std::string::npos) << r.out;
+  std::ifstream in(kept, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), garbage);
+  EXPECT_TRUE(fs::exists(kept.string() + "-wal"));
+  auto d = Dumps(r.out);
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0]["active_scene"], "MainMenu");
+  std::string notice = d[0]["texts"].value("PlayerInventory/ProfileNoticeCanvas/ProfileNotice", "");
+  EXPECT_NE(notice.find(kept.filename().string()), std::string::npos) << d[0]["texts"].dump();
+  // The new profile is a sound store of its own.
   r = RunTolvan("--data-dir " + dir.string() + " prefs dump");
-  EXPECT_NE(r.status, 0) << r.out;
-  std::ifstream in(dir / "prefs.db", std::ios::binary);
-  std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(after, garbage);
+  EXPECT_EQ(r.status, 0) << r.out;
 }
 
 TEST_F(Cli, ProfileWrittenByTheGameShowsInDumpByPlainName) {
