@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/cars.h"
 #include "content/demo_run.h"
 #include "content/handling_lab.h"
 #include "platform/runtime/world.h"
@@ -171,7 +172,7 @@ void Run(int attempts, const std::string& only) {
   }
 
   std::printf("\ndrift track, autopilot: lap s, drifting s, longest s, hits\n");
-  for (int c = 0; c < cars; ++c) {
+  for (int c = 0; c < cars && c < int(CarSpecs().size()); ++c) {
     for (int digital = 0; digital < 2; ++digital) {
       World w;
       w.log().SetSink([](const std::string&) {});

@@ -1,5 +1,6 @@
 #include "content/cars.h"
 
+#include "content/car_handling.h"
 #include "flow/ffstart.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/rigidbody.h"
@@ -152,6 +153,7 @@ Object& BuildCarTemplate(World& world, const CarSpec& spec) {
   cc.wheelCameraPoint = &Child(world, car, "WheelCamera", {halfTrack + 0.35f, mountY + 0.05f, -0.2f});
 
   car.AddComponent<Autopilot>();
+  if (const CarHandling* h = FindCarHandling(spec.name)) ApplyCarHandling(car, spec, *h);
   AddCarSounds(car);
   DressCar(world, car, spec);
   return car;

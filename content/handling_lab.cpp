@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "content/car_handling.h"
 #include "content/cars.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/physics_world.h"
@@ -20,6 +20,20 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
+// The car list, and after it the cars that have handling but are not in the list yet,
+// on the body of the list's second car.
+CarSpec LabSpec(int index) {
+  const auto& list = CarSpecs();
+  if (index >= 0 && size_t(index) < list.size()) return list[size_t(index)];
+  size_t count = 0;
+  const CarHandling* table = CarHandlingTable(count);
+  CarSpec spec = list.size() > 1 ? list[1] : list.front();
+  int extra = index - int(list.size());
+  for (size_t i = 0; i < count; ++i)
+    if (!FindCarSpec(table[i].name) && extra-- == 0) spec.name = table[i].name;
+  return spec;
+}
+
 // A world with nothing but a flat ground, 4 km across, and one car at the middle.
 struct LabWorld {
   World world;
@@ -31,9 +45,10 @@ struct LabWorld {
     Object& ground = world.CreateObject("Ground");
     ground.transform().localPosition = {0, -0.5f, 0};
     ground.AddComponent<BoxCollider>().size = {4000, 1, 4000};
-    std::vector<Object*> cars = BuildCarTemplates(world);
-    index = std::clamp(index, 0, int(cars.size()) - 1);
-    Object& o = world.Instantiate(*cars[size_t(index)], {0, 0.3f, -1500}, Quat::Identity());
+    CarSpec spec = LabSpec(index);
+    Object* tpl = world.FindPrefab(spec.name);
+    if (!tpl) tpl = &BuildCarTemplate(world, spec);
+    Object& o = world.Instantiate(*tpl, {0, 0.3f, -1500}, Quat::Identity());
     car = o.GetComponent<CarController>();
     if (setUp) setUp(*car);
     Frames(30);  // settled on its springs
@@ -78,17 +93,22 @@ float FrontSlideInTurn(const CarController& car, int turn) {
   return -float(turn) * std::atan2(Dot(Cross(h, v), up), Dot(h, v)) * kRad2Deg;
 }
 
-float Env(const char* name, float def) {
-  const char* v = std::getenv(name);
-  return v ? float(std::atof(v)) : def;
-}
-const float kTarget = Env("LAB_TARGET", 42), kSteerP = Env("LAB_SP", 0.5f), kSteerD = Env("LAB_SD", 0.08f),
-            kGasBase = Env("LAB_GB", 0.6f), kGasP = Env("LAB_GP", 0.03f), kGasD = Env("LAB_GD", 0.006f);
+// The analogue player's gains: its target slide, steering on the slide's error and
+// swing, and the gas it feathers.
+constexpr float kTarget = 42, kSteerP = 0.6f, kSteerD = 0.3f, kGasBase = 0.6f, kGasP = 0.03f, kGasD = 0.006f;
+// A practised thumb on a stick: 50 ms from seeing the slide to moving it.
+constexpr int kAnalogueLag = 3;
 
 }  // namespace
 
-int LabCarCount() { return int(CarSpecs().size()); }
-std::string LabCarName(int car) { return CarSpecs()[size_t(std::clamp(car, 0, LabCarCount() - 1))].name; }
+int LabCarCount() {
+  size_t count = 0;
+  const CarHandling* table = CarHandlingTable(count);
+  int n = int(CarSpecs().size());
+  for (size_t i = 0; i < count; ++i) n += FindCarSpec(table[i].name) ? 0 : 1;
+  return n;
+}
+std::string LabCarName(int car) { return LabSpec(std::clamp(car, 0, LabCarCount() - 1)).name; }
 
 LabResult RunLabDrive(const LabDrive& d) {
   LabResult r;
@@ -130,10 +150,10 @@ LabResult RunLabDrive(const LabDrive& d) {
         lab.Buttons(steer);
         lab.in().SetHeld(Control::Gas, a <= 60);
       } else {
-        // Analogue: 100 ms late. It points the front wheels along the front axle's
+        // Analogue, kAnalogueLag frames late. It points the front wheels along the front axle's
         // travel, steers a little more into the turn when the slide is short of its
         // target and less past it, and feathers the gas the same way.
-        const int lagA = 6;
+        const int lagA = kAnalogueLag;
         size_t i0 = size_t(std::max(0, int(seen.size()) - 1 - lagA));
         size_t i1 = size_t(std::max(0, int(seen.size()) - 1 - lagA - 3));
         float a = seen[i0];
@@ -156,6 +176,7 @@ LabResult RunLabDrive(const LabDrive& d) {
     lab.Frames(1);
     float kmh = car.speed();
     float angle = car.DriftAngle();
+    if (d.trace) d.trace(f, car);
     if (kmh >= 40) r.maxAngle = std::max(r.maxAngle, angle);
     if (angle > 100 && kmh > 10) {
       r.spun = true;

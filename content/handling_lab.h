@@ -26,6 +26,8 @@ struct LabDrive {
   float window = 10;  // seconds measured from the entry
   // Applied to the spawned car before it moves (assist settings and the like).
   std::function<void(CarController&)> setUp;
+  // Called after every frame of the window (for looking at a run).
+  std::function<void(int frame, const CarController&)> trace;
 };
 
 struct LabResult {
@@ -50,7 +52,7 @@ struct LabStraight {
 };
 LabStraight RunLabStraight(int car, const std::function<void(CarController&)>& setUp = {});
 
-// Number of cars the lab knows (the car list).
+// Number of cars the lab knows: the car list, then cars with handling not yet in it.
 int LabCarCount();
 std::string LabCarName(int car);
 

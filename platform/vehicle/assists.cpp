@@ -58,7 +58,12 @@ float AssistYawAcceleration(const AssistSettings& a, const AssistTuning& t, cons
     float err = absb < t.bandLow ? t.bandLow - absb : (absb > t.bandHigh ? t.bandHigh - absb : 0.0f);
     if (s.handbrake) err = std::max(err, 0.0f);  // a pulled handbrake may swing further
     float ramp = std::clamp((absb - 10.0f) / 8.0f, 0.0f, 1.0f);
-    acc += a.stabiliser * ramp * (t.stabiliserGain * err * kDeg2Rad - t.stabiliserDamping * swing);
+    // Firmer the further out, so the tyres cannot hold the slide just outside the band.
+    // A slide that the tyres hold outside the band for a while gets a growing push.
+    float firm = 1.0f + std::fabs(err) / 2.0f;
+    acc += a.stabiliser * ramp *
+           (t.stabiliserGain * firm * err * kDeg2Rad + t.stabiliserPersistence * s.outside * kDeg2Rad -
+            t.stabiliserDamping * swing);
   }
   if (a.yawDamping > 0 && swing > 0) {
     float near = std::clamp((absb - (t.spinAngle - 25.0f)) / 25.0f, 0.0f, 1.0f);
@@ -67,9 +72,21 @@ float AssistYawAcceleration(const AssistSettings& a, const AssistTuning& t, cons
   return grow * acc;
 }
 
+float TrackOutsideBand(float outside, const AssistTuning& t, const SlideState& s, float dt) {
+  float absb = std::fabs(s.beta);
+  bool holding = Acts(t, s) && absb > 10.0f && (s.throttle > 0.3f || absb > t.bandHigh);
+  float err = absb < t.bandLow ? t.bandLow - absb : (absb > t.bandHigh ? t.bandHigh - absb : 0.0f);
+  if (!holding) err = 0;
+  outside += err * dt;
+  outside *= 1.0f / (1.0f + 1.5f * dt);  // forgets in a second or so
+  return std::clamp(outside, -15.0f, 15.0f);
+}
+
 float AssistCounterSteer(const AssistSettings& a, const AssistTuning& t, const SlideState& s) {
   if (!Acts(t, s) || a.counterSteer <= 0) return 0;
-  return a.counterSteer * s.beta;
+  // Past the band the wheels turn further still, so the front stops pushing the nose in.
+  float past = std::max(0.0f, std::fabs(s.beta) - t.bandHigh);
+  return a.counterSteer * (s.beta + (s.beta < 0 ? -past : past));
 }
 
 }  // namespace tolvan

@@ -17,14 +17,15 @@ struct AssistSettings {
 
 // How a car's assists act; each car carries its own.
 struct AssistTuning {
-  float bandLow = 32;  // degrees: the stabiliser's target band
-  float bandHigh = 50;
-  float spinAngle = 62;            // degrees: yaw damping is full from here
-  float stabiliserGain = 9;        // rad/s² of yaw per radian out of the band, at full strength
-  float stabiliserDamping = 3.5f;  // rad/s² per rad/s of the slide's swing
-  float yawDampingGain = 7;        // rad/s² per rad/s of swing past the spin limit
-  float counterSteerScale = 1;     // times the preset's counter-steer share
-  float minSpeed = 25;             // km/h below which nothing acts
+  float bandLow = 36;  // degrees: the stabiliser's target band
+  float bandHigh = 46;
+  float spinAngle = 62;              // degrees: yaw damping is full from here
+  float stabiliserGain = 18;         // rad/s² of yaw per radian out of the band, at full strength
+  float stabiliserDamping = 3.5f;    // rad/s² per rad/s of the slide's swing
+  float stabiliserPersistence = 12;  // rad/s² per radian-second held outside the band
+  float yawDampingGain = 7;          // rad/s² per rad/s of swing past the spin limit
+  float counterSteerScale = 1;       // times the preset's counter-steer share
+  float minSpeed = 25;               // km/h below which nothing acts
 };
 
 AssistSettings AssistsFor(AssistPreset preset, const AssistTuning& tuning = {});
@@ -41,7 +42,12 @@ struct SlideState {
   bool handbrake = false;
   bool forward = true;   // rolling forwards
   bool grounded = true;  // some wheel on the ground
+  float outside = 0;     // degree-seconds the slide has spent outside the band lately
 };
+
+// Keeps `outside` up to date for one step: grows with the slide's distance from the band
+// while the stabiliser holds it, fades otherwise.
+float TrackOutsideBand(float outside, const AssistTuning& t, const SlideState& s, float dt);
 
 // Yaw acceleration in rad/s² about the car's up axis (positive turns the nose right)
 // that the yaw damping and the stabiliser ask for; times the yaw inertia it is a torque.

@@ -118,7 +118,7 @@ class CarController : public Component {
 
   detail::Fresh<CarInputs> applied_;
   detail::Fresh<int> gear_;
-  detail::Fresh<float> rpm_, shiftTimer_, lastCrash_, lastBeta_, betaRate_;
+  detail::Fresh<float> rpm_, shiftTimer_, lastCrash_, lastBeta_, betaRate_, outside_;
   detail::Fresh<bool> nitroOn_;
   detail::Fresh<int> crashes_;
   detail::Fresh<bool> loggedNoWheels_;

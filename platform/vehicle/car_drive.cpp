@@ -150,6 +150,7 @@ void CarController::ApplyAssists(Rigidbody& body, float dt) {
   betaRate_.v += (raw - betaRate_.v) * 0.5f;
   const CarInputs& in = applied_.v;
   SlideState s{beta, betaRate_.v, speed(), in.throttle, in.handbrake, forwardSpeed() > 0, Grounded()};
+  s.outside = outside_.v = TrackOutsideBand(outside_.v, assistTuning, s, dt);
   float acc = AssistYawAcceleration(assists, assistTuning, s);
   if (acc == 0) return;
   // A torque about the car's up axis, sized by the body's yaw inertia.
