@@ -32,11 +32,13 @@ std::string DefaultDataDir() {
   else
     base = fs::current_path();
   fs::path dir = base / "tolvan-racer";
-  std::error_code ec;
-  fs::create_directories(base, ec);
-  // The profile is the player's alone, whatever the umask; a failure is reported when
-  // the store opens.
-  if (mkdir(dir.c_str(), 0700) == 0) chmod(dir.c_str(), 0700);
+  // Every folder made here is the player's alone, whatever the umask; a failure is
+  // reported when the store opens.
+  fs::path made;
+  for (const fs::path& part : dir) {
+    made /= part;
+    if (mkdir(made.c_str(), 0700) == 0) chmod(made.c_str(), 0700);
+  }
   return dir.string();
 }
 

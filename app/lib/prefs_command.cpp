@@ -22,6 +22,11 @@ int Usage(std::ostream& err, const std::string& why) {
   return kFailed;
 }
 
+int Refuse(std::ostream& err, const std::string& why) {
+  err << "prefs: " << why << "\n";
+  return kFailed;
+}
+
 std::string Format(const PrefValue& v) {
   if (const auto* i = std::get_if<int32_t>(&v)) return std::to_string(*i);
   if (const auto* s = std::get_if<std::string>(&v)) return *s;
@@ -117,9 +122,9 @@ int RunPrefsCommand(const std::string& dataDir, const std::vector<std::string>& 
   std::optional<PrefValue> value;
   if (verb == "set") {
     std::string why;
-    if (!(key = KeyFor(rest[0], why))) return Usage(err, why);
+    if (!(key = KeyFor(rest[0], why))) return Refuse(err, why);
     if (!(value = ParseKeyValue(key->type(), rest[1], why)))
-      return Usage(err, "'" + rest[0] + "' holds " + KeyTypeName(key->type()) + ": " + why + "; nothing was written");
+      return Refuse(err, "'" + rest[0] + "' holds " + KeyTypeName(key->type()) + ": " + why + "; nothing was written");
   }
 
   // Reading an empty folder shows an empty profile and leaves no files behind.

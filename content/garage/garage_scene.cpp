@@ -4,6 +4,7 @@
 #include "content/ui_kit.h"
 #include "flow/load_scene.h"
 #include "flow/shared_object.h"
+#include "platform/runtime/pointer.h"
 #include "profile/player_inventory.h"
 
 namespace tolvan {
@@ -39,7 +40,9 @@ void BuildGarageScene(World& w, Scene&) {
   ObjectRef screen(loading);
   MakeButton(
       w, "BackButton", bg.object(), AnchoredAt({0, 1}, 260, 90, 40, -40), "BACK",
-      [screen] { ShowLoadingScreen(screen.get(), "MainMenu"); }, palette::kMuted);
+      [screen] { ShowLoadingScreen(screen.get(), "MainMenu"); }, palette::kMuted)
+      .object()
+      .AddComponent<BackKeyControl>();  // Esc goes back to the menu
   // Free drive, or the first drift level, on the drift track.
   World* wp = &w;
   MakeButton(w, "PlayButton", bg.object(), Centered(520, 130, 0, 40), "FREE DRIVE", [wp, screen] {

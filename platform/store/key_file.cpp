@@ -127,8 +127,6 @@ bool CreateKey(const std::string& dir, const std::string& path, std::string& err
   return true;
 }
 
-void RemoveStrayKeyFiles(const std::string& dir) { RemoveStrayTempFiles(dir, kKeyFileName); }
-
 }  // namespace
 
 KeyMaterial::~KeyMaterial() { OPENSSL_cleanse(bytes_.data(), bytes_.size()); }
@@ -146,7 +144,7 @@ KeyFileState LoadKey(const std::string& dir, KeyMaterial& out, std::string& erro
 
 bool CreateAndLoadKey(const std::string& dir, KeyMaterial& out, std::string& error) {
   std::string path = dir + "/" + kKeyFileName;
-  RemoveStrayKeyFiles(dir);
+  RemoveStrayTempFiles(dir, kKeyFileName);
   bool lostRace = false;
   if (!CreateKey(dir, path, error, lostRace) && !lostRace) return false;
   if (ReadKey(path, out, error, nullptr) == ReadResult::kOk) return true;

@@ -18,6 +18,7 @@ namespace {
 constexpr const char* kTypeInt = "int";
 constexpr const char* kTypeFloat = "float";
 constexpr const char* kTypeText = "text";
+constexpr int kCheckLimit = 20;  // findings the integrity check reports at most
 
 // Resets a cached statement however the call leaves, so the next use starts clean.
 struct StmtUse {
@@ -44,16 +45,19 @@ StoreFault FaultOf(sqlite3* db, const std::string& dir) {
     return StoreFault::kDiskFull;
   if (primary == SQLITE_READONLY) return StoreFault::kReadOnly;
   if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return StoreFault::kDamaged;
-  if (primary == SQLITE_CANTOPEN || primary == SQLITE_PERM || primary == SQLITE_AUTH) return StoreFault::kFolder;
-  return StoreFault::kDamaged;
+  // Anything else (locked by another program, an I/O error) says nothing about the file's
+  // content: never a reason to move it aside.
+  return StoreFault::kFolder;
 }
 
 // Reads every page and index of the file without writing to it, so a damaged file is
 // refused before anything (even the journal mode) is changed in it. `problems` counts
-// what the check found; `first` is the first finding in words.
+// what the check found in the file (0 when it could not run); `first` is the first
+// finding, or why the check could not run, in words.
 bool CheckIntact(sqlite3* db, std::string& first, int& problems) {
   sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db, "PRAGMA quick_check(20)", -1, &s, nullptr) != SQLITE_OK) {
+  const std::string sql = "PRAGMA quick_check(" + std::to_string(kCheckLimit) + ")";
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
     first = sqlite3_errmsg(db);
     return false;
   }
@@ -61,18 +65,26 @@ bool CheckIntact(sqlite3* db, std::string& first, int& problems) {
   int rc;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     const unsigned char* t = sqlite3_column_text(s, 0);
-    std::string line = t ? reinterpret_cast<const char*>(t) : "";
-    if (line == "ok") continue;
-    // With heavy damage the check opens with a heading line; the findings follow it.
-    if (line.rfind("*** in database", 0) == 0) continue;
-    if (problems++ == 0) first = line;
+    std::string row = t ? reinterpret_cast<const char*>(t) : "";
+    if (row == "ok") continue;
+    // A row may hold several findings, one a line, under a heading line of its own.
+    size_t at = 0;
+    while (at <= row.size()) {
+      size_t end = std::min(row.find('\n', at), row.size());
+      std::string line = row.substr(at, end - at);
+      at = end + 1;
+      if (line.empty() || line.rfind("*** in database", 0) == 0) continue;
+      if (problems++ == 0) first = line;
+    }
+    if (problems == 0) {
+      problems = 1;
+      first = row;
+    }
   }
-  if (rc != SQLITE_DONE) {
-    first = sqlite3_errmsg(db);
-    problems = std::max(problems, 1);
-  }
+  bool ran = rc == SQLITE_DONE;
+  if (!ran && problems == 0) first = sqlite3_errmsg(db);
   sqlite3_finalize(s);
-  return problems == 0;
+  return ran && problems == 0;
 }
 
 std::string UriEscaped(const std::string& path) {
@@ -120,10 +132,10 @@ Layout CheckLayout(sqlite3* db, std::string& what) {
   if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", -1, &s, nullptr) ==
       SQLITE_OK) {
     while (sqlite3_step(s) == SQLITE_ROW)
-      columns += std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) + ",";
+      columns += (columns.empty() ? "" : ", ") + std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
     sqlite3_finalize(s);
   }
-  if (columns != "key,type,value,") {
+  if (columns != "key, type, value") {
     what = "its prefs table has the columns (" + columns + ")";
     return Layout::kForeign;
   }
@@ -194,14 +206,16 @@ std::shared_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& dir, std::stri
     return nullptr;
   }
   std::string path = dir + "/" + kFileName;
-  if (lstat(path.c_str(), &st) != 0) {
+  if (stat(path.c_str(), &st) != 0) {
     if (!writing) {
       error = "no store in '" + dir + "'";
       return nullptr;
     }
     if (!CreateStoreFile(dir, path, error, fault)) return nullptr;
   } else if ((fault = CheckStoreHeader(path, error)) != StoreFault::kNone) {
-    return nullptr;
+    // A store that cannot be written can still be read.
+    if (writing || fault != StoreFault::kReadOnly) return nullptr;
+    error.clear();
   }
   if (writing) TightenStoreModes(path);
 
@@ -231,14 +245,18 @@ std::shared_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& dir, std::stri
     int problems = 0;
     if (CheckIntact(db, why, problems)) break;
     fault = FaultOf(db, dir);
-    if (!writing && !immutable && fault == StoreFault::kDiskFull && lstat((path + "-wal").c_str(), &st) != 0) {
+    bool walEmpty = lstat((path + "-wal").c_str(), &st) != 0 || st.st_size == 0;
+    if (!writing && !immutable && fault == StoreFault::kDiskFull && walEmpty) {
       immutable = true;
       continue;
     }
     if (fault == StoreFault::kDiskFull) return fail("");
+    if (problems == 0 && fault != StoreFault::kDamaged) return fail("cannot read store '" + path + "': ");
     fault = StoreFault::kDamaged;
-    error = "store '" + path + "' is damaged: " + why +
-            (problems > 1 ? " (and " + std::to_string(problems - 1) + " more problems)" : "");
+    error = "store '" + path + "' is damaged: " + why;
+    if (problems > 1)
+      error += " (" + std::string(problems >= kCheckLimit ? "at least " : "") + std::to_string(problems) +
+               " problems found)";
     return nullptr;
   }
   Layout layout = CheckLayout(p->db_, why);

@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "platform/store/prefs_listing.h"
+#include "platform/store/store_file.h"
 
 namespace tolvan {
 namespace {
@@ -27,6 +28,11 @@ std::shared_ptr<Store> Store::Open(const std::string& dir, std::string& error, S
   // key file is made beside it.
   auto prefs = SqlitePrefs::Open(dir, error, sink, access, &fault);
   if (!prefs) return nullptr;
+  // Leftovers of a run killed while making its key file or its store.
+  if (access == StoreAccess::kReadWrite) {
+    RemoveStrayTempFiles(dir, kKeyFileName);
+    RemoveStrayTempFiles(dir, SqlitePrefs::kFileName);
+  }
   fault = StoreFault::kKeyFile;
   auto store = std::make_shared<Store>();
   size_t enciphered = 0;

@@ -21,10 +21,10 @@ constexpr const char* kSideFiles[] = {"-wal", "-shm", "-journal"};
 }  // namespace
 
 StoreFault CheckStoreHeader(const std::string& path, std::string& error) {
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     error = "cannot read store '" + path + "': " + std::strerror(errno);
-    return errno == ELOOP ? StoreFault::kForeign : StoreFault::kFolder;
+    return StoreFault::kFolder;
   }
   struct stat st {};
   unsigned char h[kHeaderSize];
@@ -49,12 +49,14 @@ StoreFault CheckStoreHeader(const std::string& path, std::string& error) {
   }
   // Bytes 18 and 19: the format versions needed to write and to read the file (1 rollback
   // journal, 2 WAL). SQLite opens a file with a higher write version read-only.
-  if (h[19] < 1 || h[19] > 2 || h[18] < 1) {
+  if (h[19] < 1 || h[19] > 2) {
     error = "store '" + path + "' is damaged: its header names an unknown file format";
     return StoreFault::kDamaged;
   }
-  if (h[18] > 2) {
-    error = "store '" + path + "' cannot be written: its header asks for a newer file format";
+  if (h[18] < 1 || h[18] > 2) {
+    error = "store '" + path +
+            "' cannot be written: its header names a file format this build cannot write (byte 18 is " +
+            std::to_string(h[18]) + "); it was left untouched";
     return StoreFault::kReadOnly;
   }
   return StoreFault::kNone;

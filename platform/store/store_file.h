@@ -8,9 +8,8 @@
 
 namespace tolvan {
 
-// Reads the first 100 bytes of an existing store file without following links or
-// blocking. kNone when the header is one this build can read and write; otherwise the
-// fault and a message that names `path`.
+// Reads the first 100 bytes of an existing store file without blocking on a FIFO. kNone when the header is one this
+// build can read and write; otherwise the fault and a message that names `path`.
 StoreFault CheckStoreHeader(const std::string& path, std::string& error);
 
 // Builds an empty store under a temporary name in `dir` and links it to `path`, so a

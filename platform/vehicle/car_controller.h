@@ -1,9 +1,9 @@
 #pragma once
 // The car: engine, automatic gearbox, drivetrain, brakes, steering, nitro and the
 // driving assists on top of the chassis Rigidbody and its WheelColliders; slides come
-// from the tyres (wheel_collider.h). It reads the player's
-// controls (World input and the pedal buttons) while it is the player's car and may
-// be controlled, or an Autopilot's, or inputs set by code.
+// from the tyres (wheel_collider.h). It reads the player's controls (the World's input
+// state, set by keys, pads, on-screen buttons and the script) while it is the player's
+// car and may be controlled, or an Autopilot's, or inputs set by code.
 #include <functional>
 #include <string>
 #include <vector>
@@ -95,6 +95,7 @@ class CarController : public Component {
   Rigidbody* rigidbody() const;
   int crashCount() const { return crashes_.v; }
   float lastCrashSpeed() const { return lastCrash_.v; }
+  const std::string& lastCrashOther() const { return lastCrashOther_.v; }  // name of the object last hit
   // Puts the car at a pose, still, wheels at rest.
   void Teleport(Vec3 position, Quat rotation);
 
@@ -119,6 +120,7 @@ class CarController : public Component {
   detail::Fresh<CarInputs> applied_;
   detail::Fresh<int> gear_;
   detail::Fresh<float> rpm_, shiftTimer_, lastCrash_, lastBeta_, betaRate_, outside_;
+  detail::Fresh<std::string> lastCrashOther_;
   detail::Fresh<bool> nitroOn_;
   detail::Fresh<int> crashes_;
   detail::Fresh<bool> loggedNoWheels_;
