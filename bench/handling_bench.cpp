@@ -11,12 +11,8 @@
 #include "content/demo_run.h"
 #include "content/handling_lab.h"
 #include "platform/runtime/world.h"
-#include "platform/vehicle/car_controller.h"
-
-#if __has_include("platform/vehicle/assists.h")
 #include "platform/vehicle/assists.h"
-#define LAB_HAS_ASSISTS 1
-#endif
+#include "platform/vehicle/car_controller.h"
 
 namespace tolvan {
 namespace {
@@ -28,7 +24,6 @@ struct Variant {
   SetUp setUp;
 };
 
-#ifdef LAB_HAS_ASSISTS
 SetUp Preset(AssistPreset p) {
   return [p](CarController& c) { c.assists = AssistsFor(p, c.assistTuning); };
 }
@@ -48,21 +43,6 @@ std::vector<Variant> ButtonVariants() {
 }
 SetUp AssistsOff() { return Preset(AssistPreset::Off); }
 SetUp DefaultAssist() { return Preset(AssistPreset::Strong); }
-#else
-// The slide controller that writes the yaw rate, off.
-SetUp AssistsOff() {
-  return [](CarController& c) {
-    c.drift.sustainGain = 0;
-    c.drift.sustainDamping = 0;
-    c.drift.recoverGain = 0;
-    c.drift.maxYawRate = 1e9f;
-  };
-}
-SetUp DefaultAssist() { return {}; }
-std::vector<Variant> ButtonVariants() {
-  return {{"default (yaw controller)", {}}, {"yaw controller off", AssistsOff()}};
-}
-#endif
 
 const float kEntries[] = {60, 80, 100, 120, 140};
 
@@ -178,11 +158,7 @@ void Run(int attempts, const std::string& only) {
       w.log().SetSink([](const std::string&) {});
       DemoOptions o;
       o.carIndex = c;
-#ifdef LAB_HAS_ASSISTS
       o.digital = digital == 1;
-#else
-      if (digital) continue;
-#endif
       DemoResult r = RunDemoLap(w, o);
       std::printf("%-10s %-9s %s %6.1f %6.1f %5.1f %3d\n", LabCarName(c).c_str(), digital ? "buttons" : "analogue",
                   r.completed ? "lap" : "DNF", r.lapTime, r.driftSeconds, r.longestDrift, r.crashes);

@@ -96,6 +96,8 @@ float FrontSlideInTurn(const CarController& car, int turn) {
 // The analogue player's gains: its target slide, steering on the slide's error and
 // swing, and the gas it feathers.
 constexpr float kTarget = 42, kSteerP = 0.6f, kSteerD = 0.3f, kGasBase = 0.6f, kGasP = 0.03f, kGasD = 0.006f;
+// The wheel angle the player takes a full stick to be, in degrees.
+constexpr float kFullLock = 42;
 // A practised thumb on a stick: 50 ms from seeing the slide to moving it.
 constexpr int kAnalogueLag = 3;
 
@@ -167,7 +169,7 @@ LabResult RunLabDrive(const LabDrive& d) {
         } else {
           float err = kTarget - a;
           float wheel = -front + kSteerP * err - kSteerD * rate;  // degrees into the turn
-          lab.in().steerAxis = float(turn) * std::clamp(wheel / car.counterSteerLock, -1.0f, 1.0f);
+          lab.in().steerAxis = float(turn) * std::clamp(wheel / kFullLock, -1.0f, 1.0f);
           float throttle = std::clamp(kGasBase + kGasP * err - kGasD * rate, 0.0f, 1.0f);
           lab.in().SetHeld(Control::Gas, float(f % 6) < throttle * 6.0f);
         }
