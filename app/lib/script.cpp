@@ -185,7 +185,7 @@ bool LoadScriptFile(const std::string& file, std::vector<ScriptCommand>& out, st
     text.append(buf, static_cast<size_t>(n));
     if (text.size() > kMaxScriptBytes) {
       ::close(fd);
-      return refuse("larger than " + std::to_string(kMaxScriptBytes / 1024) + " KiB");
+      return refuse("larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB");
     }
   }
   ::close(fd);
