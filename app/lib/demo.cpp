@@ -58,8 +58,10 @@ int RunDemo(World& w, std::ostream& out) {
   if (!RunUntil(w, 15, [&] { return ActiveSceneIs(w, "MainMenu"); })) return fail("the main menu never came");
   if (!Tap(w, "PlayButton") || !RunUntil(w, 10, [&] { return ActiveSceneIs(w, "Garage"); }))
     return fail("could not reach the garage");
-  if (!Tap(w, "LevelButton") || !RunUntil(w, 20, [&] { return ActiveSceneIs(w, "DriftTrack"); }))
-    return fail("could not reach the drift level");
+  // The garage's television: the drift levels channel, level 1, play.
+  for (const char* control : {"PlayButton", "NextChannel", "Level1", "TVPlay"})
+    if (!Tap(w, control)) return fail(std::string("could not press ") + control + " in the garage");
+  if (!RunUntil(w, 20, [&] { return ActiveSceneIs(w, "DriftTrack"); })) return fail("could not reach the drift level");
 
   w.input().autopilot = true;
   ScoreManager* score = nullptr;

@@ -31,8 +31,8 @@ constexpr Kind G = Kind::Gate;
 // right), C3 149-175 (r35, left), C4 176-202 (r35, right), C5 210-256 (r60, right),
 // C6 300-330 (r40, right); the straights between them, the long one from 0 to 54.
 // Zones sit a third and two thirds into a corner, where a drift is well under way.
-// Drift checkpoints go where a slide is all but certain at pace (mid C1, C2, late C3
-// and C6) and never in the corner a level starts in; the S-bend and C5 get gates.
+// Drift checkpoints go where a slide is well under way at pace (early C1, C2, mid C5,
+// early C6) and never in the corner a level starts in; the S-bend gets gates.
 const std::vector<int> kAllZones = {66, 82, 121, 157, 168, 184, 195, 222, 244, 309, 322};
 
 }  // namespace
@@ -41,28 +41,28 @@ const std::vector<LevelPlan>& DriftLevelPlans() {
   static const std::vector<LevelPlan> plans = [] {
     std::vector<LevelPlan> v(10);
     // 0: learn the gates and one drift checkpoint; no score to reach.
-    v[0].checkpoints = {{25, G}, {74, D}, {103, G}};
+    v[0].checkpoints = {{25, G}, {64, D}, {103, G}};
     v[0].coins = {34, 40, 46};
     v[0].slowMo = {66, 82};
     v[0].finish = 141;
     v[0].reward = 500;
     v[0].mission = {"Pass the gates and drift through the marked corner.", "اعبر البوابات وانجرف في المنعطف المحدد."};
     // 1: a whole lap of drifting for 25,000 points.
-    v[1].checkpoints = {{74, D}, {141, G}, {189, G}, {270, G}, {315, D}};
+    v[1].checkpoints = {{64, D}, {141, G}, {189, G}, {236, D}, {310, D}};
     v[1].slowMo = kAllZones;
     v[1].finish = 50;
     v[1].flag = FinishFlag::lvl2;
     v[1].reward = 750;
     v[1].mission = {"Drift a full lap and bank 25,000 points.", "انجرف لفة كاملة واجمع 25,000 نقطة."};
     // 2: 50,000 points, more corners to take sideways.
-    v[2].checkpoints = {{103, G}, {124, D}, {162, G}, {233, G}, {270, G}, {315, D}};
+    v[2].checkpoints = {{103, G}, {120, D}, {162, G}, {236, D}, {270, G}, {310, D}};
     v[2].slowMo = kAllZones;
     v[2].finish = 50;
     v[2].flag = FinishFlag::lvl3;
     v[2].reward = 1000;
     v[2].mission = {"Bank 50,000 drift points before the finish.", "اجمع 50,000 نقطة انجراف قبل خط النهاية."};
     // 3: mind the hard blocks; collect the coins to open the finish gate.
-    v[3].checkpoints = {{124, D}, {141, G}, {168, D}, {206, G}, {233, G}};
+    v[3].checkpoints = {{120, D}, {141, G}, {168, G}, {206, G}, {236, D}};
     v[3].coins = {262, 270, 278};
     v[3].slowMo = {121, 157, 168, 222, 244};
     v[3].hardBlocks = {92, 133, 203};
@@ -70,28 +70,28 @@ const std::vector<LevelPlan>& DriftLevelPlans() {
     v[3].reward = 1250;
     v[3].mission = {"Avoid the concrete blocks and reach the finish.", "تجنب الكتل الخرسانية وصل إلى خط النهاية."};
     // 4: a near lap of drift checkpoints.
-    v[4].checkpoints = {{162, G}, {189, G}, {233, G}, {270, G}, {315, D}, {20, G}, {74, D}};
+    v[4].checkpoints = {{162, G}, {189, G}, {236, D}, {270, G}, {310, D}, {20, G}, {64, D}};
     v[4].slowMo = kAllZones;
     v[4].hardBlocks = {176, 256};
     v[4].finish = 103;
     v[4].reward = 1500;
     v[4].mission = {"Take every drift checkpoint sideways.", "اعبر كل نقاط الانجراف وأنت تنجرف."};
     // 5: walls hurt from here on; 85,000 points.
-    v[5].checkpoints = {{189, G}, {233, G}, {315, D}, {74, D}, {124, D}, {168, D}, {233, G}, {315, D}};
+    v[5].checkpoints = {{189, G}, {236, D}, {310, D}, {64, D}, {120, D}, {168, G}, {236, D}, {310, D}};
     v[5].slowMo = kAllZones;
     v[5].finish = 50;
     v[5].flag = FinishFlag::Lvl6;
     v[5].reward = 2000;
     v[5].mission = {"Walls damage your car now. Bank 85,000 points.", "الجدران تضر سيارتك الآن. اجمع 85,000 نقطة."};
     // 6: 100,000 points with the walls hurting.
-    v[6].checkpoints = {{233, G}, {315, D}, {74, D}, {124, D}, {233, G}, {315, D}, {74, D}};
+    v[6].checkpoints = {{236, D}, {310, D}, {64, D}, {120, D}, {236, D}, {310, D}, {64, D}};
     v[6].slowMo = kAllZones;
     v[6].finish = 141;
     v[6].flag = FinishFlag::Lvl7;
     v[6].reward = 2500;
     v[6].mission = {"Bank 100,000 points without wrecking.", "اجمع 100,000 نقطة دون أن تتحطم."};
     // 7: a coin run round the whole course.
-    v[7].checkpoints = {{270, G}, {315, D}, {20, G}, {74, D}, {103, G}};
+    v[7].checkpoints = {{270, G}, {310, D}, {20, G}, {64, G}, {103, G}};
     v[7].coins = {262, 280, 296, 10, 30, 45, 98, 108};
     v[7].slowMo = kAllZones;
     v[7].hardBlocks = {297, 92};
@@ -99,15 +99,15 @@ const std::vector<LevelPlan>& DriftLevelPlans() {
     v[7].reward = 3000;
     v[7].mission = {"Collect the coins and cross the finish.", "اجمع العملات واعبر خط النهاية."};
     // 8: 115,000 points, walls hurting.
-    v[8].checkpoints = {{315, D}, {74, D}, {124, D}, {189, G}, {233, G}, {315, D}, {74, D}, {168, D}};
+    v[8].checkpoints = {{310, D}, {64, G}, {120, D}, {189, G}, {236, D}, {310, D}, {64, G}, {162, G}};
     v[8].slowMo = kAllZones;
     v[8].finish = 270;
     v[8].flag = FinishFlag::Lvl9;
     v[8].reward = 4000;
     v[8].mission = {"Bank 115,000 points. Keep the car in one piece.", "اجمع 115,000 نقطة وحافظ على سيارتك."};
     // 9: the final: 175,000 points over three laps.
-    v[9].checkpoints = {{20, G},  {74, D},  {124, D}, {233, G}, {315, D}, {74, D},
-                        {124, D}, {233, G}, {315, D}, {74, D},  {124, D}, {233, G}};
+    v[9].checkpoints = {{20, G},  {64, D},  {120, D}, {236, D}, {310, D}, {64, D},
+                        {120, D}, {236, D}, {310, D}, {64, D},  {120, D}, {236, D}};
     v[9].slowMo = kAllZones;
     v[9].finish = 290;
     v[9].flag = FinishFlag::Lvl10;

@@ -54,7 +54,9 @@ class RunScript : public ::testing::Test {
   fs::path dir;
 };
 
-constexpr const char* kToFreeDrive = "wait 7\ntap PlayButton\nwait 1\ntap PlayButton\nwait 5\n";
+// Menu, garage, the television's free-ride channel: the drift track.
+constexpr const char* kIntoGarageTv = "wait 7\ntap PlayButton\nwait 1\ntap PlayButton\nwait 1.2\n";
+const std::string kToFreeDrive = std::string(kIntoGarageTv) + "tap FreeRide_DriftTrack\ntap TVPlay\nwait 5\n";
 
 TEST_F(RunScript, AWreckADeclinedSecondChanceAndTheResultsPaidIntoTheProfile) {
   std::string s = kToFreeDrive;
@@ -102,9 +104,9 @@ TEST_F(RunScript, PauseFreezesTheGameAndItsTimedCalls) {
 
 TEST_F(RunScript, TheAutopilotPlaysAllTenLevelsInARow) {
   // From the garage into level 1; each level's dialog leads on to the next.
-  std::string s = "wait 7\ntap PlayButton\nwait 1\ntap LevelButton\nwait 3\nautopilot on\n";
-  // Seconds each level is given: about twice what the autopilot needs.
-  const int waits[] = {150, 300, 450, 550, 200, 700, 600, 200, 700, 800};
+  std::string s = std::string(kIntoGarageTv) + "tap NextChannel\ntap Level1\ntap TVPlay\nwait 3\nautopilot on\n";
+  // Real seconds each level is given: half as much again as the autopilot needs, and a minute.
+  const int waits[] = {100, 400, 360, 240, 370, 450, 540, 480, 1100, 580};
   for (int level = 0; level < 10; ++level) {
     s += "wait " + std::to_string(waits[level]) + "\ndump\n";
     if (level < 9) s += "tap Nextlevel\nwait 2\n";
