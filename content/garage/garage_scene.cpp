@@ -310,6 +310,7 @@ TVSwitch& BuildTVScreen(World& w, UIManager& ui, GarageTexts& texts, Object& can
   tv.ModeNames = {GarageText("FreeRide", lang), GarageText("DriftLevels", lang)};
   for (const MapChoice& m : kMaps) tv.MapNames[m.scene] = GarageText(m.textKey, lang);
   tv.LevelWord = GarageText("Level", lang);
+  tv.Separator = GarageText("Separator", lang);
   Image& captionBg = MakePanel(w, "ChannelCaption", screen.object(), Centered(700, 140), ui::palette::kInk);
   captionBg.raycastTarget = false;
   Text& caption = MakeLabel(w, "Text", captionBg.object(), Fill(), "", 64, ui::palette::kAccent);
