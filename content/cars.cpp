@@ -1,5 +1,6 @@
 #include "content/cars.h"
 
+#include "content/car_handling.h"
 #include "flow/ffstart.h"
 #include "garage/car_attributes.h"
 #include "platform/physics/colliders.h"
@@ -161,7 +162,6 @@ Object& BuildCarTemplate(World& world, const CarSpec& spec) {
   cc.COM = &com;
   cc.topSpeed = spec.topSpeed;
   for (auto& p : cc.engine.torqueCurve) p.torque *= spec.torqueScale;
-  cc.engine.rearBias = spec.rearBias;
   struct Spot {
     const char* name;
     float x, z;
@@ -200,6 +200,7 @@ Object& BuildCarTemplate(World& world, const CarSpec& spec) {
   cc.wheelCameraPoint = &Child(world, car, "WheelCamera", {halfTrack + 0.35f, mountY + 0.05f, -0.2f});
 
   car.AddComponent<Autopilot>();
+  if (const CarHandling* h = FindCarHandling(spec.name)) ApplyCarHandling(car, spec, *h);
   AddCarSounds(car);
   DressCar(world, car, spec);
 
