@@ -95,20 +95,16 @@ void UIManager::ShowCar() {
 
 void UIManager::SwitchRightSelection() {
   int n = carHolderScript ? static_cast<int>(carHolderScript->cars.size()) : 0;
-  if (n == 0) return;
-  CurrentIndex = CurrentIndex + 1 > n - 1 ? 0 : CurrentIndex + 1;
-  if (CurrentSelectedCar) world().Destroy(*CurrentSelectedCar);
-  SetActive(SwitchFlasher, true);
-  Invoke(0.3f, [this] { SwitchFlasherReturn(); });
-  ShowCar();
-  SpecsAnimations();
-  CheckCarStatus();
+  if (n > 0) SwitchTo(CurrentIndex + 1 > n - 1 ? 0 : CurrentIndex + 1);
 }
 
 void UIManager::SwitchLeftSelection() {
   int n = carHolderScript ? static_cast<int>(carHolderScript->cars.size()) : 0;
-  if (n == 0) return;
-  CurrentIndex = CurrentIndex - 1 < 0 ? n - 1 : CurrentIndex - 1;
+  if (n > 0) SwitchTo(CurrentIndex - 1 < 0 ? n - 1 : CurrentIndex - 1);
+}
+
+void UIManager::SwitchTo(int index) {
+  CurrentIndex = index;
   if (CurrentSelectedCar) world().Destroy(*CurrentSelectedCar);
   SetActive(SwitchFlasher, true);
   Invoke(0.3f, [this] { SwitchFlasherReturn(); });

@@ -177,6 +177,7 @@ class UIManager : public Component {
 
  private:
   void ShowCar();
+  void SwitchTo(int index);
   void CheckCarStatus();
   void UpdateSpecBars(float dt);
   void SwitchFlasherReturn();
