@@ -164,7 +164,7 @@ void UIManager::CheckCarStatus() {
   if (SharedObject::Instance) SharedObject::Instance->CarIndex = CurrentIndex;
 
   if (attrs->CanCustomizeColor)
-    ApplySavedPaint(id, *attrs);
+    ApplySavedPaint(id);
   else
     SetActive(ColorPicker, false);
   ApplySavedFinish(id);

@@ -2,7 +2,7 @@
 // The garage screen's controller: one car on the stand at a time, stepped through in
 // a ring; buying it, painting it, fitting rims, tuning its wheels; the camera moves to
 // the rims, settings and television viewpoints and back. Its operations are spread
-// over the garage's files by what they do (car_selection, purchase, paint_mode,
+// over the garage's files by what they do (car_selection, garage_controls, purchase, paint_mode,
 // rims_mode, car_settings_mode, tv_moves, camera_moves).
 #include <memory>
 #include <string>
@@ -181,7 +181,7 @@ class UIManager : public Component {
   void CheckCarStatus();
   void UpdateSpecBars(float dt);
   void SwitchFlasherReturn();
-  void ApplySavedPaint(const std::string& id, CarAttributes& attrs);
+  void ApplySavedPaint(const std::string& id);
   void ApplySavedFinish(const std::string& id);
   void FitRims();
   // Removes the rims fitted so far and fits `CurrentRimIndex` on every wheel.
