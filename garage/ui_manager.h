@@ -187,6 +187,7 @@ class UIManager : public Component {
   // Removes the rims fitted so far and fits `CurrentRimIndex` on every wheel.
   void FitCurrentRim();
   void ShowSavedWheelSettings(CarAttributes& attrs);
+  void ShowRideHeight(float suspension);
   void DelayedWheelAlign();
   void DelayedRimsSettingsModeDisplayOn();
   void DelayedRimsSettingsModeDisplayOff();
