@@ -67,6 +67,8 @@ class UIManager : public Component {
 
   // ---- purchase
   Ref<Text> VideosPriceText;
+  // The car the last rewarded video was asked for (-1: none); its payout goes there.
+  int VideoRequestCar = -1;
 
   // ---- paint and finish
   std::vector<std::shared_ptr<Material>> ColorMaterials;

@@ -80,6 +80,8 @@ TEST_F(GarageTest, ANegativePriceBuysForNothingRatherThanPaying) {
 TEST_F(GarageTest, VideosCountFromTheCarsNumberAndPayTheCarTheyWereFor) {
   OpenGarage();
   ShowCar(1);
+  Tap("VideoButton");
+  EXPECT_EQ(ui().VideoRequestCar, 1) << "the request names its car";
   const int videos = attrs().VideosToUnlock;
   ASSERT_GT(videos, 1);
   EXPECT_EQ(ui().VideosPriceText->text, std::to_string(videos)) << "before the first video";
