@@ -1,4 +1,4 @@
-// The garage's start-up, the ring of cars, the show-car refresh and the spec bars.
+// The garage's start-up, the ring of cars, the show-car refresh and the stat bars.
 #include <algorithm>
 #include <cmath>
 
@@ -179,11 +179,11 @@ void UIManager::SpecsAnimations() {
 }
 
 void UIManager::Update() {
-  UpdateSpecBars(world().time().deltaTime);
+  UpdateStatBars(world().time().deltaTime);
   UpdateCameraMoves();
 }
 
-void UIManager::UpdateSpecBars(float dt) {
+void UIManager::UpdateStatBars(float dt) {
   auto gain = [](const Ref<Image>& img, float amount) {
     if (Image* i = img.get()) i->fillAmount = std::clamp(i->fillAmount + amount, 0.0f, 1.0f);
   };

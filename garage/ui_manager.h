@@ -31,7 +31,7 @@ class UIManager : public Component {
   ObjectRef CurrentSelectedCar;
   std::vector<Ref<WheelCollider>> CurrentCarWheels;
 
-  // ---- spec bars
+  // ---- stat bars
   bool StartLineFilling = false, StartBoxFilling = false;
   bool StartFillingSpeed = false, StartFillingHealth = false;
   float TargetHealthFillAmount = 0, TargetSpeedFillAmount = 0;
@@ -181,7 +181,7 @@ class UIManager : public Component {
   void ShowCar();
   void SwitchTo(int index);
   void CheckCarStatus();
-  void UpdateSpecBars(float dt);
+  void UpdateStatBars(float dt);
   void SwitchFlasherReturn();
   void ApplySavedPaint(const std::string& id);
   void ApplySavedFinish(const std::string& id);

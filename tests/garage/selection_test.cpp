@@ -1,4 +1,4 @@
-// The ring of cars, the owned/locked refresh, the spec bars and the stored switches.
+// The ring of cars, the owned/locked refresh, the stat bars and the stored switches.
 #include <climits>
 #include <cmath>
 

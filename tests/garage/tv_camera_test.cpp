@@ -162,7 +162,7 @@ TEST_F(GarageTest, TheFoldOutMenuTogglesAndFoldingInWhileInOnlyClearsTheFlag) {
   for (auto& a : ui().OtherLines) EXPECT_FALSE(a->GetBool("Normal"));
 }
 
-TEST_F(GarageTest, TheSpecPanelTurnsToTheCameraAndKeepsStillWithTheCameraOnIt) {
+TEST_F(GarageTest, TheStatsPanelTurnsToTheCameraAndKeepsStillWithTheCameraOnIt) {
   OpenGarage();
   Transform& panel = ui().WorldCanvasObject->transform();
   Frames(1);
