@@ -113,7 +113,7 @@ TEST_F(Cli, ScriptFilesThatAreNoScriptsAreRefused) {
   struct Case {
     std::string file, message;
   } cases[] = {
-      {"/dev/zero", "larger than 1024 KiB"},  // endless: the read stops at the bound
+      {"/dev/zero", "larger than 1 MiB"},  // endless: the read stops at the bound
       {dir.string(), "it is a folder"},
   };
   for (auto& c : cases) {
