@@ -6,7 +6,9 @@
 #include "flow/post_processor_shared.h"
 #include "flow/scene_loader.h"
 #include "flow/shared_object.h"
+#include "platform/audio/clips.h"
 #include "platform/runtime/render_components.h"
+#include "profile/music_players.h"
 #include "profile/player_inventory.h"
 
 namespace tolvan {
@@ -30,6 +32,11 @@ void BuildPreloadScene(World& w, Scene&) {
   // Authored active so that it registers; the garage switches it to the stored setting.
   post.AddComponent<PostProcessorShared>();
   post.AddComponent<PostProcessEffects>();
+
+  Object& music = w.CreateObject("MusicPlayers");
+  music.AddComponent<AudioSource>();
+  auto& player = music.AddComponent<MusicPlayers>();
+  for (int i = 0; i < kMusicTrackCount; ++i) player.Music.push_back(MusicClip(i));
 
   w.CreateObject("SceneLoader").AddComponent<SceneLoader>();
   Object& canvas = MakeCanvas(w, "PreloadCanvas");

@@ -64,7 +64,7 @@ class Cli : public ::testing::Test {
 };
 
 TEST_F(Cli, BootsToTheMainMenuAndTapsIntoTheGarage) {
-  Result r = RunTolvan(Headless("wait 7\ndump\ntap PlayButton\nframes 20\ndump\n"));
+  Result r = RunTolvan(Headless("wait 7\ndump\ntap PickLanguageButtonEnglish\ntap PlayButton\nframes 20\ndump\n"));
   ASSERT_EQ(r.status, 0) << r.out;
   auto d = Dumps(r.out);
   ASSERT_EQ(d.size(), 2u) << r.out;
