@@ -78,6 +78,40 @@ TEST_F(Cli, BootsToTheMainMenuAndTapsIntoTheGarage) {
   EXPECT_EQ(d[1]["texts"]["GarageCanvas/GarageScreen/Title"], "GARAGE");
 }
 
+TEST_F(Cli, NewProfileChoosesArabicThenSwitchesToEnglishInSettingsAndKeepsItAfterARestart) {
+  const std::string main = "MainMenuCanvas/MainMenuObject/";
+  const std::string settings = "MainMenuCanvas/SettingsPanel/SettingsDim/Box/";
+  Result r = RunTolvan(
+      Headless("wait 7\ndump\ntap PickLanguageButtonArabic\nframes 2\ndump\n"
+               "tap SettingsButton\ntap SettingsEnglishButton\nframes 2\ndump\ntap CloseSettings\nframes 2\ndump\n"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto d = Dumps(r.out);
+  ASSERT_EQ(d.size(), 4u) << r.out;
+  // The question first, over the hidden menu.
+  EXPECT_EQ(d[0]["texts"]["MainMenuCanvas/LanguagePopup/LanguageDim/Box/ChooseEnglish"], "Choose your language");
+  EXPECT_FALSE(d[0]["texts"].contains(main + "PlayButton/Text"));
+  // Arabic chosen: the menu in Arabic, stored as 0.
+  EXPECT_EQ(d[1]["texts"][main + "PlayButton/Text"], "العب");
+  EXPECT_FALSE(d[1]["texts"].contains(main + "PlayButton/TextEn"));
+  EXPECT_FALSE(d[1]["texts"].contains("MainMenuCanvas/LanguagePopup/LanguageDim/Box/ChooseEnglish"));
+  EXPECT_EQ(d[1]["prefs"]["TR_LKENC"], 0);
+  EXPECT_EQ(d[1]["prefs"]["QualitySetting"], 1);
+  // English from the settings.
+  EXPECT_EQ(d[2]["texts"][settings + "HeaderEn"], "SETTINGS");
+  EXPECT_FALSE(d[2]["texts"].contains(settings + "Header"));
+  EXPECT_EQ(d[2]["prefs"]["TR_LKENC"], 1);
+  EXPECT_EQ(d[3]["texts"][main + "PlayButton/TextEn"], "PLAY");
+  EXPECT_FALSE(d[3]["texts"].contains(main + "PlayButton/Text"));
+
+  // The next start asks nothing and opens in English.
+  Result again = RunTolvan(Headless("wait 7\ndump\n"));
+  ASSERT_EQ(again.status, 0) << again.out;
+  auto e = Dumps(again.out);
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0]["texts"][main + "PlayButton/TextEn"], "PLAY");
+  EXPECT_FALSE(e[0]["texts"].contains("MainMenuCanvas/LanguagePopup/LanguageDim/Box/ChooseEnglish"));
+}
+
 TEST_F(Cli, BadScriptsFailClearlyBeforeTouchingTheStore) {
   struct Case {
     std::string script, message;
