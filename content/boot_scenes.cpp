@@ -1,6 +1,7 @@
 // The two boot scenes: the splash, then the preload scene that creates the
 // long-lived objects and hands over to the main menu.
 #include "ads/splash_panel.h"
+#include "content/bilingual_labels.h"
 #include "content/scenes.h"
 #include "content/ui_kit.h"
 #include "flow/post_processor_shared.h"
@@ -8,6 +9,7 @@
 #include "flow/shared_object.h"
 #include "platform/audio/clips.h"
 #include "platform/runtime/render_components.h"
+#include "profile/language_on_show.h"
 #include "profile/music_players.h"
 #include "profile/player_inventory.h"
 
@@ -21,7 +23,10 @@ void BuildSplashScene(World& w, Scene&) {
   bg.cornerRadius = 0;
   bg.object().AddComponent<SplashPanel>();
   MakeLabel(w, "Title", bg.object(), Centered(1400, 200, 0, 60), "TOLVAN RACER", 150, palette::kAccent).bold = true;
+  // The profile is not open yet: the line stands in both languages.
   MakeLabel(w, "Subtitle", bg.object(), Centered(1400, 80, 0, -80), "drift  •  tune  •  repeat", 48, palette::kMuted);
+  MakeLabel(w, "SubtitleArabic", bg.object(), Centered(1400, 80, 0, -160), "انجرف  •  عدّل  •  كرّر", 44,
+            palette::kMuted);
 }
 
 void BuildPreloadScene(World& w, Scene&) {
@@ -42,7 +47,9 @@ void BuildPreloadScene(World& w, Scene&) {
   Object& canvas = MakeCanvas(w, "PreloadCanvas");
   Image& bg = MakePanel(w, "Background", canvas, Fill(), palette::kInk);
   bg.cornerRadius = 0;
-  MakeLabel(w, "Loading", bg.object(), Centered(800, 80, 0, 0), "Loading…", 56, palette::kMuted);
+  auto& language = bg.object().AddComponent<LanguageOnShow>();
+  MakeBilingualLabel(w, "Loading", bg.object(), Centered(800, 80, 0, 0), "جارٍ التحميل…", "Loading…",
+                     language.EnglishTexts, 56, palette::kMuted);
 }
 
 }  // namespace tolvan

@@ -5,6 +5,7 @@
 #include "content/bilingual_labels.h"
 #include "platform/store/encrypted_prefs.h"
 #include "profile/language_manager.h"
+#include "profile/language_on_show.h"
 #include "profile/language_represnter.h"
 #include "profile/player_inventory.h"
 
@@ -169,6 +170,22 @@ TEST_F(LanguageTest, AHiddenPanelComesBackInTheChosenLanguage) {
   mgr->MainMenuObject->SetActive(true);
   EXPECT_TRUE(Shown(englishTitle));
   EXPECT_FALSE(Shown(arabicTitle));
+}
+
+TEST_F(LanguageTest, APanelShownLaterFollowsTheLanguageStoredByThen) {
+  Object& canvas = ui::MakeCanvas(w, "Canvas");
+  Object& panel = ui::MakeNode(w, "LoadingScreen", canvas, ui::Fill());
+  auto& onShow = panel.AddComponent<LanguageOnShow>();
+  auto pair = ui::MakeBilingualLabel(w, "Title", panel, ui::Fill(), "جارٍ التحميل", "LOADING", onShow.EnglishTexts);
+  panel.SetActive(false);
+  w.Frame(kDt);
+  for (int lang : {1, 0, 1}) {
+    profile->SetLanguage(lang);
+    panel.SetActive(true);
+    EXPECT_EQ(Shown(pair.english.objectPtr()), lang == 1);
+    EXPECT_EQ(Shown(pair.arabic.objectPtr()), lang == 0);
+    panel.SetActive(false);
+  }
 }
 
 }  // namespace
