@@ -1,5 +1,5 @@
 #include "content/bilingual_labels.h"
-#include "content/scenes.h"
+#include "content/game_scenes.h"
 #include "content/ui_kit.h"
 #include "flow/load_scene.h"
 #include "profile/language_on_show.h"

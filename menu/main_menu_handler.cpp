@@ -8,7 +8,7 @@
 namespace tolvan {
 
 void MainMenuHandler::Start() {
-  INSTANCE = Ref<MainMenuHandler>(this);
+  INSTANCE = this;
   StoreFirstRunQuality(world());
   // The player's level from the first screen on (the marker shows the level in use).
   ShowQualityMarker(ApplyStoredQuality(world()));

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/singleton.h"
 #include "platform/runtime/ui.h"
-#include "platform/runtime/world.h"
 
 namespace tolvan {
 
 class MainMenuHandler : public Component {
  public:
   // The menu that started last; reads as absent once its scene is gone.
-  static inline Ref<MainMenuHandler> INSTANCE;
+  static inline InstanceSlot<MainMenuHandler> INSTANCE;
 
   std::vector<ObjectRef> qualityselected;  // one marker per quality level 0, 1, 2
   Ref<Text> CurrentCashText, MyCash, StoreCash, RewardPanelCashText;

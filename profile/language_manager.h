@@ -38,7 +38,7 @@ class LanguageAware {
 
 class LanguageManager : public Component {
  public:
-  static inline Ref<LanguageManager> Instance;
+  static inline InstanceSlot<LanguageManager> Instance;
 
   std::vector<ObjectRef> EnglishTexts;  // shown only in English
   ObjectRef LanguagePopup;              // the first-run choice

@@ -10,7 +10,7 @@ namespace tolvan {
 
 class LanguageRepresnter : public Component {
  public:
-  static inline Ref<LanguageRepresnter> Instance;
+  static inline InstanceSlot<LanguageRepresnter> Instance;
   std::vector<ObjectRef> EnglishTexts;
 
   void Awake() override { ClaimInstance(Instance, this); }

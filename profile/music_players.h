@@ -14,7 +14,7 @@ namespace tolvan {
 
 class MusicPlayers : public Component {
  public:
-  static inline Ref<MusicPlayers> Instance;
+  static inline InstanceSlot<MusicPlayers> Instance;
 
   std::vector<AudioClip> Music;
   Ref<AudioSource> source;  // the source on this object (the music switch mutes that one)

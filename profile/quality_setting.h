@@ -6,9 +6,6 @@
 
 namespace tolvan {
 
-inline constexpr const char* kQualitySettingKey = "QualitySetting";
-inline constexpr const char* kQualitySavedKey = "saved";
-
 // A new profile gets level 1: "QualitySetting" := 1 and "saved" := 1 unless "saved" is 1.
 void StoreFirstRunQuality(World& w);
 // Switches the engine to level `x` (clamped to its list) and stores the level applied.

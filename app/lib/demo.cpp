@@ -1,8 +1,10 @@
 #include "app/lib/demo.h"
 
+#include <cstdio>
 #include <ostream>
 
-#include "app/lib/script.h"
+#include "platform/physics/physics_world.h"
+#include "platform/runtime/pointer.h"
 #include "platform/vehicle/autopilot.h"
 #include "session/score_manager.h"
 
@@ -29,11 +31,20 @@ bool ActiveSceneIs(World& w, const char* name) {
 // Presses a control the way a finger would, once it is there to press.
 bool Tap(World& w, const std::string& name) {
   Object* target = nullptr;
-  bool found = RunUntil(w, 10, [&] { return (target = FindPressable(w, name)) != nullptr; });
+  bool found = RunUntil(w, 10, [&] { return (target = FindActiveControl(w, name)) != nullptr; });
   if (!found) return false;
-  w.QueueTap(*target);
+  w.pointers().Tap(*target);
   w.Frame(kFrame);
   return true;
+}
+
+// The physics state as 16 hex digits: two runs of the same build print the same.
+std::string StateHash(World& w) {
+  PhysicsWorld* physics = PhysicsOf(w);
+  if (!physics) return "none";
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(physics->StateHash()));
+  return hex;
 }
 
 }  // namespace
@@ -46,7 +57,7 @@ int RunDemo(World& w, std::ostream& out) {
   if (!RunUntil(w, 15, [&] { return ActiveSceneIs(w, "MainMenu"); })) return fail("the main menu never came");
   // A new profile is asked for its language first.
   RunUntil(w, 0.1, [] { return false; });
-  if (FindPressable(w, "PickLanguageButtonEnglish")) Tap(w, "PickLanguageButtonEnglish");
+  if (FindActiveControl(w, "PickLanguageButtonEnglish")) Tap(w, "PickLanguageButtonEnglish");
   if (!Tap(w, "PlayButton") || !RunUntil(w, 10, [&] { return ActiveSceneIs(w, "Garage"); }))
     return fail("could not reach the garage");
   if (!Tap(w, "LevelButton") || !RunUntil(w, 20, [&] { return ActiveSceneIs(w, "DriftTrack"); }))
@@ -70,7 +81,7 @@ int RunDemo(World& w, std::ostream& out) {
   score->EndCounting();
   int32_t total = score->TotalScoreCounter;
   out << "demo: " << (lap ? "lap completed" : "lap not completed") << " in " << static_cast<int>(lapTime + 0.5)
-      << " s; drift total " << total << " points (" << total / 100 << " cash)\n";
+      << " s; drift total " << total << " points (" << total / 100 << " cash); state hash " << StateHash(w) << "\n";
   return lap ? 0 : 1;
 }
 

@@ -1,9 +1,10 @@
 // Minimal garage: enough to walk the scene chain until its own screen is built.
 #include "content/cars.h"
-#include "content/scenes.h"
+#include "content/game_scenes.h"
 #include "content/ui_kit.h"
 #include "flow/load_scene.h"
 #include "flow/shared_object.h"
+#include "platform/runtime/pointer.h"
 #include "profile/player_inventory.h"
 
 namespace tolvan {
@@ -39,18 +40,20 @@ void BuildGarageScene(World& w, Scene&) {
   ObjectRef screen(loading);
   MakeButton(
       w, "BackButton", bg.object(), AnchoredAt({0, 1}, 260, 90, 40, -40), "BACK",
-      [screen] { ShowLoadingScreen(screen.get(), "MainMenu"); }, palette::kMuted);
+      [screen] { ShowLoadingScreen(screen.get(), "MainMenu"); }, palette::kMuted)
+      .object()
+      .AddComponent<BackKeyControl>();  // Esc goes back to the menu
   // Free drive, or the first drift level, on the drift track.
   World* wp = &w;
   MakeButton(w, "PlayButton", bg.object(), Centered(520, 130, 0, 40), "FREE DRIVE", [wp, screen] {
     ChooseFirstCar();
-    wp->prefs().SetInt("Mode", 0);
+    WritePlain(wp->prefs(), keys::kMode, 0);
     ShowLoadingScreen(screen.get(), "DriftTrack");
   });
   MakeButton(w, "LevelButton", bg.object(), Centered(520, 130, 0, -130), "DRIFT LEVEL 1", [wp, screen] {
     ChooseFirstCar();
-    wp->prefs().SetInt("Mode", 1);
-    wp->prefs().SetInt("levelNo", 0);
+    WritePlain(wp->prefs(), keys::kMode, 1);
+    WritePlain(wp->prefs(), keys::kLevel, 0);
     ShowLoadingScreen(screen.get(), "DriftTrack");
   });
 }

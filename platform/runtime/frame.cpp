@@ -7,6 +7,8 @@
 namespace tolvan {
 
 void World::Frame(float unscaledDt) {
+  // From here until another world runs, game code reads this world's statics.
+  MakeCurrent();
   // Clock: values describe this frame from its start.
   time_.frameCount++;
   time_.unscaledDeltaTime = unscaledDt;
@@ -14,20 +16,19 @@ void World::Frame(float unscaledDt) {
   time_.unscaledTime += unscaledDt;
   time_.time += time_.deltaTime;
 
-  // 1. input
+  // 1. input (presses of on-screen controls reached them as they came, between frames)
   input_.BeginFrame(time_.unscaledTime);
-  DeliverPointerEvents();
   // 2. starts of components that became active before this frame
   RunStarts();
   // 3. fixed steps, 4. their contact events
   RunFixedSteps();
   // 5. updates
-  RunPhase(0);
+  RunPhase(Phase::Update);
   // 6. timed calls and routines
   RunTimedCalls();
   RunRoutines();
   // 7. late updates
-  RunPhase(1);
+  RunPhase(Phase::LateUpdate);
   // 8. scene changes requested this frame
   scenes_.ProcessPending();
   // 9. deferred destruction
@@ -50,21 +51,21 @@ void World::RunStarts() {
   }
 }
 
-void World::RunPhase(int phase) {
-  auto& list = phaseLists_[phase];
+void World::RunPhase(Phase phase) {
+  auto& list = phaseLists_[static_cast<size_t>(phase)];
   // Components added during the pass wait for the next frame.
   size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = list[i];
     if (!c) continue;
     switch (phase) {
-      case 0:
+      case Phase::Update:
         c->Update();
         break;
-      case 1:
+      case Phase::LateUpdate:
         c->LateUpdate();
         break;
-      default:
+      case Phase::FixedUpdate:
         c->FixedUpdate();
         break;
     }
@@ -84,7 +85,7 @@ void World::RunFixedSteps() {
   while (fixedAccumulator_ >= step * 0.999 && steps < kMaxSteps) {
     fixedAccumulator_ -= step;
     ++steps;
-    RunPhase(2);
+    RunPhase(Phase::FixedUpdate);
     if (physics_) physics_->Step(step);
   }
   time_.inFixedStep = false;
@@ -187,47 +188,6 @@ void World::RunRoutines() {
   }
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& e) { return !e.handle; }),
                   routines_.end());
-}
-
-// ---- pointer events
-
-void World::QueueTap(Object& target) { pointerEvents_.push_back({ObjectRef(target), PointerEvent::kTap}); }
-
-void World::QueuePointer(Object& target, bool down) {
-  pointerEvents_.push_back({ObjectRef(target), down ? PointerEvent::kDown : PointerEvent::kUp});
-}
-
-void World::DeliverPointerEvents() {
-  std::vector<PointerEvent> events;
-  events.swap(pointerEvents_);
-  for (auto& e : events) {
-    Object* o = e.target.get();
-    if (!o || !o->activeInHierarchy()) continue;
-    // Copy the list: a handler may add or remove components.
-    std::vector<Ref<Component>> comps;
-    for (auto& c : o->components()) comps.emplace_back(c.get());
-    for (auto& ref : comps) {
-      Component* c = ref.get();
-      if (!c || !c->isActiveAndEnabled()) continue;
-      switch (e.kind) {
-        case PointerEvent::kTap:
-          c->OnPointerDown();
-          break;
-        case PointerEvent::kDown:
-          c->OnPointerDown();
-          break;
-        case PointerEvent::kUp:
-          c->OnPointerUp();
-          break;
-      }
-    }
-    if (e.kind == PointerEvent::kTap) {
-      for (auto& ref : comps)
-        if (Component* c = ref.get(); c && c->isActiveAndEnabled()) c->OnPointerUp();
-      for (auto& ref : comps)
-        if (Component* c = ref.get(); c && c->isActiveAndEnabled()) c->OnPointerClick();
-    }
-  }
 }
 
 void World::SetPhysics(std::unique_ptr<FixedStepSystem> p) { physics_ = std::move(p); }

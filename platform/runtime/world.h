@@ -12,7 +12,6 @@
 #include <queue>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/runtime/assets.h"
@@ -21,6 +20,7 @@
 #include "platform/runtime/input.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/object.h"
+#include "platform/runtime/pointer.h"
 #include "platform/runtime/prefs.h"
 #include "platform/runtime/routine.h"
 #include "platform/runtime/scenes.h"
@@ -43,11 +43,38 @@ struct AudioGlobal {
   bool pause = false;
 };
 
+namespace detail {
+struct CloneContext;
+}
+
 class World {
  public:
   World();
   World(const World&) = delete;
   ~World();
+
+  // ---- the current world
+  // The world whose game code is running: inside its frame or a lifecycle hook it
+  // delivers, that world; between frames, the world that ran a frame (or was made)
+  // last. Statics of the game's kinds (singleton.h) read their slot in it.
+  static World* current();
+  // Singleton slots, keyed by the game's static slot; empty once the instance is gone.
+  Component* instanceIn(const void* slotKey) const;
+  void SetInstance(const void* slotKey, Component* c);
+  // While Instantiate copies a template of this world: where its handles go.
+  detail::CloneContext* cloneContext() const { return cloning_; }
+  // Makes this world current for the length of a call into game code made
+  // from outside its frame (a press between frames, a lifecycle hook).
+  class CurrentScope {
+   public:
+    explicit CurrentScope(World& w);
+    ~CurrentScope();
+    CurrentScope(const CurrentScope&) = delete;
+    CurrentScope& operator=(const CurrentScope&) = delete;
+
+   private:
+    World* saved_;
+  };
 
   // ---- objects
   // A new, active object at the root of the scene being built, or of the active scene.
@@ -116,9 +143,8 @@ class World {
   // Base physics step; the actual step shrinks with the time scale in slow motion.
   float baseFixedDelta = 1.0f / 120.0f;
 
-  // ---- pointer events (touch, mouse, `tap`), delivered at the next input phase
-  void QueueTap(Object& target);
-  void QueuePointer(Object& target, bool down);
+  // Presses of on-screen controls by fingers, the mouse, keys and the script.
+  Pointers& pointers() { return pointers_; }
 
   // ---- timed calls and routines (used through Component)
   void ScheduleCall(Component& owner, double delay, std::function<void()> fn, bool unscaled);
@@ -146,10 +172,6 @@ class World {
     Routine::Handle handle;
     uint64_t startFrame;
   };
-  struct PointerEvent {
-    ObjectRef target;
-    enum Kind { kTap, kDown, kUp } kind;
-  };
   using CallQueue = std::priority_queue<Call, std::vector<Call>, std::greater<Call>>;
 
   bool Live(const Object* o, bool includeInactive) const;
@@ -163,16 +185,17 @@ class World {
   void RemoveFromPhases(Component& c);
   void MarkDestroy(Object& o);
   void FreeObject(Object* o);
+  void MakeCurrent();
+  void TearDown();
   void FreeComponent(Component* c);
   void FlushDestroyed();
   void CompactObjects();
   void RunStarts();
-  void RunPhase(int phase);
+  void RunPhase(Phase phase);
   void RunFixedSteps();
   void RunTimedCalls();
   void RunCallQueue(CallQueue& q, double now, uint64_t seqLimit);
   void RunRoutines();
-  void DeliverPointerEvents();
   void CompactPhases();
 
   Time time_;
@@ -180,6 +203,7 @@ class World {
   Log log_;
   Device device_;
   Input input_;
+  Pointers pointers_;
   Assets assets_;
   AudioGlobal audio_;
   std::shared_ptr<Prefs> prefs_ = std::make_shared<MemoryPrefs>();
@@ -189,19 +213,19 @@ class World {
 
   std::vector<Object*> objects_;  // owning, in creation order; holes until compacted
   bool objectsDirty_ = false;
-  std::unordered_set<const Object*> freed_;  // freed during this flush (addresses may not be reused safely)
   std::vector<Component*> phaseLists_[3];
   bool phaseDirty_[3] = {false, false, false};
   std::vector<Component*> startQueue_;
-  std::vector<Object*> destroyQueue_;
+  std::vector<ObjectRef> destroyQueue_;
   std::vector<std::shared_ptr<detail::ComponentLife>> componentDestroyQueue_;
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
   CallQueue scaledCalls_, unscaledCalls_;
   uint64_t callSeq_ = 0;
   std::vector<RoutineEntry> routines_;
-  std::vector<PointerEvent> pointerEvents_;
   std::vector<std::function<void()>> posted_;
   bool tearingDown_ = false;
+  std::unordered_map<const void*, Ref<Component>> instances_;
+  detail::CloneContext* cloning_ = nullptr;
 };
 
 inline Transform& Component::transform() const { return object_->transform(); }

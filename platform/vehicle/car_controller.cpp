@@ -8,7 +8,6 @@
 #include "platform/physics/physics_world.h"
 #include "platform/runtime/world.h"
 #include "platform/vehicle/autopilot.h"
-#include "platform/vehicle/pedal_button.h"
 
 namespace tolvan {
 
@@ -80,12 +79,12 @@ CarInputs CarController::GatherInputs() const {
   if (Autopilot* ap = ActiveAutopilot()) return ap->Drive(*this, world().time().fixedDeltaTime);
   if (useExternalInputs) return externalInputs;
   if (!usePlayerInput) return {};
+  // Keys, pads, on-screen pedals and steering buttons and the script all end up here.
   const Input& in = world().input();
-  const World& w = world();
   CarInputs c;
-  c.throttle = (in.Held(Control::Gas) || PedalButton::Held(w, PedalButton::Kind::Gas)) ? 1.0f : 0.0f;
-  c.brake = (in.Held(Control::Brake) || PedalButton::Held(w, PedalButton::Kind::Brake)) ? 1.0f : 0.0f;
-  c.nitro = in.Held(Control::Nitro) || PedalButton::Held(w, PedalButton::Kind::Nitro);
+  c.throttle = in.Held(Control::Gas) ? 1.0f : 0.0f;
+  c.brake = in.Held(Control::Brake) ? 1.0f : 0.0f;
+  c.nitro = in.Held(Control::Nitro);
   c.handbrake = in.Held(Control::Handbrake);
   c.steer = in.Steer();
   return c;
@@ -178,6 +177,7 @@ void CarController::OnCollisionEnter(const Collision& c) {
   // The car's own crash handling: remember the hit; effects hang off these reads.
   ++crashes_.v;
   lastCrash_.v = c.relativeSpeed;
+  lastCrashOther_.v = c.otherName;
   if (onCollision) onCollision(c.otherName, c.relativeSpeed);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The car: engine, automatic gearbox, brakes, steering, nitro and an arcade drift model
 // on top of the chassis Rigidbody and its WheelColliders. It reads the player's
-// controls (World input and the pedal buttons) while it is the player's car and may
-// be controlled, or an Autopilot's, or inputs set by code.
+// controls (the World's input state, set by keys, pads, on-screen buttons and the
+// script) while it is the player's car and may be controlled, or an Autopilot's, or
+// inputs set by code.
 #include <functional>
 #include <string>
 #include <vector>
@@ -112,6 +113,7 @@ class CarController : public Component {
   Rigidbody* rigidbody() const;
   int crashCount() const { return crashes_.v; }
   float lastCrashSpeed() const { return lastCrash_.v; }
+  const std::string& lastCrashOther() const { return lastCrashOther_.v; }  // name of the object last hit
   // Puts the car at a pose, still, wheels at rest.
   void Teleport(Vec3 position, Quat rotation);
 
@@ -132,6 +134,7 @@ class CarController : public Component {
   detail::Fresh<CarInputs> applied_;
   detail::Fresh<int> gear_;
   detail::Fresh<float> rpm_, shiftTimer_, lastCrash_, rearGrip_, lastBeta_;
+  detail::Fresh<std::string> lastCrashOther_;
   detail::Fresh<bool> nitroOn_;
   detail::Fresh<int> crashes_;
   detail::Fresh<bool> loggedNoWheels_;

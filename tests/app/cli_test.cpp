@@ -1,6 +1,7 @@
 // The command line as a user or an acceptance script drives it: the real binary,
 // a fresh data folder, scripts on disk.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,7 +23,12 @@ struct Result {
 };
 
 Result RunTolvan(const std::string& args) {
+  // A leading "timeout N" bounds a run that must not hang.
   std::string cmd = std::string(TOLVAN_BINARY) + " " + args + " 2>&1";
+  if (args.rfind("timeout ", 0) == 0) {
+    size_t sp = args.find(' ', 8);
+    cmd = args.substr(0, sp) + " " + TOLVAN_BINARY + args.substr(sp) + " 2>&1";
+  }
   Result r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -121,6 +127,12 @@ TEST_F(Cli, BadScriptsFailClearlyBeforeTouchingTheStore) {
       {"hold rocket 1\n", "line 1: unknown control 'rocket'"},
       {"wait\n", "line 1: usage: wait SECONDS"},
       {"autopilot maybe\n", "line 1: autopilot wants on or off"},
+      {"hold gas+ 1\n", "line 1: empty control name in 'gas+'"},
+      {"hold gas++left 1\n", "line 1: empty control name"},
+      {"touch GasButton\n", "line 1: usage: touch NAME SECONDS"},
+      {"touch GasButton soon\n", "line 1: touch wants a number of seconds"},
+      {"frames 1\n" + std::string(5000, 'x') + "\n", "line 2: longer than 4096 characters"},
+      {"frames 1\nframes 2" + std::string(1, '\0') + "\n", "line 2: holds a NUL byte"},
   };
   for (auto& c : cases) {
     Result r = RunTolvan(Headless(c.script));
@@ -128,6 +140,61 @@ TEST_F(Cli, BadScriptsFailClearlyBeforeTouchingTheStore) {
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
     EXPECT_FALSE(fs::exists(dir / "prefs.db")) << c.script;
   }
+}
+
+TEST_F(Cli, ScriptFilesThatAreNoScriptsAreRefused) {
+  struct Case {
+    std::string file, message;
+  } cases[] = {
+      {"/dev/zero", "larger than 1024 KiB"},  // endless: the read stops at the bound
+      {dir.string(), "it is a folder"},
+  };
+  for (auto& c : cases) {
+    Result r = RunTolvan("--headless --data-dir " + dir.string() + " --script " + c.file);
+    EXPECT_EQ(r.status, 2) << c.file;
+    EXPECT_NE(r.out.find("cannot read script '" + c.file + "': " + c.message), std::string::npos) << r.out;
+  }
+  // A byte-order mark, as some editors write, is not part of the first command.
+  Result r =
+      RunTolvan(Headless("\xEF\xBB\xBF"
+                         "frames 2\ndump\n"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  ASSERT_EQ(Dumps(r.out).size(), 1u);
+  EXPECT_EQ(Dumps(r.out)[0]["frame"], 2);
+}
+
+// Straight into a run by the loading screen, then the gas pedal held as a thumb would.
+TEST_F(Cli, LoadStartsARunAndTouchHoldsThePedalTheCarReads) {
+  Result r = RunTolvan(
+      Headless("wait 7\ntap PickLanguageButtonEnglish\ntap PlayButton\nframes 20\nload DriftTrack\nwait 1\ndump\n"
+               "touch-down GasButton\nwait 2\ndump\ntouch-up GasButton\nwait 1\ndump\n"
+               "touch NitroButton 1\ndump\n"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto d = Dumps(r.out);
+  ASSERT_EQ(d.size(), 4u) << r.out;
+  EXPECT_EQ(d[0]["active_scene"], "DriftTrack");
+  ASSERT_TRUE(d[0]["car"].is_object()) << d[0]["car"];
+  EXPECT_LT(d[0]["car"]["speed_kmh"].get<double>(), 1);
+  EXPECT_EQ(d[0]["car"]["wheels_on_ground"], 4);
+  EXPECT_EQ(d[0]["car"]["last_impact"], nullptr);
+  EXPECT_EQ(d[1]["car"]["inputs"]["throttle"], 1.0) << "the car reads the pedal the script holds";
+  EXPECT_GT(d[1]["car"]["speed_kmh"].get<double>(), 20);
+  EXPECT_GT(d[1]["car"]["position"][2].get<double>(), d[0]["car"]["position"][2].get<double>() + 5);
+  EXPECT_EQ(d[2]["car"]["inputs"]["throttle"], 0.0) << "let go";
+  EXPECT_NEAR(d[3]["car"]["nitro"].get<double>(), 80, 2) << "a second of nitro from a full tank";
+  EXPECT_TRUE(d[3]["fills"].contains("GameplayCanvas/HealthBarTrack/HealthBarFill")) << d[3]["fills"];
+  EXPECT_TRUE(d[3]["animators"].is_object());
+  for (const char* key : {"slip_angle_deg", "heading_deg", "gear", "rpm", "health"})
+    EXPECT_TRUE(d[3]["car"].contains(key)) << key;
+
+  r = RunTolvan(Headless("wait 7\ntap PlayButton\nframes 20\nload Nowhere\n"));  // the language is chosen by now
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("line 4: no scene named 'Nowhere' (Splash, Preload, MainMenu, Garage, DriftTrack)"),
+            std::string::npos)
+      << r.out;
+  r = RunTolvan(Headless("frames 1\nload Garage\n"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("line 2: the active scene 'Splash' has no loading screen"), std::string::npos) << r.out;
 }
 
 TEST_F(Cli, FailingCommandsStopTheRunWithTheirLine) {
@@ -152,17 +219,64 @@ TEST_F(Cli, MissingDataFolderOrScriptIsAClearError) {
   EXPECT_NE(r.out.find("unknown argument '--bogus'"), std::string::npos);
 }
 
-TEST_F(Cli, DamagedStoreIsRefusedAndLeftAsItWas) {
+TEST_F(Cli, BadOptionsAndUnusableFilesAreClearErrorsThatDoNotHang) {
+  fs::create_directory(dir / "fifo");
+  ASSERT_EQ(mkfifo((dir / "fifo" / "profile.key").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((dir / "settings.fifo").c_str(), 0600), 0);
+  const std::string data = " --data-dir " + dir.string();
+  const std::string script = " --script " + Script("frames 1\n");
+  const std::pair<std::string, const char*> cases[] = {
+      {"--headless --size 1280x720junk" + data + script, "--size wants WIDTHxHEIGHT"},
+      {"--headless --size 1280x" + data + script, "--size wants WIDTHxHEIGHT"},
+      {"--headless --settings " + dir.string() + data + script, "is a folder, not a file"},
+      {"--headless --settings " + (dir / "settings.fifo").string() + data + script, "not a regular file"},
+      {"--headless --data-dir " + (dir / "fifo").string() + script, "profile.key' is not a regular file"},
+      {"--data-dir " + (dir / "fifo").string() + " prefs set Mode 1", "profile.key' is not a regular file"},
+  };
+  for (auto& [args, message] : cases) {
+    Result r = RunTolvan("timeout 10 " + args);
+    EXPECT_EQ(r.status, 2) << args << "\n" << r.out;
+    EXPECT_NE(r.out.find(message), std::string::npos) << args << "\n" << r.out;
+  }
+}
+
+// `prefs` refuses a damaged store and leaves it; the game keeps its bytes aside, starts a
+// new profile and says so on the main menu.
+TEST_F(Cli, DamagedStoreIsKeptAsideAndTheGameStartsANewProfile) {
   std::string garbage(3000, '\x5a');
   std::ofstream(dir / "prefs.db", std::ios::binary) << garbage;
-  Result r = RunTolvan(Headless("frames 1\n"));
+  std::ofstream(dir / "prefs.db-wal", std::ios::binary) << "wal bytes";
+  Result r = RunTolvan("--data-dir " + dir.string() + " prefs dump");
   EXPECT_EQ(r.status, 2) << r.out;
-  EXPECT_NE(r.out.find("prefs.db"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("damaged"), std::string::npos) << r.out;
+
+  r = RunTolvan(Headless("wait 5\ndump\n"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  fs::path kept;
+  for (auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind("prefs.db.damaged-", 0) == 0 &&
+        e.path().filename().string().find("-wal") == std::string::npos)
+      kept = e.path();
+  ASSERT_FALSE(kept.empty()) << r.out;
+  EXPECT_NE(r.out.find(kept.string()), std::string::npos) << r.out;
+  std::ifstream in(kept, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), garbage);
+  EXPECT_TRUE(fs::exists(kept.string() + "-wal"));
+  auto d = Dumps(r.out);
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0]["active_scene"], "MainMenu");
+  std::string notice = d[0]["texts"].value("PlayerInventory/ProfileNoticeCanvas/ProfileNotice", "");
+  EXPECT_NE(notice.find(kept.filename().string()), std::string::npos) << d[0]["texts"].dump();
+  // The new profile is a sound store of its own; `prefs recover` does the same for a store
+  // damaged again.
   r = RunTolvan("--data-dir " + dir.string() + " prefs dump");
-  EXPECT_NE(r.status, 0) << r.out;
-  std::ifstream in(dir / "prefs.db", std::ios::binary);
-  std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(after, garbage);
+  EXPECT_EQ(r.status, 0) << r.out;
+  std::ofstream(dir / "prefs.db", std::ios::binary) << garbage;
+  r = RunTolvan("--data-dir " + dir.string() + " prefs recover");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("kept the old store as"), std::string::npos) << r.out;
+  r = RunTolvan("--data-dir " + dir.string() + " prefs recover");
+  EXPECT_NE(r.out.find("nothing to recover"), std::string::npos) << r.out;
 }
 
 TEST_F(Cli, ProfileWrittenByTheGameShowsInDumpByPlainName) {
@@ -183,6 +297,10 @@ TEST_F(Cli, DemoDrivesALapThroughTheRealScreensAndBanksDriftPoints) {
   auto at = r.out.find("drift total ");
   ASSERT_NE(at, std::string::npos) << r.out;
   EXPECT_GT(std::stoi(r.out.substr(at + 12)), 0) << r.out;
+  // The physics state beside it, so two runs can be compared by one line.
+  at = r.out.find("state hash ");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.substr(at + 11, 17).find_first_not_of("0123456789abcdef"), 16u) << r.out;
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // profile prepared in the store beforehand as an earlier run would have left it.
 #include <gtest/gtest.h>
 
-#include "content/scenes.h"
+#include "content/game_scenes.h"
 #include "flow/post_processor_shared.h"
 #include "menu/main_menu_handler.h"
 #include "platform/store/encrypted_prefs.h"
@@ -10,6 +10,7 @@
 #include "profile/language_manager.h"
 #include "profile/music_players.h"
 #include "profile/player_inventory.h"
+#include "profile/profile_keys.h"
 #include "profile/quality_setting.h"
 
 namespace tolvan {
@@ -53,7 +54,7 @@ class MainMenuTest : public ::testing::Test {
   void Tap(const std::string& path) {
     Object* o = FindAny(path);
     ASSERT_TRUE(o && o->activeInHierarchy()) << path;
-    w.QueueTap(*o);
+    w.pointers().Tap(*o);
     w.Frame(kDt);
   }
   AudioSource& Music() { return *MusicPlayers::Instance->GetComponent<AudioSource>(); }
@@ -67,8 +68,8 @@ class MainMenuTest : public ::testing::Test {
 
 TEST_F(MainMenuTest, NewProfileAsksForTheLanguageStoresQualityOneAndShowsItsMarker) {
   MainMenuHandler& m = Boot();
-  EXPECT_EQ(w.prefs().GetInt(kQualitySettingKey), 1);
-  EXPECT_EQ(w.prefs().GetInt(kQualitySavedKey), 1);
+  EXPECT_EQ(ReadPlain(w.prefs(), keys::kQuality), 1);
+  EXPECT_EQ(ReadPlain(w.prefs(), keys::kQualitySaved), 1);
   EXPECT_EQ(w.device().qualityLevel(), 1);
   ASSERT_EQ(m.qualityselected.size(), 3u);
   EXPECT_FALSE(m.qualityselected[0]->activeSelf());
@@ -99,8 +100,8 @@ TEST_F(MainMenuTest, LaterStartsApplyTheStoredLanguageQualitySwitchesAndEffects)
   secure->SetInt("TR_SOUNDENC", 4);  // damaged: off, and the button still works
   secure->SetInt("TR_HDENC", 1);
   secure->SetInt("TR_CKENC", 777);
-  w.prefs().SetInt(kQualitySettingKey, 2);
-  w.prefs().SetInt(kQualitySavedKey, 1);
+  WritePlain(w.prefs(), keys::kQuality, 2);
+  WritePlain(w.prefs(), keys::kQualitySaved, 1);
   MainMenuHandler& m = Boot();
 
   EXPECT_FALSE(Shown("MainMenuCanvas/LanguagePopup"));
@@ -142,7 +143,7 @@ TEST_F(MainMenuTest, QualityButtonsApplyStoreAndMarkOnlyTheChosenLevel) {
   for (int level : {0, 2, 1}) {
     Tap(kSettings + "QualitySettingsManager" + std::to_string(level));
     EXPECT_EQ(w.device().qualityLevel(), level);
-    EXPECT_EQ(w.prefs().GetInt(kQualitySettingKey), level);
+    EXPECT_EQ(ReadPlain(w.prefs(), keys::kQuality), level);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(m.qualityselected[i]->activeSelf(), i == level);
   }
 }

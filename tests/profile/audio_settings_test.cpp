@@ -14,6 +14,7 @@
 #include "profile/music_players.h"
 #include "profile/player_inventory.h"
 #include "profile/post_processing_switch.h"
+#include "profile/profile_keys.h"
 #include "profile/quality_setting.h"
 #include "profile/toggle_setter.h"
 
@@ -121,24 +122,24 @@ TEST_F(SettingsTest, MusicSwitchedOffStaysMutedThroughASceneChange) {
 
 TEST_F(SettingsTest, QualityFirstRunDefaultThenTheStoredLevelIsApplied) {
   StoreFirstRunQuality(w);
-  EXPECT_EQ(w.prefs().GetInt(kQualitySettingKey), 1);
-  EXPECT_EQ(w.prefs().GetInt(kQualitySavedKey), 1);
+  EXPECT_EQ(ReadPlain(w.prefs(), keys::kQuality), 1);
+  EXPECT_EQ(ReadPlain(w.prefs(), keys::kQualitySaved), 1);
   QualitySettingsManager(w, 2);
   EXPECT_EQ(w.device().qualityLevel(), 2);
   StoreFirstRunQuality(w);  // a later start keeps the choice
-  EXPECT_EQ(w.prefs().GetInt(kQualitySettingKey), 2);
+  EXPECT_EQ(ReadPlain(w.prefs(), keys::kQuality), 2);
 
   w.device().SetQualityLevel(1);  // a fresh start runs at the engine's default
   EXPECT_EQ(ApplyStoredQuality(w), 2);
   EXPECT_EQ(w.device().currentQuality().name, "High");
   QualitySettingsManager(w, 0);
   EXPECT_EQ(w.device().currentQuality().name, "Low");
-  EXPECT_EQ(w.prefs().GetInt(kQualitySettingKey), 0);
+  EXPECT_EQ(ReadPlain(w.prefs(), keys::kQuality), 0);
   // A damaged stored level applies the nearest one there is, and that is what is stored next.
-  w.prefs().SetInt(kQualitySettingKey, 9);
+  WritePlain(w.prefs(), keys::kQuality, 9);
   EXPECT_EQ(ApplyStoredQuality(w), 2);
   QualitySettingsManager(w, -4);
-  EXPECT_EQ(w.prefs().GetInt(kQualitySettingKey), 0);
+  EXPECT_EQ(ReadPlain(w.prefs(), keys::kQuality), 0);
 }
 
 TEST_F(SettingsTest, PostProcessingFollowsTheStoredSettingAndANewProfileHasItOff) {

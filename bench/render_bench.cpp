@@ -10,12 +10,12 @@
 #include <cstring>
 #include <string>
 
-#include "platform/render/gl.h"
-#include "platform/render/reference_scene.h"
+#include "bench/lib/reference_scene.h"
+#include "platform/geometry/mesh_builder.h"
+#include "platform/render/internal/gl.h"
 #include "platform/render/renderer.h"
 #include "platform/render/virtual_display.h"
 #include "platform/render/window.h"
-#include "platform/runtime/mesh_builder.h"
 #include "platform/runtime/render_components.h"
 #include "platform/runtime/world.h"
 

@@ -1,31 +1,47 @@
-#include "platform/vehicle/pedal_button.h"
-
-#include <algorithm>
+#include "platform/input/pedal_button.h"
 
 #include "platform/runtime/world.h"
 
 namespace tolvan {
 
-namespace {
-// Live pedals of every world; a car asks only about its own world's.
-std::vector<PedalButton*>& Registry() {
-  static std::vector<PedalButton*> pedals;
-  return pedals;
+PedalButton::Flag& PedalButton::Flag::operator=(bool on) {
+  on_ = on;
+  if (owner_) owner_->SyncHold();
+  return *this;
 }
-}  // namespace
 
-void PedalButton::Awake() { Registry().push_back(this); }
+Control PedalButton::control() const {
+  switch (kind) {
+    case Kind::Gas:
+      return Control::Gas;
+    case Kind::Brake:
+      return Control::Brake;
+    case Kind::Nitro:
+      return Control::Nitro;
+  }
+  return Control::Gas;
+}
 
-void PedalButton::OnDestroy() {
-  auto& r = Registry();
-  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+void PedalButton::Awake() {
+  pressing.owner_ = this;
+  nitroRunning.owner_ = this;
+}
+
+void PedalButton::OnEnable() { SyncHold(); }
+
+void PedalButton::SyncHold() {
+  if (!objectPtr()) return;
+  // The kind may have changed since the last hold: let go of everything first.
+  Input& in = world().input();
+  in.ReleaseAll(this);
+  if (holding() && isActiveAndEnabled()) in.Hold(control(), this, true);
 }
 
 void PedalButton::OnPointerDown() {
   Selectable::OnPointerDown();
   if (!pressed_) return;  // not interactable
-  pressing = true;
   if (kind == Kind::Gas) gasHeld = true;
+  pressing = true;
   if (kind == Kind::Nitro) nitroRunning = true;
   for (auto& fn : std::vector<std::function<void()>>(onPress)) fn();
 }
@@ -47,14 +63,9 @@ void PedalButton::OnPointerUp() {
 void PedalButton::OnDisable() {
   // A pedal that disappears under the thumb is let go.
   if (pressing || gasHeld || nitroRunning) OnPointerUp();
+  world().input().ReleaseAll(this);
 }
 
-bool PedalButton::Held(const World& world, Kind kind) {
-  for (PedalButton* p : Registry()) {
-    if (&p->world() != &world || p->kind != kind || !p->isActiveAndEnabled()) continue;
-    if (kind == Kind::Nitro ? p->nitroRunning : p->pressing) return true;
-  }
-  return false;
-}
+void PedalButton::OnDestroy() { world().input().ReleaseAll(this); }
 
 }  // namespace tolvan
