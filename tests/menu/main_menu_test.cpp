@@ -205,5 +205,19 @@ TEST_F(MainMenuTest, SettingsLanguageButtonsSwitchTheWholeMenu) {
   EXPECT_FALSE(Shown(kMain + "FreeCashButton/Text"));
 }
 
+TEST_F(MainMenuTest, TheCarOnShowTurnsInPlaceAndNobodyDrivesIt) {
+  secure->SetInt("TR_LKENC", 1);
+  Boot();
+  Object* car = w.Find("ShowCar");
+  ASSERT_NE(car, nullptr);
+  const Pose before = car->transform().pose();
+  Frames(120);
+  const Pose after = car->transform().pose();
+  EXPECT_LT((after.position - before.position).Length(), 0.05f);
+  const float turned = std::acos(std::min(1.0f, std::fabs(Dot(before.rotation.Forward(), after.rotation.Forward()))));
+  EXPECT_NEAR(turned * kRad2Deg, 24, 2);  // 12 degrees a second
+  EXPECT_EQ(w.FindWithTag("Player"), nullptr);
+}
+
 }  // namespace
 }  // namespace tolvan
