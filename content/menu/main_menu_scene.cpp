@@ -129,6 +129,21 @@ Button& IconButton(World& w, const std::string& name, Object& parent, const Rect
   return img.object().AddComponent<Button>();
 }
 
+// A dark button whose labels read in light text.
+Button& DarkButton(World& w, const std::string& name, Object& parent, const Rect& r, const std::string& arabic,
+                   const std::string& english, std::vector<ObjectRef>& englishTexts, std::function<void()> onClick) {
+  Button& b = MakeBilingualButton(w, name, parent, r, arabic, english, englishTexts, std::move(onClick), kDark);
+  for (Text* t : b.object().GetComponentsInChildren<Text>(true)) t->color = ui::palette::kText;
+  return b;
+}
+
+// A control's handler: the menu's operation, while the menu is there.
+std::function<void()> Call(Ref<MainMenuHandler> m, void (MainMenuHandler::*op)()) {
+  return [m, op] {
+    if (MainMenuHandler* h = m.get()) (h->*op)();
+  };
+}
+
 // A dimmed full-screen layer with a centred box; returns the box.
 Image& Modal(World& w, const std::string& name, Object& canvas, float width, float height) {
   Image& dim = MakePanel(w, name, canvas, Fill(), kDim);
@@ -201,43 +216,26 @@ void BuildMainMenuScene(World& w, Scene&) {
   Clicks(IconButton(w, "SettingsButton", main, AnchoredAt({1, 1}, 96, 96, -470, -50), GearIcon()))
       .AddListener(Show(settingsPanel, true));
 
-  Clicks(MakeBilingualButton(w, "PlayButton", main, AnchoredAt({1, 0}, 500, 150, -70, 90), "العب", "PLAY", en, [m] {
-    if (m) m->Play();
-  }));
+  Clicks(MakeBilingualButton(w, "PlayButton", main, AnchoredAt({1, 0}, 500, 150, -70, 90), "العب", "PLAY", en,
+                             Call(m, &MainMenuHandler::Play)));
   Clicks(MakeBilingualButton(w, "FreeCashButton", main, AnchoredAt({1, 0}, 500, 100, -70, 270), "نقود مجانية",
                              "FREE CASH", en, Show(storePanel, true), ui::palette::kTeal));
 
   const float small = 84;
-  Clicks(MakeBilingualButton(
-      w, "RateUS", main, AnchoredAt({0, 0}, 300, small, 70, 90), "قيّمنا", "RATE US", en,
-      [m] {
-        if (m) m->RateUS();
-      },
-      kDark));
-  Clicks(MakeBilingualButton(
-      w, "MoreGames", main, AnchoredAt({0, 0}, 300, small, 390, 90), "المزيد من الألعاب", "MORE GAMES", en,
-      [m] {
-        if (m) m->MoreGames();
-      },
-      kDark));
-  Clicks(MakeBilingualButton(
-      w, "Exit", main, AnchoredAt({0, 0}, 200, small, 710, 90), "خروج", "EXIT", en,
-      [m] {
-        if (m) m->Exit();
-      },
-      kDark));
-  // Buttons on dark panels read in light text.
-  for (const char* name : {"RateUS", "MoreGames", "Exit"})
-    if (Transform* b = main.transform().Find(name))
-      for (Text* t : b->object().GetComponentsInChildren<Text>(true)) t->color = ui::palette::kText;
+  Clicks(DarkButton(w, "RateUS", main, AnchoredAt({0, 0}, 300, small, 70, 90), "قيّمنا", "RATE US", en,
+                    Call(m, &MainMenuHandler::RateUS)));
+  Clicks(DarkButton(w, "MoreGames", main, AnchoredAt({0, 0}, 300, small, 390, 90), "المزيد من الألعاب", "MORE GAMES",
+                    en, Call(m, &MainMenuHandler::MoreGames)));
+  Clicks(DarkButton(w, "Exit", main, AnchoredAt({0, 0}, 200, small, 710, 90), "خروج", "EXIT", en,
+                    Call(m, &MainMenuHandler::Exit)));
 
   // ---- settings
   {
     Image& box = Modal(w, "SettingsDim", settingsPanel, 1200, 820);
     Object& b = box.object();
-    MakeBilingualLabel(w, "Header", b, AnchoredAt({0.5f, 1}, 900, 90, 0, -36), "الإعدادات", "SETTINGS", en, 62)
-        .arabic.bold = true;
-    if (Transform* h = b.transform().Find("HeaderEn")) h->object().GetComponent<Text>()->bold = true;
+    auto header =
+        MakeBilingualLabel(w, "Header", b, AnchoredAt({0.5f, 1}, 900, 90, 0, -36), "الإعدادات", "SETTINGS", en, 62);
+    header.arabic.bold = header.english.bold = true;
 
     Text& myCash = MakeLabel(w, "MyCash", b, AnchoredAt({0.5f, 1}, 400, 60, 0, -120), "0", 40, kGold);
     menu.MyCash = &myCash;
@@ -257,14 +255,10 @@ void BuildMainMenuScene(World& w, Scene&) {
     Row("LanguageLabel", -570, "اللغة", "LANGUAGE");
 
     Button& music = Clicks(IconButton(w, "MusicImage", b, AnchoredAt({0.5f, 1}, 96, 96, 0, -202), menu.MusicOn));
-    music.AddListener([m] {
-      if (m) m->MusicButtonToggle();
-    });
+    music.AddListener(Call(m, &MainMenuHandler::MusicButtonToggle));
     menu.MusicImage = music.object().GetComponent<Image>();
     Button& sound = Clicks(IconButton(w, "SoundsImage", b, AnchoredAt({0.5f, 1}, 96, 96, 0, -322), menu.SoundOn));
-    sound.AddListener([m] {
-      if (m) m->SoundsButtonToggle();
-    });
+    sound.AddListener(Call(m, &MainMenuHandler::SoundsButtonToggle));
     menu.SoundsImage = sound.object().GetComponent<Image>();
 
     const char* arabicLevels[] = {"منخفضة", "متوسطة", "عالية"};
@@ -276,20 +270,17 @@ void BuildMainMenuScene(World& w, Scene&) {
                                 ui::palette::kAccent);
       marker.object().SetActive(false);
       markers.emplace_back(marker.object());
-      Clicks(MakeBilingualButton(w, "QualitySettingsManager" + std::to_string(i), b,
-                                 AnchoredAt({0.5f, 1}, 178, 84, x, -448), arabicLevels[i], englishLevels[i], en, {},
-                                 kDark));
     }
     menu.qualityselected = markers;
     for (int i = 0; i < 3; ++i) {
-      Transform* t = b.transform().Find("QualitySettingsManager" + std::to_string(i));
-      for (Text* label : t->object().GetComponentsInChildren<Text>(true)) label->color = ui::palette::kText;
       // The authored controls show only the chosen level's marker.
-      t->object().GetComponent<Button>()->AddListener([m, markers, i] {
-        for (const ObjectRef& o : markers)
-          if (o) o->SetActive(false);
-        if (m) m->QualitySettingsManager(i);
-      });
+      Clicks(DarkButton(w, "QualitySettingsManager" + std::to_string(i), b,
+                        AnchoredAt({0.5f, 1}, 178, 84, (i - 1) * 190.0f, -448), arabicLevels[i], englishLevels[i], en,
+                        [m, markers, i] {
+                          for (const ObjectRef& o : markers)
+                            if (o) o->SetActive(false);
+                          if (m) m->QualitySettingsManager(i);
+                        }));
     }
 
     Button& toEnglish = Clicks(MakeButton(w, "SettingsEnglishButton", b, AnchoredAt({0.5f, 1}, 300, 84, 0, -568),
@@ -327,10 +318,8 @@ void BuildMainMenuScene(World& w, Scene&) {
       if (m) m->freeCOinByAD2();
       if (reward) reward->SetActive(true);
     }));
-    Clicks(MakeBilingualButton(w, "CloseStore", b, AnchoredAt({0.5f, 0}, 320, 96, 0, 44), "إغلاق", "CLOSE", en,
-                               Show(storePanel, false), kDark));
-    if (Transform* t = b.transform().Find("CloseStore"))
-      for (Text* label : t->object().GetComponentsInChildren<Text>(true)) label->color = ui::palette::kText;
+    Clicks(DarkButton(w, "CloseStore", b, AnchoredAt({0.5f, 0}, 320, 96, 0, 44), "إغلاق", "CLOSE", en,
+                      Show(storePanel, false)));
   }
 
   // ---- the reward notice
