@@ -5,6 +5,7 @@
 #include "platform/runtime/animator.h"
 #include "platform/runtime/ui.h"
 #include "platform/vehicle/car_controller.h"
+#include "platform/vehicle/follow_camera.h"
 #include "platform/vehicle/wheel_collider.h"
 #include "profile/player_inventory.h"
 
@@ -18,7 +19,10 @@ double Round(double v, int decimals) {
   return std::round(v * scale) / scale;
 }
 
+// The car the camera follows; else the first car driven by the player's controls.
 CarController* PlayerCar(World& world) {
+  if (FollowCamera* cam = FollowCamera::instance(); cam && &cam->world() == &world)
+    if (CarController* c = cam->playerCar.get(); c && c->isActiveAndEnabled()) return c;
   for (CarController* c : world.FindObjectsOfType<CarController>())
     if (c->usePlayerInput && c->isActiveAndEnabled()) return c;
   return nullptr;

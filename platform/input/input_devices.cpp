@@ -15,14 +15,12 @@ constexpr int kKeySource = 0, kPadButtonSource = 1, kPadTriggerSource = 2;
 // The mouse is the finger of a touch device of its own.
 constexpr InputDevices::PointerId kMousePointer{SDL_MOUSE_TOUCHID, 0};
 
-bool Usable(const Selectable& s) { return s.interactable && s.isActiveAndEnabled() && !s.object().pendingDestroy(); }
-
 // The on-screen button a key or pad button for `c` presses along with the control.
 Object* MirrorFor(const World& world, Control c) {
   for (PedalButton* p : world.FindObjectsOfType<PedalButton>())
-    if (p->control() == c && Usable(*p)) return &p->object();
+    if (p->control() == c && p->isActiveAndEnabled() && IsPressable(p->object())) return &p->object();
   for (SteerButton* b : world.FindObjectsOfType<SteerButton>())
-    if (b->control() == c && Usable(*b)) return &b->object();
+    if (b->control() == c && b->isActiveAndEnabled() && IsPressable(b->object())) return &b->object();
   return nullptr;
 }
 

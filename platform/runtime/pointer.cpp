@@ -7,15 +7,6 @@
 
 namespace tolvan {
 
-namespace {
-bool Pressable(const Object& o) {
-  if (!o.activeInHierarchy() || o.pendingDestroy()) return false;
-  for (auto* s : o.GetComponents<Selectable>())
-    if (s->interactable && s->isActiveAndEnabled()) return true;
-  return false;
-}
-}  // namespace
-
 void SendPointer(Object& target, PointerHook hook, Vec2 delta) {
   if (!target.activeInHierarchy() || target.pendingDestroy()) return;
   World::CurrentScope scope(target.world());
@@ -79,9 +70,16 @@ int Pointers::holders(const Object& target) const {
   return 0;
 }
 
+bool IsPressable(const Object& o) {
+  if (!o.activeInHierarchy() || o.pendingDestroy()) return false;
+  for (auto* s : o.GetComponents<Selectable>())
+    if (s->interactable && s->isActiveAndEnabled()) return true;
+  return false;
+}
+
 Object* FindActiveControl(const World& world, const std::string& name) {
   for (Object* o : world.FindAllByName(name))
-    if (Pressable(*o)) return o;
+    if (IsPressable(*o)) return o;
   return nullptr;
 }
 
@@ -90,7 +88,7 @@ Object* FindBackControl(const World& world) {
   int bestPriority = 0;
   // Objects come in creation order: on a tie the later one wins.
   for (BackKeyControl* b : world.FindObjectsOfType<BackKeyControl>()) {
-    if (!b->isActiveAndEnabled() || !Pressable(b->object())) continue;
+    if (!b->isActiveAndEnabled() || !IsPressable(b->object())) continue;
     if (!best || b->priority >= bestPriority) {
       best = &b->object();
       bestPriority = b->priority;

@@ -41,8 +41,10 @@ class Pointers {
   std::vector<Held> held_;
 };
 
-// The active, interactable control whose object bears `name`: what a finger could
-// press now. Null when there is none.
+// Whether a finger could press the object now: active, not being destroyed, with an
+// active, enabled and interactable control (Selectable) on it.
+bool IsPressable(const Object& o);
+// The pressable control whose object bears `name`; null when there is none.
 Object* FindActiveControl(const World& world, const std::string& name);
 
 // Marks the control that Esc, a phone's back key and a gamepad's Start press (the

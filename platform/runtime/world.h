@@ -213,8 +213,8 @@ class World {
 
   std::vector<Object*> objects_;  // owning, in creation order; holes until compacted
   bool objectsDirty_ = false;
-  std::vector<Component*> phaseLists_[3];
-  bool phaseDirty_[3] = {false, false, false};
+  std::vector<Component*> phaseLists_[kPhaseCount];
+  bool phaseDirty_[kPhaseCount] = {false, false, false};
   std::vector<Component*> startQueue_;
   std::vector<ObjectRef> destroyQueue_;
   std::vector<std::shared_ptr<detail::ComponentLife>> componentDestroyQueue_;
