@@ -173,10 +173,10 @@ void BuildMainMenuScene(World& w, Scene&) {
   Ref<MainMenuHandler> m(&menu);
   Ref<LanguageManager> lm(&lang);
   std::vector<ObjectRef>& en = lang.EnglishTexts;
-  // Every control answers with a click.
+  // Every control answers with a click; with the sound off none is queued to burst out later.
   auto Clicks = [click](Button& b) -> Button& {
     b.onClick.insert(b.onClick.begin(), [click] {
-      if (click) click->PlayOneShot(SynthClip("click"));
+      if (click && !click->world().audio().pause) click->PlayOneShot(SynthClip("click"));
     });
     return b;
   };
