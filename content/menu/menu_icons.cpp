@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kSize = 128;
 
-// Shapes in a 0..1 square, y down; coverage from 4×4 samples a pixel.
+// Shapes in a 0..1 square, y down; coverage from up to 4×4 samples a pixel.
 using Shape = std::function<bool(float x, float y)>;
 
 PictureRef Draw(const std::string& name, const Shape& inside, const Shape& cut = {}) {
@@ -17,25 +17,28 @@ PictureRef Draw(const std::string& name, const Shape& inside, const Shape& cut =
   p->name = name;
   p->width = p->height = kSize;
   p->rgba.assign(kSize * kSize * 4, 0);
+  auto covered = [&](float x, float y) { return inside(x, y) && !(cut && cut(x, y)); };
+  // Samples at a pixel's n×n grid; a pixel whose 2×2 samples agree is taken as whole.
+  auto hits = [&](int px, int py, int n) {
+    int h = 0;
+    for (int sy = 0; sy < n; ++sy)
+      for (int sx = 0; sx < n; ++sx) h += covered((px + (sx + 0.5f) / n) / kSize, (py + (sy + 0.5f) / n) / kSize);
+    return h;
+  };
   for (int py = 0; py < kSize; ++py)
     for (int px = 0; px < kSize; ++px) {
-      int hits = 0;
-      for (int sy = 0; sy < 4; ++sy)
-        for (int sx = 0; sx < 4; ++sx) {
-          float x = (px + (sx + 0.5f) / 4) / kSize, y = (py + (sy + 0.5f) / 4) / kSize;
-          if (inside(x, y) && !(cut && cut(x, y))) ++hits;
-        }
+      int quick = hits(px, py, 2);
+      int alpha = quick == 0 ? 0 : quick == 4 ? 255 : hits(px, py, 4) * 255 / 16;
       uint8_t* o = &p->rgba[(static_cast<size_t>(py) * kSize + px) * 4];
       o[0] = o[1] = o[2] = 255;
-      o[3] = static_cast<uint8_t>(hits * 255 / 16);
+      o[3] = static_cast<uint8_t>(alpha);
     }
   p->version = 1;
   return p;
 }
 
-bool Ellipse(float x, float y, float cx, float cy, float rx, float ry, float turn = 0) {
+bool Ellipse(float x, float y, float cx, float cy, float rx, float ry, float c = 1, float s = 0) {
   float dx = x - cx, dy = y - cy;
-  float c = std::cos(turn), s = std::sin(turn);
   float u = dx * c + dy * s, v = -dx * s + dy * c;
   return (u * u) / (rx * rx) + (v * v) / (ry * ry) <= 1;
 }
@@ -56,8 +59,9 @@ bool Arc(float x, float y, float cx, float cy, float r, float half, float maxAng
 }  // namespace
 
 PictureRef MusicIcon(bool on) {
-  Shape notes = [](float x, float y) {
-    return Ellipse(x, y, 0.30f, 0.74f, 0.12f, 0.085f, -0.4f) || Ellipse(x, y, 0.70f, 0.66f, 0.12f, 0.085f, -0.4f) ||
+  const float c = std::cos(-0.4f), s = std::sin(-0.4f);  // the note heads lean
+  Shape notes = [c, s](float x, float y) {
+    return Ellipse(x, y, 0.30f, 0.74f, 0.12f, 0.085f, c, s) || Ellipse(x, y, 0.70f, 0.66f, 0.12f, 0.085f, c, s) ||
            Box(x, y, 0.38f, 0.22f, 0.425f, 0.74f) || Box(x, y, 0.78f, 0.14f, 0.825f, 0.66f) ||
            Stroke(x, y, 0.40f, 0.24f, 0.80f, 0.16f, 0.045f);
   };
