@@ -4,6 +4,7 @@
 #include "content/bilingual_labels.h"
 #include "content/game_scenes.h"
 #include "content/ui_kit.h"
+#include "flow/boot_cover.h"
 #include "flow/post_processor_shared.h"
 #include "flow/scene_loader.h"
 #include "flow/shared_object.h"
@@ -52,6 +53,7 @@ void BuildPreloadScene(World& w, Scene&) {
 
   w.CreateObject("SceneLoader").AddComponent<SceneLoader>();
   Object& canvas = MakeCanvas(w, "PreloadCanvas");
+  canvas.AddComponent<BootCover>();
   Image& bg = MakePanel(w, "Background", canvas, Fill(), palette::kInk);
   bg.cornerRadius = 0;
   auto& language = bg.object().AddComponent<LanguageOnShow>();

@@ -85,6 +85,10 @@ TEST_F(MainMenuTest, NewProfileAsksForTheLanguageStoresQualityOneAndShowsItsMark
   EXPECT_EQ(m.SoundsImage->picture, m.SoundOn);
   EXPECT_FALSE(PostProcessorShared::Instance->object().activeSelf());
 
+  // The preload scene lingers for its hand-over, but its cover no longer hides the menu.
+  EXPECT_NE(w.scenes().GetSceneByName("Preload"), nullptr);
+  EXPECT_FALSE(Shown("PreloadCanvas"));
+
   Tap("MainMenuCanvas/LanguagePopup/LanguageDim/Box/PickLanguageButtonArabic");
   EXPECT_TRUE(Shown("MainMenuCanvas/MainMenuObject"));
   EXPECT_FALSE(Shown("MainMenuCanvas/LanguagePopup"));
