@@ -17,12 +17,9 @@ void MainMenuHandler::Start() {
 
 void MainMenuHandler::Init() {
   GetCash();
-  const bool music = MusicIsOn(world());
-  if (Image* img = MusicImage.get()) img->picture = music ? MusicOn : MusicOff;
-  ToggleMusic(!music);
-  const bool sound = SoundIsOn(world());
-  if (Image* img = SoundsImage.get()) img->picture = sound ? SoundOn : SoundOff;
-  ToggleSounds(!sound);
+  ApplyStoredAudioSwitches(world());
+  if (Image* img = MusicImage.get()) img->picture = MusicIsOn(world()) ? MusicOn : MusicOff;
+  if (Image* img = SoundsImage.get()) img->picture = SoundIsOn(world()) ? SoundOn : SoundOff;
   ApplyStoredPostProcessing(world());
 }
 
