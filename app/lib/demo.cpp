@@ -60,8 +60,10 @@ int RunDemo(World& w, std::ostream& out) {
   if (FindActiveControl(w, "PickLanguageButtonEnglish")) Tap(w, "PickLanguageButtonEnglish");
   if (!Tap(w, "PlayButton") || !RunUntil(w, 10, [&] { return ActiveSceneIs(w, "Garage"); }))
     return fail("could not reach the garage");
-  if (!Tap(w, "LevelButton") || !RunUntil(w, 20, [&] { return ActiveSceneIs(w, "DriftTrack"); }))
-    return fail("could not reach the drift level");
+  // The garage's television: the drift levels channel, level 1, play.
+  for (const char* control : {"PlayButton", "NextChannel", "Level1", "TVPlay"})
+    if (!Tap(w, control)) return fail(std::string("could not press ") + control + " in the garage");
+  if (!RunUntil(w, 20, [&] { return ActiveSceneIs(w, "DriftTrack"); })) return fail("could not reach the drift level");
 
   w.input().autopilot = true;
   Autopilot* pilot = nullptr;

@@ -91,6 +91,7 @@ void InputDevices::HandleSdlEvent(const SDL_Event& e, World& world, const Screen
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
         pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+      world.input().gamepadConnected = !pads_.empty();
       return;
     case SDL_CONTROLLERDEVICEREMOVED: {
       const SDL_JoystickID id = e.cdevice.which;
@@ -105,6 +106,7 @@ void InputDevices::HandleSdlEvent(const SDL_Event& e, World& world, const Screen
         SDL_GameControllerClose(it->second);
         pads_.erase(it);
       }
+      world.input().gamepadConnected = !pads_.empty();
       return;
     }
     case SDL_CONTROLLERBUTTONDOWN:

@@ -52,6 +52,8 @@ class Input {
   }
   // Autopilot drives the player car instead of the controls while on.
   bool autopilot = false;
+  // A gamepad is plugged in (the driving assists default to off for it).
+  bool gamepadConnected = false;
 
   // Called by World at the input phase with real time since start.
   void BeginFrame(double unscaledNow) { now_ = unscaledNow; }

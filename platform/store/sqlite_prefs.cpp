@@ -353,6 +353,24 @@ void SqlitePrefs::Write(const std::string& key, const PrefValue& v) {
   if (sqlite3_step(s) != SQLITE_DONE) WriteFailed("could not write '" + Named(key) + "'");
 }
 
+// A transaction is synced once, at its commit.
+void SqlitePrefs::Begin() {
+  std::string why;
+  if (!Exec(db_, "BEGIN IMMEDIATE", why)) WriteFailed("could not begin a transaction");
+}
+
+bool SqlitePrefs::Commit() {
+  std::string why;
+  if (Exec(db_, "COMMIT", why)) return true;
+  WriteFailed("could not commit a transaction");
+  return false;
+}
+
+void SqlitePrefs::Rollback() {
+  std::string why;
+  if (sqlite3_get_autocommit(db_) == 0 && !Exec(db_, "ROLLBACK", why)) WriteFailed("could not roll back a transaction");
+}
+
 std::optional<PrefValue> SqlitePrefs::Read(const std::string& key) const {
   sqlite3_stmt* s = stmts_[kGet];
   StmtUse use{s};

@@ -70,7 +70,7 @@ class Cli : public ::testing::Test {
 };
 
 TEST_F(Cli, BootsToTheMainMenuAndTapsIntoTheGarage) {
-  Result r = RunTolvan(Headless("wait 7\ndump\ntap PickLanguageButtonEnglish\ntap PlayButton\nframes 20\ndump\n"));
+  Result r = RunTolvan(Headless("wait 7\ndump\ntap PickLanguageButtonArabic\ntap PlayButton\nframes 20\ndump\n"));
   ASSERT_EQ(r.status, 0) << r.out;
   auto d = Dumps(r.out);
   ASSERT_EQ(d.size(), 2u) << r.out;
@@ -81,7 +81,8 @@ TEST_F(Cli, BootsToTheMainMenuAndTapsIntoTheGarage) {
   for (auto& o : d[0]["objects"]) hasProfile |= o == "PlayerInventory";
   EXPECT_TRUE(hasProfile);
   EXPECT_EQ(d[1]["active_scene"], "Garage");
-  EXPECT_EQ(d[1]["texts"]["GarageCanvas/GarageScreen/Title"], "GARAGE");
+  // Arabic chosen at the first start's question.
+  EXPECT_EQ(d[1]["texts"]["GarageCanvas/BaseUI/TopBar/Title"], "الكراج");
 }
 
 TEST_F(Cli, NewProfileChoosesArabicThenSwitchesToEnglishInSettingsAndKeepsItAfterARestart) {
@@ -146,7 +147,7 @@ TEST_F(Cli, ScriptFilesThatAreNoScriptsAreRefused) {
   struct Case {
     std::string file, message;
   } cases[] = {
-      {"/dev/zero", "larger than 1024 KiB"},  // endless: the read stops at the bound
+      {"/dev/zero", "larger than 1 MiB"},  // endless: the read stops at the bound
       {dir.string(), "it is a folder"},
   };
   for (auto& c : cases) {
@@ -301,6 +302,54 @@ TEST_F(Cli, DemoDrivesALapThroughTheRealScreensAndBanksDriftPoints) {
   at = r.out.find("state hash ");
   ASSERT_NE(at, std::string::npos) << r.out;
   EXPECT_EQ(r.out.substr(at + 11, 17).find_first_not_of("0123456789abcdef"), 16u) << r.out;
+}
+
+// A new player's way through the garage into level 1, and the same garage after the
+// game is started again.
+TEST_F(Cli, GarageChoicesReachTheDriveAndComeBackAfterARestart) {
+  const std::string intoGarage = "wait 7\ntap PlayButton\nframes 20\n";
+  Result r =
+      RunTolvan(Headless("wait 7\ntap PickLanguageButtonArabic\ntap PlayButton\nframes 20\n"
+                         "tap freeCOinByAD2\n"
+                         "tap SwitchRightSelection\ntap SwitchRightSelection\ntap PurchaseWithCoins\n"
+                         "tap ColorSelection\ntap Swatch_Green\ntap Finish_Metallic\ntap ConfirmColor\n"
+                         "tap RimsSettings\nwait 1.2\ntap NextRim\ntap ConfirmRims\nwait 1.2\n"
+                         "tap CarSettingsMode\nwait 1.2\ntap CamberSliderUp\ntap ConfirmSettings\nwait 1.2\n"
+                         "tap PlayButton\nwait 1.2\ntap NextChannel\ntap Level1\ntap TVPlay\nwait 3\ndump\n"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto d = Dumps(r.out);
+  ASSERT_EQ(d.size(), 1u) << r.out;
+  EXPECT_EQ(d[0]["active_scene"], "DriftTrack");
+  EXPECT_EQ(d[0]["car"]["name"], "Tempest(Clone)");
+  auto& prefs = d[0]["prefs"];
+  EXPECT_EQ(prefs["Mode"], 1);
+  EXPECT_EQ(prefs["levelNo"], 0);
+  EXPECT_EQ(prefs["TR_WBKENCTempest(Clone)"], 1);
+  EXPECT_EQ(prefs["TR_CKENC"], 20020 - 15000);
+  EXPECT_EQ(prefs["Tempest(Clone)TR_CC"], "29B240");
+  EXPECT_EQ(prefs["Tempest(Clone)TR_CM"], 2);
+  EXPECT_EQ(prefs["Tempest(Clone)TR_RIMS"], 1);
+  EXPECT_TRUE(prefs.contains("Tempest(Clone)TR_CSC"));
+
+  auto shownAndOwned = [](const nlohmann::json& dump) {
+    EXPECT_EQ(dump["active_scene"], "Garage");
+    EXPECT_EQ(dump["texts"]["WorldCanvasObject/CarNameText"], "Tempest");
+    bool play = false, lock = false;
+    for (auto& o : dump["objects"]) {
+      play |= o == "GarageCanvas/BaseUI/PlayButton";
+      lock |= o == "GarageCanvas/BaseUI/LockImage";
+    }
+    EXPECT_TRUE(play);
+    EXPECT_FALSE(lock);
+  };
+
+  r = RunTolvan(Headless(intoGarage + "dump\n"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  d = Dumps(r.out);
+  ASSERT_EQ(d.size(), 1u) << r.out;
+  shownAndOwned(d[0]);
+  EXPECT_EQ(d[0]["prefs"]["Tempest(Clone)TR_CC"], "29B240");
+  EXPECT_EQ(d[0]["texts"]["GarageCanvas/BaseUI/TopBar/CurrentCashText"], "5020");
 }
 
 }  // namespace
