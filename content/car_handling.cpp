@@ -76,7 +76,7 @@ CarHandling Kestrel() {
   h.drivetrain.rearDiff = {DiffKind::Limited, 0.6f};
   h.torqueScale = 1.15f;
   h.revShape = 0.2f;
-  h.mass = 1220;
+  h.mass = 1180;
   h.frontWeight = 0.5f;
   h.rearAsymptote = 0.76f;
   return h;
@@ -91,7 +91,7 @@ CarHandling Nomad() {
   h.drivetrain.rearDiff = {DiffKind::Locked, 1};
   h.torqueScale = 1.25f;
   h.revShape = -0.4f;
-  h.mass = 1380;
+  h.mass = 1500;
   h.frontWeight = 0.53f;
   h.yawInertia = 1.05f;
   h.rearAsymptote = 0.74f;
