@@ -31,18 +31,18 @@ CarHandling Sparrow() {
 }
 
 CarHandling Vandal() {
-  // All-wheel drive sending a third to the front: the front axle pulls the car
+  // All-wheel drive sending 40% to the front: the front axle pulls the car
   // straight out of a slide as soon as the throttle is on.
   CarHandling h;
   h.name = "Vandal";
   h.drivetrain.layout = DriveLayout::AllWheel;
-  h.drivetrain.frontShare = 0.35f;
+  h.drivetrain.frontShare = 0.4f;
   h.drivetrain.frontDiff = {DiffKind::Open, 0};
   h.drivetrain.rearDiff = {DiffKind::Limited, 0.4f};
   h.torqueScale = 1.1f;
   h.mass = 1300;
   h.frontWeight = 0.54f;
-  h.rearAsymptote = 0.78f;
+  h.rearAsymptote = 0.8f;
   h.assists.stabiliserGain = 20;
   h.assists.counterSteerScale = 0.9f;
   return h;
