@@ -25,8 +25,8 @@
 #include "platform/runtime/render_components.h"
 #include "platform/share/share_sheet.h"
 #include "profile/player_inventory.h"
-#include "profile/profile_keys.h"
 #include "session/cars_holder.h"
+#include "session/drift_level_selection.h"
 #include "session/rims_holder.h"
 
 namespace tolvan {
@@ -293,7 +293,9 @@ TVSwitch& BuildTVScreen(World& w, UIManager& ui, GarageTexts& texts, Object& can
   Label(w, texts, "DriftLevelsCaption", levels, AnchoredAt({0.5f, 1}, 700, 70, 0, -115), "DriftLevels", 46,
         ui::palette::kAccent)
       .bold = true;
-  int unlocked = ReadPlain(w.prefs(), keys::kUnlockedLevel);
+  // Level buttons open up to the stored "unlockedlevel"; each locked one wears a lock.
+  auto& selection = levels.AddComponent<DriftLevelSelection>();
+  tv.Levels = &selection;
   y = -220;
   for (const MapChoice& m : kMaps) {
     Label(w, texts, std::string("LevelsOf_") + m.scene, levels, AnchoredAt({0.5f, 1}, 600, 50, 0, y), m.textKey, 32);
@@ -304,7 +306,11 @@ TVSwitch& BuildTVScreen(World& w, UIManager& ui, GarageTexts& texts, Object& can
           w, std::string("Level") + std::to_string(i + 1), levels,
           AnchoredAt({0.5f, 1}, 100, 90, -500 + 111.0f * static_cast<float>(i), y), std::to_string(i + 1),
           [t, scene, i] { t->SelectLevel(scene, i); }, ui::palette::kTeal);
-      b.interactable = i <= unlocked;
+      b.interactable = false;
+      Image& lock = MakePanel(w, "Lock", b.object(), Fill(), {0.02f, 0.03f, 0.05f, 0.6f});
+      lock.raycastTarget = false;
+      selection.levels.emplace_back(&b);
+      selection.LockImage.emplace_back(lock.object());
     }
     y -= 120;
   }
