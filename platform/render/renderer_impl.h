@@ -1,6 +1,7 @@
 #pragma once
 // The renderer's inside, shared by its passes (scene_pass, effects_pass, ui_pass,
 // renderer.cpp). Not for use outside platform/render.
+#include <chrono>
 #include <unordered_map>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "platform/render/gpu_cache.h"
 #include "platform/render/mat4.h"
 #include "platform/render/renderer.h"
+#include "platform/render/shader_variants.h"
 #include "platform/render/text.h"
 #include "platform/runtime/device.h"
 #include "platform/runtime/render_components.h"
@@ -78,7 +80,7 @@ struct UiVertex {
 
 struct Renderer::Impl {
   gfx::GlCaps caps;
-  gfx::Shader lit, depth, sky, sprite, bright, blur, composite, ui;
+  gfx::ShaderVariants lit, depth, sky, sprite, bright, blur, composite, ui;
   GLuint emptyVao = 0, instanceVbo = 0, spriteVao = 0, spriteVbo = 0, uiVao = 0, uiVbo = 0;
   gfx::MeshCache meshes;
   gfx::TextureCache textures;
@@ -92,6 +94,10 @@ struct Renderer::Impl {
   bool overrideQuality = false;
   QualityLevel overridden;
   uint64_t frame = 0;
+  bool passTiming = false;
+  std::chrono::steady_clock::time_point passStart;
+  // Ends the pass that ran since the last mark (pass timing only).
+  void EndPass(RenderPass p);
 
   // Per frame.
   std::vector<gfx::DrawItem> items;
@@ -111,12 +117,20 @@ struct Renderer::Impl {
   void SetupLighting(World& world, const QualityLevel& q, Vec3 focus, Vec3 focusForward);
   void ShadowPass(const QualityLevel& q);
   void DrawScene(const gfx::Mat4& viewProj, Vec3 camPos, float drawDistance, bool transparentPass);
-  void SetLitUniforms(const gfx::Mat4& viewProj, Vec3 camPos);
+  void SetLitUniforms(gfx::Shader& s, const gfx::Mat4& viewProj, Vec3 camPos);
+  gfx::Shader* LitFor(const gfx::DrawItem& d);  // the lit variant for this draw
   void DrawSky(const gfx::Mat4& viewProj);
   bool EnsureShadowMap(int size);
 
   // effects_pass.cpp
   void DrawParticlesAndTrails(World& world, const gfx::Mat4& view, const gfx::Mat4& viewProj, Vec3 camPos);
+
+  // The scene's depth so far into depthCopyTex, for soft particles; false when it cannot.
+  bool CopySceneDepth();
+  GLuint depthCopyTex = 0, depthCopyFbo = 0;
+  int depthCopyW = 0, depthCopyH = 0;
+  bool depthCopyOk = false;
+  float nearPlane = 0.1f, farPlane = 1000.0f;  // of the camera being drawn
 
   // ui_pass.cpp
   void DrawScreenUi(World& world, ScreenInfo screen);
@@ -131,6 +145,14 @@ struct Renderer::Impl {
 
   // renderer.cpp
   void PostAndPresent(World& world, ScreenInfo screen);
+  // The frame's screen effects; null when none are active.
+  PostProcessEffects* effects = nullptr;
+  void FindEffects(World& world);
+  // Tone mapping and grade, applied by each scene shader as it shades: the variant's
+  // defines, its uniforms, and the same curve on the CPU for one grey level.
+  std::string FinishDefines() const;
+  void SetFinishUniforms(gfx::Shader& s) const;
+  float Finished(float grey) const;
 };
 
 }  // namespace tolvan

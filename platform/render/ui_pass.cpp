@@ -46,11 +46,13 @@ Vec2 OnRect(Vec2 c, float hw, float hh, float deg) {
 
 void Renderer::Impl::UiFlush() {
   if (uiVerts.empty()) return;
-  ui.Use();
-  glUniformMatrix4fv(ui.Loc("uMvp"), 1, GL_FALSE, uiMvp.m);
+  gfx::Shader* s = ui.Get();
+  if (!s) return;
+  s->Use();
+  glUniformMatrix4fv(s->Loc("uMvp"), 1, GL_FALSE, uiMvp.m);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, uiTex ? uiTex : textures.white());
-  glUniform1i(ui.Loc("uTex"), 0);
+  glUniform1i(s->Loc("uTex"), 0);
   glBindVertexArray(uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts.size() * sizeof(gfx::UiVertex)), uiVerts.data(),
