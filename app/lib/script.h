@@ -5,6 +5,7 @@
 // Both runners use it; the windowed one supplies the screenshot.
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ class ScriptRunner {
   struct Hooks {
     std::function<void()> frame;  // runs one frame of the game (and draws it, when windowed)
     std::function<bool(const std::string& file, std::string& error)> screenshot;  // empty: unsupported
+    std::function<double()> fps;  // the measured frame rate, for `dump`; empty: none (headless)
   };
   ScriptRunner(World& world, Hooks hooks, std::ostream& out) : world_(world), hooks_(std::move(hooks)), out_(out) {}
   // Runs one command; false with a message in `error` when it fails.
@@ -44,7 +46,8 @@ class ScriptRunner {
 // it now; null when there is none.
 Object* FindPressable(World& world, const std::string& name);
 
-// The `dump` line: scenes, active_scene, time_scale, objects, texts, prefs.
-std::string DumpJson(World& world);
+// The `dump` line: scenes, active_scene, time_scale, objects, texts, prefs, and `fps`
+// when one is given (the windowed game's measured frame rate).
+std::string DumpJson(World& world, std::optional<double> fps = std::nullopt);
 
 }  // namespace tolvan

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/lib/frame_rate.h"
 #include "app/lib/game_setup.h"
 #include "app/lib/script.h"
 #include "platform/audio/audio_out.h"
@@ -40,17 +41,26 @@ struct Session {
   InputDevices input;
   AudioOut audio;
   Game game;
+  FrameRateMeter meter;
+  bool showFps = false;
   bool quit = false;
 
   World& world() { return *game.world; }
 
   void Pump() {
-    if (!PumpDesktopEvents(world(), input, window.screen(), [this] { window.ToggleFullscreen(); })) quit = true;
+    if (!PumpDesktopEvents(
+            world(), input, window.screen(), [this] { window.ToggleFullscreen(); }, [this] { showFps = !showFps; }))
+      quit = true;
   }
 
   void Draw() {
+    renderer.SetOverlay(showFps ? meter.Readout() : std::string());
     renderer.Render(world(), window.screen());
     window.Swap();
+    Scene* active = world().scenes().GetActiveScene();
+    meter.Frame(FrameRateMeter::Clock::now(), active ? active->name : std::string(),
+                world().device().currentQuality().name);
+    if (std::string v = meter.TakeVerdict(); !v.empty()) world().log().Write(v);
   }
 
   bool Screenshot(const std::string& file, std::string& error) {
@@ -97,6 +107,7 @@ int RunWindowed(const AppOptions& options) {
       return 2;
     }
     World& w = s.world();
+    s.showFps = options.showFps;
     w.log().SetSink([](const std::string& line) { std::cerr << line << "\n"; });
     if (!w.device().openURLHandler)
       w.device().openURLHandler = [&w](const std::string& url) {
@@ -120,6 +131,7 @@ int RunWindowed(const AppOptions& options) {
         s.Draw();
       };
       hooks.screenshot = [&s](const std::string& file, std::string& err) { return s.Screenshot(file, err); };
+      hooks.fps = [&s] { return s.meter.fps(); };
       ScriptRunner runner(w, hooks, std::cout);
       if (!runner.RunAll(script, error)) {
         std::cerr << "tolvan: " << options.scriptFile << ": " << error << "\n";

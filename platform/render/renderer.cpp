@@ -222,6 +222,7 @@ void Renderer::OverrideQuality(const QualityLevel* q) {
   if (q) impl_->overridden = *q;
 }
 void Renderer::SetPassTiming(bool on) { impl_->passTiming = on; }
+void Renderer::SetOverlay(const std::string& text) { impl_->overlay = text; }
 
 const std::string& Renderer::textError() const { return impl_->textError; }
 
@@ -309,6 +310,7 @@ void Renderer::Render(World& world, ScreenInfo screen) {
   I.PostAndPresent(world, screen);
   I.EndPass(RenderPass::Post);
   I.DrawScreenUi(world, screen);
+  I.DrawOverlay(screen);
   I.text.EndFrame();
   I.EndPass(RenderPass::Ui);
   if (I.frame % 120 == 0) {

@@ -142,6 +142,8 @@ struct Renderer::Impl {
   void UiPolygon(const std::vector<Vec2>& pts, Vec2 centre, const float rect[4], Color c, GLuint tex, float radius);
   void UiRoundRect(float x, float y, float w, float h, Color c, float radius, GLuint tex = 0);
   void UiFlush();
+  std::string overlay;
+  void DrawOverlay(ScreenInfo screen);
 
   // renderer.cpp
   void PostAndPresent(World& world, ScreenInfo screen);

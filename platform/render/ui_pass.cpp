@@ -274,4 +274,29 @@ void Renderer::Impl::DrawWorldUi(World& world, const Mat4& viewProj, ScreenInfo 
   }
 }
 
+void Renderer::Impl::DrawOverlay(ScreenInfo screen) {
+  if (overlay.empty() || !text.ready()) return;
+  // Top right, clear of the driving HUD; sized to the window's height like the UI.
+  int px = std::max(12, screen.height / 40);
+  const gfx::TextLayout& L = text.Layout(overlay, px, true, 0, gfx::TextAlign::Left);
+  float pad = static_cast<float>(px) * 0.4f;
+  float w = L.width + 2 * pad, h = L.height + 2 * pad;
+  float x = static_cast<float>(screen.width) - w - pad, top = static_cast<float>(screen.height) - pad;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, screen.width, screen.height);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  uiMvp = gfx::Ortho(0, static_cast<float>(screen.width), 0, static_cast<float>(screen.height), -1, 1);
+  uiTex = 0;
+  UiRoundRect(x, top - h, w, h, {0, 0, 0, 0.6f}, pad);
+  float none[5] = {0, 0, 1e6f, 1e6f, 0};
+  float left = std::round(x + pad), ty = std::round(top - pad);
+  for (const gfx::GlyphQuad& g : L.quads)
+    UiQuad(left + g.x0, ty - g.y1, left + g.x1, ty - g.y0, g.u0, g.v1, g.u1, g.v0, {1, 1, 1, 1}, text.atlas(), none,
+           true);
+  UiFlush();
+  glDisable(GL_BLEND);
+}
+
 }  // namespace tolvan
