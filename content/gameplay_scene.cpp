@@ -43,8 +43,9 @@ T& HudButton(World& w, const std::string& name, Object& hud, const Rect& r, cons
   Image& bg = MakePanel(w, name, hud, r, c);
   bg.cornerRadius = r.size.y * 0.5f;
   auto& b = bg.object().template AddComponent<T>();
-  // Short labels big, long ones shrunk to the button's width.
-  float size = std::min(r.size.y * 0.32f, 1.5f * r.size.x / static_cast<float>(std::max<size_t>(label.size(), 1)));
+  // Short labels big, long ones shrunk to fit inside the circle with a margin: a bold
+  // capital is about 0.7 of the size wide, and the circle's chord leaves ~75% of it.
+  float size = std::min(r.size.y * 0.32f, 1.05f * r.size.x / static_cast<float>(std::max<size_t>(label.size(), 1)));
   MakeLabel(w, "Text", bg.object(), Fill(), label, size, palette::kInk).bold = true;
   return b;
 }
@@ -76,7 +77,8 @@ Object& BuildHud(World& w, ScoreManager& score, HealthManager& health, HUDColorA
       SteerButton::Kind::Right;
   HudButton<PedalButton>(w, "BrakeButton", canvas, AnchoredAt({1, 0}, 170, 170, -300, 50), "BRAKE", pedal).kind =
       PedalButton::Kind::Brake;
-  HudButton<PedalButton>(w, "GasButton", canvas, AnchoredAt({1, 0}, 190, 250, -60, 50), "GAS", palette::kAccent).kind =
+  // Round like the others: a taller box would draw a stretched pill.
+  HudButton<PedalButton>(w, "GasButton", canvas, AnchoredAt({1, 0}, 230, 230, -50, 50), "GAS", palette::kAccent).kind =
       PedalButton::Kind::Gas;
   HudButton<PedalButton>(w, "NitroButton", canvas, AnchoredAt({1, 0}, 150, 150, -80, 340), "N2O", palette::kTeal).kind =
       PedalButton::Kind::Nitro;

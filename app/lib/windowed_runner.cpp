@@ -51,6 +51,7 @@ struct Session {
     if (!PumpDesktopEvents(
             world(), input, window.screen(), [this] { window.ToggleFullscreen(); }, [this] { showFps = !showFps; }))
       quit = true;
+    window.KeepLandscape();
   }
 
   void Draw() {
