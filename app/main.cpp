@@ -1,5 +1,8 @@
 // tolvan — the game in a window; --headless for tests and automation;
 // `tolvan prefs ...` to read and repair a profile store.
+#include <sys/stat.h>
+
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -16,7 +19,7 @@ namespace {
 const char* kUsage =
     "usage: tolvan [--headless] [--data-dir DIR] [--settings FILE] [--script FILE] [--demo]\n"
     "              [--size WxH] [--fullscreen] [--show-fps]\n"
-    "       tolvan [--data-dir DIR] prefs dump|get KEY|set KEY VALUE|wipe\n";
+    "       tolvan [--data-dir DIR] prefs dump|get KEY|set KEY VALUE|wipe|recover\n";
 
 // The per-user data folder: $XDG_DATA_HOME/tolvan-racer, else ~/.local/share/tolvan-racer.
 std::string DefaultDataDir() {
@@ -29,9 +32,23 @@ std::string DefaultDataDir() {
   else
     base = fs::current_path();
   fs::path dir = base / "tolvan-racer";
-  std::error_code ec;
-  fs::create_directories(dir, ec);  // a failure is reported when the store opens
+  // Every folder made here is the player's alone, whatever the umask; a failure is
+  // reported when the store opens.
+  fs::path made;
+  for (const fs::path& part : dir) {
+    made /= part;
+    if (mkdir(made.c_str(), 0700) == 0) chmod(made.c_str(), 0700);
+  }
   return dir.string();
+}
+
+// "WIDTHxHEIGHT" and nothing more, each within what a window can be.
+bool ParseSize(const std::string& s, int& width, int& height) {
+  const char* end = s.data() + s.size();
+  auto [x, ec1] = std::from_chars(s.data(), end, width);
+  if (ec1 != std::errc() || x == end || *x != 'x') return false;
+  auto [e, ec2] = std::from_chars(x + 1, end, height);
+  return ec2 == std::errc() && e == end && width >= 320 && height >= 200 && width <= 16384 && height <= 16384;
 }
 
 }  // namespace
@@ -71,8 +88,7 @@ int main(int argc, char** argv) {
     } else if (a == "--size") {
       std::string s;
       value(s);
-      if (std::sscanf(s.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 320 || o.height < 200 ||
-          o.width > 16384 || o.height > 16384) {
+      if (!ParseSize(s, o.width, o.height)) {
         std::cerr << "tolvan: --size wants WIDTHxHEIGHT, e.g. 1280x720\n";
         return 2;
       }

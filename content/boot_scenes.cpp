@@ -1,13 +1,14 @@
 // The two boot scenes: the splash, then the preload scene that creates the
 // long-lived objects and hands over to the main menu.
 #include "ads/splash_panel.h"
-#include "content/scenes.h"
+#include "content/game_scenes.h"
 #include "content/ui_kit.h"
 #include "flow/post_processor_shared.h"
 #include "flow/scene_loader.h"
 #include "flow/shared_object.h"
 #include "platform/runtime/render_components.h"
 #include "profile/player_inventory.h"
+#include "profile/profile_notice_label.h"
 
 namespace tolvan {
 
@@ -24,7 +25,13 @@ void BuildSplashScene(World& w, Scene&) {
 
 void BuildPreloadScene(World& w, Scene&) {
   // Long-lived objects: created in the first scene that holds them, kept for the app run.
-  w.CreateObject("PlayerInventory").AddComponent<PlayerInventory>();
+  Object& profile = w.CreateObject("PlayerInventory");
+  profile.AddComponent<PlayerInventory>();
+  // The profile's notice line, above every screen, living as long as the profile.
+  Object& noticeCanvas = MakeCanvas(w, "ProfileNoticeCanvas", 1000, &profile);
+  Text& notice =
+      MakeLabel(w, "ProfileNotice", noticeCanvas, AnchoredAt({0.5f, 1}, 1800, 60, 0, -30), "", 34, palette::kAccent);
+  notice.object().AddComponent<ProfileNoticeLabel>();
   w.CreateObject("SharedObject").AddComponent<SharedObject>();
   Object& post = w.CreateObject("PostProcessing");
   // Authored active so that it registers; the garage switches it to the stored setting.

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "content/cars.h"
-#include "platform/runtime/mesh_builder.h"
+#include "content/look/effects.h"
+#include "content/look/shapes.h"
+#include "platform/geometry/mesh_builder.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/render_components.h"
 #include "platform/vehicle/car_controller.h"

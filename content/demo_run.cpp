@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "content/cars.h"
-#include "content/test_map.h"
+#include "content/maps/drift_track.h"
 #include "platform/physics/physics_world.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/render_components.h"
@@ -17,7 +17,7 @@ namespace tolvan {
 DemoResult RunDemoLap(World& world, const DemoOptions& options) {
   DemoResult r;
   PhysicsWorld& physics = InstallPhysics(world);
-  if (!world.Find("TestMap")) BuildTestMap(world, *world.scenes().GetActiveScene());
+  if (!world.Find("DriftTrack")) BuildDriftTrack(world, *world.scenes().GetActiveScene());
   std::vector<Object*> cars = BuildCarTemplates(world);
   int index = std::clamp(options.carIndex, 0, int(cars.size()) - 1);
   Object* start = world.Find("CarPos");

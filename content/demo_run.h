@@ -1,5 +1,5 @@
 #pragma once
-// The demo lap: the autopilot drives a car round the test map, drifting the corners.
+// The demo lap: the autopilot drives a car round the drift track, drifting the corners.
 // Used by `--demo`, the lap test and the frame benchmark.
 #include <cstdint>
 #include <string>
@@ -29,7 +29,7 @@ struct DemoResult {
   uint64_t stateHash = 0;  // physics state at the end
 };
 
-// Builds what is missing (physics, the test map in the active scene, the car
+// Builds what is missing (physics, the drift track in the active scene, the car
 // templates, a follow camera), spawns the car at "CarPos" and runs frames of 1/60 s
 // until the laps are done or the time is up.
 DemoResult RunDemoLap(World& world, const DemoOptions& options = {});

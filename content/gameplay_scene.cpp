@@ -1,13 +1,13 @@
-// The drift track: the test map with the run's controller, the car and rim lists,
+// The drift track scene: the map with the run's controller, the car and rim lists,
 // the level spawn points, the drift score, the health bar, the follow camera and the
 // driving HUD, wired the way the gameplay set-up expects.
 #include <algorithm>
 
 #include "content/cars.h"
+#include "content/game_scenes.h"
 #include "content/label_animations.h"
+#include "content/maps/drift_track.h"
 #include "content/rims.h"
-#include "content/scenes.h"
-#include "content/test_map.h"
 #include "content/ui_kit.h"
 #include "flow/hud_color_applier.h"
 #include "flow/scenes_controller.h"
@@ -98,7 +98,7 @@ static Object* InScene(Scene& s, const std::string& path) {
 }
 
 void BuildDriftTrackScene(World& w, Scene& s) {
-  BuildTestMap(w, s);
+  BuildDriftTrack(w, s);
 
   // The run's controller carries the car and rim lists in the garage's order.
   Object& controller = w.CreateObject("MiniGameController");

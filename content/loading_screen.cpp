@@ -1,4 +1,4 @@
-#include "content/scenes.h"
+#include "content/game_scenes.h"
 #include "content/ui_kit.h"
 #include "flow/load_scene.h"
 

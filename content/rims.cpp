@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "platform/runtime/mesh_builder.h"
+#include "content/look/shapes.h"
+#include "platform/geometry/mesh_builder.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/render_components.h"
 

@@ -1,4 +1,4 @@
-#include "content/scenes.h"
+#include "content/game_scenes.h"
 
 namespace tolvan {
 

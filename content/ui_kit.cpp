@@ -17,8 +17,8 @@ static void Place(Object& o, const Rect& r) {
   rt.pivot = r.pivot;
 }
 
-Object& MakeCanvas(World& w, const std::string& name, int sortingOrder) {
-  Object& o = w.CreateObject(name);
+Object& MakeCanvas(World& w, const std::string& name, int sortingOrder, Object* parent) {
+  Object& o = w.CreateObject(name, parent);
   auto& c = o.AddComponent<Canvas>();
   c.sortingOrder = sortingOrder;
   // Every landscape shape from 4:3 to 21:9 holds the whole 1920×1080 layout; anchored

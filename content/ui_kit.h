@@ -30,7 +30,8 @@ Rect Fill();
 Rect Centered(float w, float h, float x = 0, float y = 0);
 Rect AnchoredAt(Vec2 anchor, float w, float h, float x = 0, float y = 0);
 
-Object& MakeCanvas(World& w, const std::string& name, int sortingOrder = 0);
+// Under `parent` when given (a canvas that lives as long as that object).
+Object& MakeCanvas(World& w, const std::string& name, int sortingOrder = 0, Object* parent = nullptr);
 Object& MakeNode(World& w, const std::string& name, Object& parent, const Rect& r);
 Image& MakePanel(World& w, const std::string& name, Object& parent, const Rect& r, Color c = palette::kPanel);
 Text& MakeLabel(World& w, const std::string& name, Object& parent, const Rect& r, const std::string& text,

@@ -10,7 +10,7 @@ namespace tolvan {
 
 class HUDColorApplier : public Component {
  public:
-  static inline Ref<HUDColorApplier> Instance;
+  static inline InstanceSlot<HUDColorApplier> Instance;
   std::vector<Ref<Image>> HUDElements;
 
   void Awake() override;

@@ -7,7 +7,7 @@ namespace tolvan {
 
 class PostProcessorShared : public Component {
  public:
-  static inline Ref<PostProcessorShared> Instance;
+  static inline InstanceSlot<PostProcessorShared> Instance;
   void Awake() override { ClaimLongLivedInstance(Instance, this); }
 };
 

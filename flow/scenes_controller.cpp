@@ -8,6 +8,7 @@
 #include "platform/vehicle/follow_camera.h"
 #include "platform/vehicle/wheel.h"
 #include "profile/player_inventory.h"
+#include "profile/profile_keys.h"
 #include "session/car_bodies_holder.h"
 #include "session/cars_holder.h"
 #include "session/health_manager.h"
@@ -23,8 +24,9 @@ namespace {
 // Roots of a scene wake in the order they were authored, so a singleton placed after
 // this controller has not claimed its slot yet: look for it in the loaded scenes then.
 template <class T>
-T* Present(World& w, const Ref<T>& slot) {
-  return slot ? slot.get() : w.FindObjectOfType<T>(/*includeInactive=*/true);
+T* Present(World& w, const InstanceSlot<T>& slot) {
+  if (T* t = slot.in(w)) return t;
+  return w.FindObjectOfType<T>(/*includeInactive=*/true);
 }
 
 // An entry of an authored list; a bad index is named in the log and the first entry used.
@@ -65,7 +67,7 @@ void ScenesController::Awake() {
 Pose ScenesController::StartPose(int mode) {
   World& w = world();
   if (mode == 1) {
-    int level = w.prefs().GetInt("levelNo", 0);
+    int level = ReadPlain(w.prefs(), keys::kLevel);
     if (LEVELMANAGER* lm = Present(w, LEVELMANAGER::instance)) {
       if (const ObjectRef* p = Entry(w, lm->SpawnPoints, level, "spawn point")) return (*p)->transform().pose();
     } else {
@@ -79,7 +81,7 @@ Pose ScenesController::StartPose(int mode) {
 
 void ScenesController::SetUp() {
   World& w = world();
-  const int mode = w.prefs().GetInt("Mode", 0);
+  const int mode = ReadPlain(w.prefs(), keys::kMode);
   int carIndex = 0;
   if (SharedObject::Instance)
     carIndex = SharedObject::Instance->CarIndex;

@@ -9,7 +9,7 @@ namespace tolvan {
 
 class ScenesController : public Component {
  public:
-  static inline Ref<ScenesController> Instance;
+  static inline InstanceSlot<ScenesController> Instance;
 
   ObjectRef CarPos;                // free-mode start marker
   ObjectRef GameplayCamera;        // carries the follow camera

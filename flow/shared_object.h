@@ -7,7 +7,7 @@ namespace tolvan {
 
 class SharedObject : public Component {
  public:
-  static inline Ref<SharedObject> Instance;
+  static inline InstanceSlot<SharedObject> Instance;
 
   int CarIndex = 0;
   float CarSuspension = 0;

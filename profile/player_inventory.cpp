@@ -16,13 +16,6 @@ int32_t SaturatingAdd(int32_t a, int64_t b) {
   return static_cast<int32_t>(sum);
 }
 
-bool StartsWith(const std::string& s, const std::string& p) {
-  return s.size() > p.size() && s.compare(0, p.size(), p) == 0;
-}
-bool EndsWith(const std::string& s, const std::string& p) {
-  return s.size() > p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
-}
-
 }  // namespace
 
 void PlayerInventory::Awake() {
@@ -65,20 +58,20 @@ int PlayerInventory::UpdateCash(int value) {
   return balance;
 }
 
-int PlayerInventory::GetCash() { return ReadInt(COINS_KEY, 20); }
+int PlayerInventory::GetCash() { return ReadInt(COINS_KEY, keys::kCoins.absentInt()); }
 bool PlayerInventory::CanBuy(int value) { return ReadInt(COINS_KEY, InitialCoins) >= value; }
 void PlayerInventory::AddFreeCoin() { WriteInt(COINS_KEY, 20000); }
 
 void PlayerInventory::UpdateScore(int value) {
-  if (value > ReadInt(SCORE_KEY, 0)) WriteInt(SCORE_KEY, value);
+  if (value > ReadInt(SCORE_KEY, keys::kScore.absentInt())) WriteInt(SCORE_KEY, value);
 }
 
-int PlayerInventory::GetHeighestScore() { return ReadInt(SCORE_KEY, 0); }
+int PlayerInventory::GetHeighestScore() { return ReadInt(SCORE_KEY, keys::kScore.absentInt()); }
 
 void PlayerInventory::BuyCarwith_coin(const std::string& carName) {
   world().log().Write(carName);
   WriteInt(WEAPONS_BOUGHT_KEY + carName, 1);
-  world().log().Write(std::to_string(ReadInt(WEAPONS_BOUGHT_KEY + carName, 0)));
+  world().log().Write(std::to_string(ReadInt(WEAPONS_BOUGHT_KEY + carName, keys::kCarBought.absentInt())));
 }
 
 void PlayerInventory::BuyCar(const std::string& carName) {
@@ -86,7 +79,9 @@ void PlayerInventory::BuyCar(const std::string& carName) {
   WriteInt(WEAPONS_BOUGHT_KEY + carName + kCloneSuffix, 1);
 }
 
-bool PlayerInventory::IsCarBought(const std::string& car) { return ReadInt(WEAPONS_BOUGHT_KEY + car, 0) == 1; }
+bool PlayerInventory::IsCarBought(const std::string& car) {
+  return ReadInt(WEAPONS_BOUGHT_KEY + car, keys::kCarBought.absentInt()) == 1;
+}
 
 int PlayerInventory::GetRemainCarVideos(const std::string& car, int defaultVideosCount) {
   auto* s = secure();
@@ -98,32 +93,32 @@ int PlayerInventory::GetRemainCarVideos(const std::string& car, int defaultVideo
 }
 
 int PlayerInventory::UpdateCarVideos(const std::string& car) {
-  int count = SaturatingAdd(ReadInt(WEAPONS_KEY + car, 0), -1);
+  int count = SaturatingAdd(ReadInt(WEAPONS_KEY + car, keys::kCarVideos.absentInt()), -1);
   WriteInt(WEAPONS_KEY + car, count);
   return count;
 }
 
 void PlayerInventory::SetLastSelectedCar(int index) { WriteInt(LAST_WEAPON_KEY, index); }
-int PlayerInventory::GetLastSelectedCar() { return ReadInt(LAST_WEAPON_KEY, 0); }
+int PlayerInventory::GetLastSelectedCar() { return ReadInt(LAST_WEAPON_KEY, keys::kLastCar.absentInt()); }
 void PlayerInventory::SetLanguage(int language) { WriteInt(LANG_KEY, language); }
-int PlayerInventory::GetLanguageSelected() { return ReadInt(LANG_KEY, 0); }
+int PlayerInventory::GetLanguageSelected() { return ReadInt(LANG_KEY, keys::kLanguage.absentInt()); }
 bool PlayerInventory::IsLanguageSelected() { return Has(LANG_KEY); }
 void PlayerInventory::SetMusicPrefs(int on) { WriteInt(MUSIC_KEY, on); }
-int PlayerInventory::GetMusicPrefs() { return ReadInt(MUSIC_KEY, 1); }
+int PlayerInventory::GetMusicPrefs() { return ReadInt(MUSIC_KEY, keys::kMusic.absentInt()); }
 void PlayerInventory::SetSoundPrefs(int on) { WriteInt(SOUND_KEY, on); }
-int PlayerInventory::GetSoundsPrefs() { return ReadInt(SOUND_KEY, 1); }
+int PlayerInventory::GetSoundsPrefs() { return ReadInt(SOUND_KEY, keys::kSound.absentInt()); }
 void PlayerInventory::SetHDMode(int on) { WriteInt(HDMode, on); }
-int PlayerInventory::GetHDMode() { return ReadInt(HDMode, 0); }
+int PlayerInventory::GetHDMode() { return ReadInt(HDMode, keys::kPostProcessing.absentInt()); }
 void PlayerInventory::SetSlowMo(int on) { WriteInt(TR_SLOWMO, on); }
-int PlayerInventory::GetSlowMo() { return ReadInt(TR_SLOWMO, 1); }
+int PlayerInventory::GetSlowMo() { return ReadInt(TR_SLOWMO, keys::kSlowMotion.absentInt()); }
 void PlayerInventory::ShareRewardClaimed() { WriteInt(SHARE_CLAIMED_KEY, 1); }
-bool PlayerInventory::IsShareClaimed() { return ReadInt(SHARE_CLAIMED_KEY, 0) == 1; }
+bool PlayerInventory::IsShareClaimed() { return ReadInt(SHARE_CLAIMED_KEY, keys::kShareClaimed.absentInt()) == 1; }
 void PlayerInventory::SetRateDone() { WriteInt(RATE_US, 1); }
-bool PlayerInventory::IsRateDisplayed() { return ReadInt(RATE_US, 0) != 0; }
+bool PlayerInventory::IsRateDisplayed() { return ReadInt(RATE_US, keys::kRated.absentInt()) != 0; }
 void PlayerInventory::SetIncPromoCount(int value) {
-  WriteInt(PROMO_COUNT, SaturatingAdd(ReadInt(PROMO_COUNT, 0), value));
+  WriteInt(PROMO_COUNT, SaturatingAdd(ReadInt(PROMO_COUNT, keys::kPromoCount.absentInt()), value));
 }
-int PlayerInventory::GetIncPromoCount() { return ReadInt(PROMO_COUNT, 0); }
+int PlayerInventory::GetIncPromoCount() { return ReadInt(PROMO_COUNT, keys::kPromoCount.absentInt()); }
 
 void PlayerInventory::SetColor(const Color& color, const std::string& car) {
   if (auto* s = secure()) s->SetString(car + TR_COLOR, ColorToHex(color));
@@ -138,10 +133,12 @@ Color PlayerInventory::GetColor(const std::string& car) {
 
 bool PlayerInventory::IsColorApplied(const std::string& car) { return Has(car + TR_COLOR); }
 void PlayerInventory::SetColorMaterial(const std::string& car, int index) { WriteInt(car + TR_COLOR_MATERIAL, index); }
-int PlayerInventory::GetColorMaterial(const std::string& car) { return ReadInt(car + TR_COLOR_MATERIAL, 0); }
+int PlayerInventory::GetColorMaterial(const std::string& car) {
+  return ReadInt(car + TR_COLOR_MATERIAL, keys::kPaintFinish.absentInt());
+}
 bool PlayerInventory::IsMaterialSaved(const std::string& car) { return Has(car + TR_COLOR_MATERIAL); }
 void PlayerInventory::SetCarRims(const std::string& car, int rimIndex) { WriteInt(car + TR_RIMS, rimIndex); }
-int PlayerInventory::GetCarRims(const std::string& car) { return ReadInt(car + TR_RIMS, 0); }
+int PlayerInventory::GetCarRims(const std::string& car) { return ReadInt(car + TR_RIMS, keys::kRims.absentInt()); }
 
 const std::string* PlayerInventory::SettingKey(CarSettings selector) const {
   if (selector == Suspension) return &TR_CAR_SETTING_SUSPENSION;
@@ -167,17 +164,19 @@ bool PlayerInventory::HasCarSettings(CarSettings selector, const std::string& ca
   return key && Has(car + *key);
 }
 
+std::string PlayerInventory::StoreNotice() {
+  const StoreStatus& st = world().prefs().status();
+  if (st.failedWrites > 0) return "Progress could not be saved: " + st.lastFailure + ".";
+  if (!st.movedAside.empty()) {
+    std::string file = st.movedAside.substr(st.movedAside.find_last_of('/') + 1);
+    return "Your saved profile was damaged. It was kept as " + file + " and a new profile was started.";
+  }
+  return {};
+}
+
 bool PlayerInventory::IsProfileKey(const std::string& key) {
-  static const PlayerInventory keys;  // the authored defaults, never attached to a world
-  for (const std::string* k :
-       {&keys.COINS_KEY, &keys.SCORE_KEY, &keys.LAST_WEAPON_KEY, &keys.LANG_KEY, &keys.MUSIC_KEY, &keys.SOUND_KEY,
-        &keys.HDMode, &keys.TR_SLOWMO, &keys.SHARE_CLAIMED_KEY, &keys.RATE_US, &keys.PROMO_COUNT})
-    if (key == *k) return true;
-  for (const std::string* k : {&keys.WEAPONS_BOUGHT_KEY, &keys.WEAPONS_KEY})
-    if (StartsWith(key, *k)) return true;
-  for (const std::string* k : {&keys.TR_COLOR, &keys.TR_COLOR_MATERIAL, &keys.TR_RIMS, &keys.TR_CAR_SETTING_SUSPENSION,
-                               &keys.TR_CAR_SETTING_CAMBER})
-    if (EndsWith(key, *k)) return true;
+  for (const StoredKey* k : FindStoredKeys(key))
+    if (k->encrypted) return true;
   return false;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/runtime/singleton.h"
+#include "profile/profile_keys.h"
 
 namespace tolvan {
 
@@ -13,35 +14,35 @@ class PlayerInventory : public Component {
   // Fixed base type: callers pass any int as a selector, and only 0 and 1 pick a key.
   enum CarSettings : int { Suspension = 0, Camber = 1, none = 2 };
 
-  static inline Ref<PlayerInventory> Instance;
+  static inline InstanceSlot<PlayerInventory> Instance;
 
   // Developer switch: a profile object created with it set wipes the whole store.
   bool DeleteAll = false;
-  int InitialCoins = 20;
+  int InitialCoins = keys::kCoins.absentInt();
   // Session values of the chosen car, never stored.
   int CurrentHealthPoints = 0;
   Color CurrentHUDColor{0, 0, 0, 0};
 
-  // Stored keys. Per-car keys: ownership and videos are key + car, the customisation
-  // keys are car + key.
-  std::string COINS_KEY = "TR_CKENC";
-  std::string SCORE_KEY = "TR_SKENC";
-  std::string WEAPONS_BOUGHT_KEY = "TR_WBKENC";
-  std::string WEAPONS_KEY = "TR_WKENC";
-  std::string LAST_WEAPON_KEY = "TR_LWKENC";
-  std::string LANG_KEY = "TR_LKENC";
-  std::string MUSIC_KEY = "TR_MUSICENC";
-  std::string SOUND_KEY = "TR_SOUNDENC";
-  std::string HDMode = "TR_HDENC";
-  std::string TR_SLOWMO = "TR_SM";
-  std::string SHARE_CLAIMED_KEY = "TR_SCK";
-  std::string RATE_US = "TR_RUENC";
-  std::string PROMO_COUNT = "TR_PCENC1";
-  std::string TR_COLOR = "TR_CC";
-  std::string TR_COLOR_MATERIAL = "TR_CM";
-  std::string TR_RIMS = "TR_RIMS";
-  std::string TR_CAR_SETTING_SUSPENSION = "TR_CSS";
-  std::string TR_CAR_SETTING_CAMBER = "TR_CSC";
+  // Stored keys, from the key table (profile/profile_keys.h). Per-car keys: ownership
+  // and videos are key + car, the customisation keys are car + key.
+  std::string COINS_KEY{keys::kCoins.text};
+  std::string SCORE_KEY{keys::kScore.text};
+  std::string WEAPONS_BOUGHT_KEY{keys::kCarBought.text};
+  std::string WEAPONS_KEY{keys::kCarVideos.text};
+  std::string LAST_WEAPON_KEY{keys::kLastCar.text};
+  std::string LANG_KEY{keys::kLanguage.text};
+  std::string MUSIC_KEY{keys::kMusic.text};
+  std::string SOUND_KEY{keys::kSound.text};
+  std::string HDMode{keys::kPostProcessing.text};
+  std::string TR_SLOWMO{keys::kSlowMotion.text};
+  std::string SHARE_CLAIMED_KEY{keys::kShareClaimed.text};
+  std::string RATE_US{keys::kRated.text};
+  std::string PROMO_COUNT{keys::kPromoCount.text};
+  std::string TR_COLOR{keys::kPaint.text};
+  std::string TR_COLOR_MATERIAL{keys::kPaintFinish.text};
+  std::string TR_RIMS{keys::kRims.text};
+  std::string TR_CAR_SETTING_SUSPENSION{keys::kSuspension.text};
+  std::string TR_CAR_SETTING_CAMBER{keys::kCamber.text};
 
   void Awake() override;
   void OnDestroy() override;
@@ -93,8 +94,13 @@ class PlayerInventory : public Component {
   bool HasCarSettings(CarSettings selector, const std::string& car);
 
   // True for a key the profile keeps in the encrypting layer (its own keys, the per-car
-  // ones included), judged by the default key texts.
+  // ones included), judged by the key table.
   static bool IsProfileKey(const std::string& key);
+
+  // One line the player must read about their saved profile (a damaged store moved
+  // aside at start, progress that could not be saved); empty when all is well. The main
+  // menu shows it (ProfileNoticeLabel).
+  std::string StoreNotice();
 
  private:
   // The encrypting layer, or null when the app plugged none in (then reads give their

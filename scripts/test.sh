@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# One command from a fresh machine to a full test run: installs, builds, runs every
-# test (rendering ones under their own Xvfb), then the engine, store and game-logic
+# One command from a fresh machine to a full test run: checks formatting, installs,
+# builds, runs every test (rendering ones under their own Xvfb), then the engine, store and game-logic
 # tests once more under AddressSanitizer and UndefinedBehaviorSanitizer (all but the
 # rendering ones, whose GL driver allocations the sanitizer cannot see into).
 # TOLVAN_SANITIZE_PASS=0 skips the sanitizer pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+./scripts/format-check.sh
 ./scripts/build.sh
 jobs=$(nproc)
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 900
@@ -14,6 +15,6 @@ if [ "${TOLVAN_SANITIZE_PASS:-1}" != "0" ]; then
   BUILD_DIR=build-asan BUILD_TYPE=Debug CMAKE_EXTRA="-DTOLVAN_SANITIZE=ON" ./scripts/build.sh
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 1800 \
-      -L '^(runtime|store|profile|flow|session|app|physics|vehicle|audio|input)$'
+      -L '^(runtime|geometry|look|store|profile|flow|session|app|physics|vehicle|audio|input)$'
 fi
 echo "all tests passed"

@@ -8,7 +8,7 @@ namespace tolvan {
 
 class HealthManager : public Component {
  public:
-  static inline Ref<HealthManager> Instance;
+  static inline InstanceSlot<HealthManager> Instance;
 
   Ref<Image> HealthBarFiller;  // full is 1
 

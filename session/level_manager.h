@@ -5,17 +5,18 @@
 
 #include "platform/runtime/component.h"
 #include "platform/runtime/handle.h"
+#include "platform/runtime/singleton.h"
 
 namespace tolvan {
 
 class LEVELMANAGER : public Component {
  public:
   // The most recently created one; a reload replaces it.
-  static inline Ref<LEVELMANAGER> instance;
+  static inline InstanceSlot<LEVELMANAGER> instance;
 
   std::vector<ObjectRef> SpawnPoints;  // car start pose, by level index
 
-  void Awake() override { instance = Ref<LEVELMANAGER>(this); }
+  void Awake() override { instance = this; }
 };
 
 }  // namespace tolvan

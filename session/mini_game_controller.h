@@ -8,7 +8,7 @@ namespace tolvan {
 
 class MiniGameController : public Component {
  public:
-  static inline Ref<MiniGameController> Instance;
+  static inline InstanceSlot<MiniGameController> Instance;
   void Awake() override { ClaimInstance(Instance, this); }
 };
 

@@ -17,7 +17,7 @@ namespace tolvan {
 
 class ScoreManager : public Component {
  public:
-  static inline Ref<ScoreManager> instance;
+  static inline InstanceSlot<ScoreManager> instance;
 
   ObjectRef PlayerCar;
   float DriftAngleOffset = 30;  // degrees between heading and travel, exclusive

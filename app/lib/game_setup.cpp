@@ -1,10 +1,14 @@
 #include "app/lib/game_setup.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
+#include <iostream>
 
-#include "content/scenes.h"
+#include "content/game_scenes.h"
 #include "platform/physics/physics_world.h"
 #include "platform/runtime/json.h"
 #include "platform/store/store.h"
@@ -19,18 +23,40 @@ int PhysicalMemoryMB() {
   return static_cast<int>(static_cast<long long>(pages) * size / (1024 * 1024));
 }
 
-// The publisher's settings are optional; a file that is named must be valid JSON.
+constexpr std::streamsize kSettingsLimit = 1 << 20;
+
+// The publisher's settings are optional; a file that is named must be a small JSON object.
 bool ReadSettings(const std::string& file, Json& out, std::string& error) {
   if (file.empty()) {
     out = Json::object();
     return true;
   }
-  std::ifstream in(file);
-  if (!in) {
-    error = "cannot read settings '" + file + "'";
+  // The type is checked on the open descriptor, without blocking on a FIFO.
+  int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0) {
+    error = "cannot read settings '" + file + "': " + std::strerror(errno);
+    if (fd >= 0) close(fd);
     return false;
   }
-  out = Json::parse(in, nullptr, /*allow_exceptions=*/false);
+  if (!S_ISREG(st.st_mode) || st.st_size > kSettingsLimit) {
+    close(fd);
+    error = S_ISDIR(st.st_mode)    ? "settings '" + file + "' is a folder, not a file"
+            : !S_ISREG(st.st_mode) ? "settings '" + file + "' is not a regular file"
+                                   : "settings '" + file + "' is larger than 1 MiB";
+    return false;
+  }
+  std::string text(static_cast<size_t>(st.st_size), '\0');
+  ssize_t n = 0;
+  size_t got = 0;
+  while (got < text.size() && (n = read(fd, text.data() + got, text.size() - got)) > 0) got += static_cast<size_t>(n);
+  close(fd);
+  if (n < 0) {
+    error = "cannot read settings '" + file + "': " + std::strerror(errno);
+    return false;
+  }
+  text.resize(got);
+  out = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (out.is_discarded() || !out.is_object()) {
     error = "settings '" + file + "' is not a JSON object";
     return false;
@@ -46,8 +72,16 @@ Game MakeGame(const AppOptions& options, std::string& error) {
   if (!ReadSettings(options.settingsFile, settings, error)) return {};
   auto world = std::make_unique<World>();
   World* wp = world.get();
-  g.store = Store::Open(options.dataDir, error, [wp](const std::string& e) { wp->log().Error(e); });
+  // A damaged store must not stop the game: it is kept aside and a new profile starts,
+  // and the main menu says so. Every other fault is refused with the files unchanged.
+  std::string movedTo;
+  g.store = Store::OpenRecovering(options.dataDir, {StoreFault::kDamaged}, error, movedTo,
+                                  [wp](const std::string& e) { wp->log().Error(e); });
   if (!g.store) return {};
+  if (!movedTo.empty())
+    std::cerr << "tolvan: the profile store was damaged; it was kept as '" << movedTo
+              << "' and a new profile was started\n";
+  for (const std::string& w : g.store->warnings()) std::cerr << "tolvan: " << w << "\n";
   world->SetPrefs(g.store->prefs(), g.store->secure());
   world->device().systemMemoryMB = PhysicalMemoryMB();
   world->device().applicationVersion = TOLVAN_VERSION;
@@ -58,6 +92,14 @@ Game MakeGame(const AppOptions& options, std::string& error) {
   world->scenes().LoadScene(0);
   g.world = std::move(world);
   return g;
+}
+
+bool ReportFailedWrites(World& world, std::ostream& err) {
+  const StoreStatus& st = world.prefs().status();
+  if (st.failedWrites == 0) return false;
+  err << "tolvan: " << st.failedWrites << " profile write(s) did not land (" << st.lastFailure
+      << "); progress was not saved\n";
+  return true;
 }
 
 }  // namespace tolvan

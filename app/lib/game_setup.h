@@ -1,6 +1,7 @@
 #pragma once
 // Builds a world ready to run the game: services plugged in, scenes registered,
 // scene 0 loading. Both runners start here.
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -16,8 +17,13 @@ struct Game {
   std::shared_ptr<Store> store;
 };
 
-// Opens the store in options.dataDir (error text in `error` and nullopt-like empty
+// Opens the store in options.dataDir (a damaged one is moved aside and a new profile
+// started) (error text in `error` and nullopt-like empty
 // world on failure), registers the scenes and starts the boot chain.
 Game MakeGame(const AppOptions& options, std::string& error);
+
+// Says on `err` how many profile writes failed in this run; true when any did, so that a
+// script run ends non-zero instead of passing with progress lost.
+bool ReportFailedWrites(World& world, std::ostream& err);
 
 }  // namespace tolvan

@@ -32,7 +32,10 @@ int RunHeadless(const AppOptions& options) {
   World& w = *game.world;
   w.log().SetSink([](const std::string& line) { std::cerr << line << "\n"; });
   constexpr float kFrame = 1.0f / 60.0f;
-  if (options.demo) return RunDemo(w, std::cout);
+  if (options.demo) {
+    int rc = RunDemo(w, std::cout);
+    return ReportFailedWrites(w, std::cerr) && rc == 0 ? 1 : rc;
+  }
 
   if (!options.scriptFile.empty()) {
     ScriptRunner runner(w, {[&w] { w.Frame(kFrame); }, {}}, std::cout);
@@ -40,12 +43,12 @@ int RunHeadless(const AppOptions& options) {
       std::cerr << "tolvan: " << options.scriptFile << ": " << error << "\n";
       return 1;
     }
-    return 0;
+    return ReportFailedWrites(w, std::cerr) ? 1 : 0;
   }
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   while (!gStop && !w.device().quitRequested()) w.Frame(kFrame);
-  return 0;
+  return ReportFailedWrites(w, std::cerr) ? 1 : 0;
 }
 
 }  // namespace tolvan

@@ -3,18 +3,16 @@
 #include <sys/stat.h>
 
 #include <charconv>
-#include <cmath>
 #include <ostream>
 
 #include "platform/runtime/json.h"
-#include "platform/store/prefs_listing.h"
 #include "platform/store/store.h"
-#include "profile/player_inventory.h"
+#include "profile/profile_keys.h"
 
 namespace tolvan {
 namespace {
 
-constexpr const char* kUsage = "usage: tolvan prefs dump | get KEY | set KEY VALUE [--type int|float|text] | wipe\n";
+constexpr const char* kUsage = "usage: tolvan prefs dump | get KEY | set KEY VALUE | wipe | recover\n";
 constexpr const char* kUndecodable = "<undecodable>";
 
 enum Exit { kOk = 0, kAbsent = 1, kFailed = 2 };
@@ -24,42 +22,9 @@ int Usage(std::ostream& err, const std::string& why) {
   return kFailed;
 }
 
-bool IsIntegerText(const std::string& s) {
-  size_t i = (!s.empty() && s[0] == '-') ? 1 : 0;
-  if (i == s.size()) return false;
-  for (; i < s.size(); ++i)
-    if (s[i] < '0' || s[i] > '9') return false;
-  return true;
-}
-
-std::optional<int32_t> ParseInt(const std::string& s) {
-  int32_t v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return v;
-}
-
-std::optional<float> ParseFloat(const std::string& s) {
-  float v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
-
-// The value to store: the type asked for, or else the narrowest literal it reads as.
-std::optional<PrefValue> ParseValue(const std::string& text, const std::string& type, std::string& error) {
-  if (type == "text") return PrefValue(text);
-  if (type == "int" || (type.empty() && IsIntegerText(text))) {
-    if (auto v = ParseInt(text)) return PrefValue(*v);
-    error = "'" + text + "' is not an int (-2147483648..2147483647)";
-    return std::nullopt;
-  }
-  if (auto v = ParseFloat(text)) return PrefValue(*v);
-  if (type == "float") {
-    error = "'" + text + "' is not a float";
-    return std::nullopt;
-  }
-  return PrefValue(text);
+int Refuse(std::ostream& err, const std::string& why) {
+  err << "prefs: " << why << "\n";
+  return kFailed;
 }
 
 std::string Format(const PrefValue& v) {
@@ -76,11 +41,26 @@ Json ToJson(const PrefValue& v) {
   return std::get<std::string>(v);
 }
 
+const char* TypeOf(const PrefValue& v) { return KeyTypeName(static_cast<KeyType>(v.index())); }
+
+// The one table entry `key` names, or null with `error` set.
+const StoredKey* KeyFor(const std::string& key, std::string& error) {
+  auto found = FindStoredKeys(key);
+  if (found.size() == 1) return found[0];
+  error = found.empty() ? "unknown key '" + key + "' (the game keeps no such key; nothing was written)"
+                        : "key '" + key + "' matches several of the game's keys; nothing was written";
+  return nullptr;
+}
+
 int Dump(const Store* store, std::ostream& out) {
   Json j = Json::object();
   if (store) {
-    for (auto& e : ListPrefs(*store->prefs(), store->secure().get()))
-      j[e.key] = e.value ? ToJson(*e.value) : Json(kUndecodable);
+    for (auto& e : ListProfile(*store->prefs(), store->secure().get())) {
+      if (e.wrongType)
+        j[e.name] = std::string("<stored as ") + TypeOf(*e.value) + ", read as absent>";
+      else
+        j[e.name] = e.value ? ToJson(*e.value) : Json(kUndecodable);
+    }
   }
   // Replace, not throw, should a stored text not be valid UTF-8.
   out << j.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
@@ -90,15 +70,12 @@ int Dump(const Store* store, std::ostream& out) {
 int Get(const Store* store, const std::string& key, std::ostream& out, std::ostream& err) {
   std::optional<PrefValue> v;
   if (store) {
-    v = store->secure()->Find(key);
-    const Prefs& plain = *store->prefs();
-    if (!v) {
-      if (auto i = plain.FindInt(key))
-        v = *i;
-      else if (auto f = plain.FindFloat(key))
-        v = *f;
-      else if (auto s = plain.FindString(key))
-        v = *s;
+    auto found = FindStoredKeys(key);
+    bool encrypted = !found.empty() && found[0]->encrypted;
+    if (encrypted || found.empty()) v = store->secure()->Find(key);
+    if (!v && !encrypted) {
+      for (auto& [k, value] : store->prefs()->All())
+        if (k == key) v = value;
     }
   }
   if (!v) {
@@ -109,52 +86,67 @@ int Get(const Store* store, const std::string& key, std::ostream& out, std::ostr
   return kOk;
 }
 
+int Recover(const std::string& dataDir, std::ostream& out, std::ostream& err) {
+  std::string error, movedTo;
+  StoreFault fault = StoreFault::kNone;
+  auto store = Store::OpenRecovering(dataDir, {StoreFault::kDamaged, StoreFault::kKeyLost, StoreFault::kKeyWrong},
+                                     error, movedTo, {}, &fault);
+  if (!store) {
+    err << "prefs: " << error << "\n";
+    if (movedTo.empty() && (fault == StoreFault::kForeign || fault == StoreFault::kReadOnly))
+      err << "prefs: recover moves aside only a store of ours that cannot be read; this file was left as it is\n";
+    return kFailed;
+  }
+  if (movedTo.empty())
+    out << "store '" << store->prefs()->path() << "' is sound; nothing to recover\n";
+  else
+    out << "kept the old store as '" << movedTo << "'; a new profile was started\n";
+  return kOk;
+}
+
 }  // namespace
 
 int RunPrefsCommand(const std::string& dataDir, const std::vector<std::string>& args, std::ostream& out,
                     std::ostream& err) {
   if (args.empty()) return Usage(err, "no command given");
   const std::string& verb = args[0];
-  std::vector<std::string> rest;
-  std::string type;
-  for (size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--type") {
-      if (verb != "set") return Usage(err, "--type is for set only");
-      if (i + 1 >= args.size()) return Usage(err, "--type needs int, float or text");
-      type = args[++i];
-      if (type != "int" && type != "float" && type != "text") return Usage(err, "unknown type '" + type + "'");
-    } else {
-      rest.push_back(args[i]);
-    }
-  }
+  std::vector<std::string> rest(args.begin() + 1, args.end());
   size_t want = verb == "get" ? 1 : verb == "set" ? 2 : 0;
-  if (verb != "dump" && verb != "get" && verb != "set" && verb != "wipe")
+  if (verb != "dump" && verb != "get" && verb != "set" && verb != "wipe" && verb != "recover")
     return Usage(err, "unknown command '" + verb + "'");
   if (rest.size() != want) return Usage(err, "wrong number of arguments for " + verb);
+  if (verb == "recover") return Recover(dataDir, out, err);
 
+  // Everything about a `set` is checked before the store is opened.
+  const StoredKey* key = nullptr;
   std::optional<PrefValue> value;
   if (verb == "set") {
     std::string why;
-    value = ParseValue(rest[1], type, why);
-    if (!value) return Usage(err, why);
+    if (!(key = KeyFor(rest[0], why))) return Refuse(err, why);
+    if (!(value = ParseKeyValue(key->type(), rest[1], why)))
+      return Refuse(err, "'" + rest[0] + "' holds " + KeyTypeName(key->type()) + ": " + why + "; nothing was written");
   }
 
   // Reading an empty folder shows an empty profile and leaves no files behind.
   struct stat st {};
-  bool hasStore = stat((dataDir + "/" + SqlitePrefs::kFileName).c_str(), &st) == 0;
+  bool hasStore = lstat((dataDir + "/" + SqlitePrefs::kFileName).c_str(), &st) == 0;
   bool reading = verb == "dump" || verb == "get";
   std::shared_ptr<Store> store;
   bool writeFailed = false;
   if (!reading || hasStore || stat(dataDir.c_str(), &st) != 0) {
     std::string error;
-    store = Store::Open(dataDir, error, [&](const std::string& e) {
-      err << e << "\n";
-      writeFailed = true;
-    });
+    store = Store::Open(
+        dataDir, error,
+        [&](const std::string& e) {
+          err << e << "\n";
+          writeFailed = true;
+        },
+        reading ? StoreAccess::kRead : StoreAccess::kReadWrite);
     if (!store) {
       err << "prefs: " << error << "\n";
       return kFailed;
     }
+    for (const std::string& w : store->warnings()) err << "prefs: " << w << "\n";
   }
 
   int rc = kOk;
@@ -163,26 +155,21 @@ int RunPrefsCommand(const std::string& dataDir, const std::vector<std::string>& 
   } else if (verb == "get") {
     rc = Get(store.get(), rest[0], out, err);
   } else if (verb == "set") {
-    const std::string& key = rest[0];
-    if (PlayerInventory::IsProfileKey(key)) {
+    const std::string& name = rest[0];
+    auto write = [&](auto& s) {
       std::visit(
           [&](auto&& v) {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, int32_t>) store->secure()->SetInt(key, v);
-            if constexpr (std::is_same_v<T, float>) store->secure()->SetFloat(key, v);
-            if constexpr (std::is_same_v<T, std::string>) store->secure()->SetString(key, v);
+            if constexpr (std::is_same_v<T, int32_t>) s.SetInt(name, v);
+            if constexpr (std::is_same_v<T, float>) s.SetFloat(name, v);
+            if constexpr (std::is_same_v<T, std::string>) s.SetString(name, v);
           },
           *value);
-    } else {
-      std::visit(
-          [&](auto&& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, int32_t>) store->prefs()->SetInt(key, v);
-            if constexpr (std::is_same_v<T, float>) store->prefs()->SetFloat(key, v);
-            if constexpr (std::is_same_v<T, std::string>) store->prefs()->SetString(key, v);
-          },
-          *value);
-    }
+    };
+    if (key->encrypted)
+      write(*store->secure());
+    else
+      write(*store->prefs());
   } else {
     store->secure()->DeleteAll();
   }

@@ -1,6 +1,7 @@
 #pragma once
-// `tolvan prefs dump | get KEY | set KEY VALUE [--type int|float|text] | wipe`:
-// read and repair the profile store of a data folder from the command line.
+// `tolvan prefs dump | get KEY | set KEY VALUE | wipe | recover`: read and repair the
+// profile store of a data folder from the command line. `set` takes only keys of the
+// game's key table and types the value by it.
 #include <iosfwd>
 #include <string>
 #include <vector>

@@ -8,7 +8,7 @@
 
 #include "platform/runtime/json.h"
 #include "platform/runtime/ui.h"
-#include "platform/store/prefs_listing.h"
+#include "profile/profile_keys.h"
 
 namespace tolvan {
 
@@ -226,13 +226,15 @@ std::string DumpJson(World& world, std::optional<double> fps) {
     if (auto* t = o->GetComponent<Text>(); t && t->isActiveAndEnabled()) j["texts"][path] = t->text;
   }
   j["prefs"] = Json::object();
-  for (auto& e : ListPrefs(world.prefs(), world.securePrefs())) {
+  // As the game reads them: a value it cannot decode, or stored with another type than
+  // its key's, is null.
+  for (auto& e : ListProfile(world.prefs(), world.securePrefs())) {
     Json v;
-    if (!e.value)
+    if (!e.value || e.wrongType)
       v = nullptr;
     else
       std::visit([&v](auto&& x) { v = x; }, *e.value);
-    j["prefs"][e.key] = v;
+    j["prefs"][e.name] = v;
   }
   return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

@@ -138,6 +138,7 @@ int RunWindowed(const AppOptions& options) {
         std::cerr << "tolvan: " << options.scriptFile << ": " << error << "\n";
         status = 1;
       }
+      if (ReportFailedWrites(w, std::cerr)) status = 1;
     } else {
       s.window.SetVsync(true);
       using Clock = std::chrono::steady_clock;

@@ -2,7 +2,7 @@
 // delivered to components once the frame's steps are done.
 #include <cmath>
 
-#include "platform/physics/physics_impl.h"
+#include "platform/physics/internal/physics_impl.h"
 
 namespace tolvan {
 

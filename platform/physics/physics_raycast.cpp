@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/physics/physics_impl.h"
+#include "platform/physics/internal/physics_impl.h"
 
 namespace tolvan {
 

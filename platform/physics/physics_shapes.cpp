@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/physics/physics_impl.h"
+#include "platform/physics/internal/physics_impl.h"
 #include "platform/runtime/object.h"
 
 namespace tolvan::phys {

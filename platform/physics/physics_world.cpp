@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/physics/physics_impl.h"
+#include "platform/physics/internal/physics_impl.h"
 
 namespace tolvan {
 

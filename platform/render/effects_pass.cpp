@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/render/renderer_impl.h"
+#include "platform/render/internal/renderer_impl.h"
 #include "platform/runtime/world.h"
 
 namespace tolvan {

@@ -1,4 +1,4 @@
-#include "platform/render/gl.h"
+#include "platform/render/internal/gl.h"
 
 #include <vector>
 

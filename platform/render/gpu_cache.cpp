@@ -1,4 +1,4 @@
-#include "platform/render/gpu_cache.h"
+#include "platform/render/internal/gpu_cache.h"
 
 #include <algorithm>
 #include <cstddef>

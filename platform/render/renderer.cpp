@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/render/renderer_impl.h"
-#include "platform/render/shaders.h"
+#include "platform/render/internal/renderer_impl.h"
+#include "platform/render/internal/shaders.h"
 #include "platform/runtime/world.h"
 
 namespace tolvan {

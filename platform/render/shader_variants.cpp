@@ -1,4 +1,4 @@
-#include "platform/render/shader_variants.h"
+#include "platform/render/internal/shader_variants.h"
 
 namespace tolvan::gfx {
 

@@ -1,4 +1,4 @@
-#include "platform/render/text.h"
+#include "platform/render/internal/text.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,6 +1,7 @@
 #pragma once
 // While World::Instantiate copies a template, handles copied from the template's
-// components are redirected to the copy's matching objects and components.
+// components are redirected to the copy's matching objects and components. The
+// context belongs to the world doing the copy (World::cloneContext).
 #include <memory>
 #include <unordered_map>
 
@@ -11,7 +12,6 @@ namespace tolvan::detail {
 struct CloneContext {
   std::unordered_map<const ObjectLife*, std::shared_ptr<ObjectLife>> objects;
   std::unordered_map<const ComponentLife*, std::shared_ptr<ComponentLife>> components;
-  static CloneContext* current;  // the engine is single-threaded (main thread only)
 };
 
 }  // namespace tolvan::detail

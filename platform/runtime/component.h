@@ -35,6 +35,8 @@ struct Collision {
   Vec3 normal;
 };
 
+// The per-frame passes a component can take part in; the value indexes World's lists.
+enum class Phase : uint8_t { Update = 0, LateUpdate = 1, FixedUpdate = 2 };
 // Bits naming the per-frame hooks a component type overrides, so the frame loop
 // only visits components that do work in that phase.
 enum PhaseBits : uint8_t { kPhaseUpdate = 1, kPhaseLateUpdate = 2, kPhaseFixedUpdate = 4 };

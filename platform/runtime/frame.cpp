@@ -7,6 +7,8 @@
 namespace tolvan {
 
 void World::Frame(float unscaledDt) {
+  // From here until another world runs, game code reads this world's statics.
+  MakeCurrent();
   // Clock: values describe this frame from its start.
   time_.frameCount++;
   time_.unscaledDeltaTime = unscaledDt;
@@ -22,12 +24,12 @@ void World::Frame(float unscaledDt) {
   // 3. fixed steps, 4. their contact events
   RunFixedSteps();
   // 5. updates
-  RunPhase(0);
+  RunPhase(Phase::Update);
   // 6. timed calls and routines
   RunTimedCalls();
   RunRoutines();
   // 7. late updates
-  RunPhase(1);
+  RunPhase(Phase::LateUpdate);
   // 8. scene changes requested this frame
   scenes_.ProcessPending();
   // 9. deferred destruction
@@ -50,21 +52,21 @@ void World::RunStarts() {
   }
 }
 
-void World::RunPhase(int phase) {
-  auto& list = phaseLists_[phase];
+void World::RunPhase(Phase phase) {
+  auto& list = phaseLists_[static_cast<size_t>(phase)];
   // Components added during the pass wait for the next frame.
   size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = list[i];
     if (!c) continue;
     switch (phase) {
-      case 0:
+      case Phase::Update:
         c->Update();
         break;
-      case 1:
+      case Phase::LateUpdate:
         c->LateUpdate();
         break;
-      default:
+      case Phase::FixedUpdate:
         c->FixedUpdate();
         break;
     }
@@ -84,7 +86,7 @@ void World::RunFixedSteps() {
   while (fixedAccumulator_ >= step * 0.999 && steps < kMaxSteps) {
     fixedAccumulator_ -= step;
     ++steps;
-    RunPhase(2);
+    RunPhase(Phase::FixedUpdate);
     if (physics_) physics_->Step(step);
   }
   time_.inFixedStep = false;

@@ -14,6 +14,13 @@ namespace tolvan {
 
 using PrefValue = std::variant<int32_t, float, std::string>;
 
+// What a store has to tell the player about itself; the profile turns it into a notice.
+struct StoreStatus {
+  std::string movedAside;   // where a damaged store file was moved at start; empty if none
+  int failedWrites = 0;     // writes of this run that did not land
+  std::string lastFailure;  // why the most recent one failed, in words
+};
+
 class Prefs {
  public:
   virtual ~Prefs() = default;
@@ -36,6 +43,12 @@ class Prefs {
   std::string GetString(const std::string& key, const std::string& fallback = "") const {
     return FindString(key).value_or(fallback);
   }
+
+  StoreStatus& status() { return status_; }
+  const StoreStatus& status() const { return status_; }
+
+ private:
+  StoreStatus status_;
 };
 
 // The encrypting layer over Prefs. Entries that are missing, of another type, or
@@ -54,8 +67,8 @@ class SecurePrefs {
   virtual void DeleteAll() = 0;
   // The plain key name of a stored (enciphered) key, if it deciphers; for `dump`.
   virtual std::optional<std::string> DecodeKey(const std::string& storedKey) const = 0;
-  // The plain value of a stored entry, if it deciphers.
-  virtual std::optional<PrefValue> DecodeValue(const std::string& storedValue) const = 0;
+  // The plain value of the entry stored under plain name `key`, if it deciphers.
+  virtual std::optional<PrefValue> DecodeValue(const std::string& key, const std::string& storedValue) const = 0;
 
   int32_t GetInt(const std::string& key, int32_t fallback = 0) const { return FindInt(key).value_or(fallback); }
   float GetFloat(const std::string& key, float fallback = 0) const { return FindFloat(key).value_or(fallback); }

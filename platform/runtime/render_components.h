@@ -179,17 +179,6 @@ class TrailRenderer : public Component {
   std::vector<Point> points_;
 };
 
-// Ready-made looks for the game's effects, applied to a component's authored fields.
-// Emitters shoot along their object's forward (+Z): turn the object to aim them.
-namespace effects {
-void TyreSmoke(ParticleSystem& ps);       // grey puffs that swell and fade behind a sliding tyre
-void NitroFlame(ParticleSystem& ps);      // short blue-white glowing jet
-void Explosion(ParticleSystem& ps);       // one orange burst that rises and goes dark
-void FinishConfetti(ParticleSystem& ps);  // a fountain of bright bits falling back down
-void NitroTrail(TrailRenderer& t);        // glowing streak behind the exhaust
-void SkidMarks(TrailRenderer& t);         // dark rubber lines on the road
-}  // namespace effects
-
 // Screen effects the renderer applies while an active object carries this and it is enabled.
 class PostProcessEffects : public Component {
  public:

@@ -7,10 +7,52 @@
 
 namespace tolvan {
 
-World::World() : scenes_(*this) { scenes_.Init(); }
+namespace {
+// Live worlds in the order they were made, and the current one. The engine runs on
+// the main thread only.
+std::vector<World*>& LiveWorlds() {
+  static std::vector<World*> worlds;
+  return worlds;
+}
+World* gCurrent = nullptr;
+}  // namespace
+
+World* World::current() { return gCurrent; }
+void World::MakeCurrent() { gCurrent = this; }
+
+World::CurrentScope::CurrentScope(World& w) : saved_(gCurrent) { gCurrent = &w; }
+World::CurrentScope::~CurrentScope() { gCurrent = saved_; }
+
+Component* World::instanceIn(const void* slotKey) const {
+  auto it = instances_.find(slotKey);
+  return it == instances_.end() ? nullptr : it->second.get();
+}
+
+void World::SetInstance(const void* slotKey, Component* c) {
+  if (c)
+    instances_[slotKey] = Ref<Component>(c);
+  else
+    instances_.erase(slotKey);
+}
+
+World::World() : scenes_(*this) {
+  LiveWorlds().push_back(this);
+  gCurrent = this;
+  scenes_.Init();
+}
 
 World::~World() {
   tearingDown_ = true;
+  {
+    CurrentScope scope(*this);
+    TearDown();
+  }
+  auto& live = LiveWorlds();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  if (gCurrent == this) gCurrent = live.empty() ? nullptr : live.back();
+}
+
+void World::TearDown() {
   // Deliver OnDisable/OnDestroy to everything still alive, roots first in reverse
   // creation order, so long-lived singletons clear their instance slots.
   for (;;) {
@@ -94,8 +136,8 @@ void World::CloneInto(const Object& src, Object* parent, Scene* scene, Object*& 
       ctx.components[c->life_.get()] = life;
       lives[i].push_back(life);
     }
-  detail::CloneContext* saved = detail::CloneContext::current;
-  detail::CloneContext::current = &ctx;
+  detail::CloneContext* saved = cloning_;
+  cloning_ = &ctx;
   for (size_t i = 0; i < pairs.size(); ++i) {
     const auto& comps = pairs[i].from->components_;
     for (size_t k = 0; k < comps.size(); ++k) {
@@ -115,7 +157,7 @@ void World::CloneInto(const Object& src, Object* parent, Scene* scene, Object*& 
       pairs[i].to->components_.push_back(std::move(copy));
     }
   }
-  detail::CloneContext::current = saved;
+  cloning_ = saved;
 }
 
 Object& World::Instantiate(const Object& tpl, Vec3 position, Quat rotation) {
@@ -171,6 +213,7 @@ void World::RefreshActive(Object& o) {
 }
 
 void World::ActivateComponents(Object& o) {
+  CurrentScope scope(*this);
   // Index loop: Awake may add components to this object.
   for (size_t i = 0; i < o.components_.size(); ++i) {
     if (o.pendingDestroy_ || !o.activeInHierarchy_) return;  // a duplicate singleton removed itself
@@ -186,6 +229,7 @@ void World::ActivateComponents(Object& o) {
 }
 
 void World::DeactivateComponents(Object& o) {
+  CurrentScope scope(*this);
   for (size_t i = 0; i < o.components_.size(); ++i) {
     Component& c = *o.components_[i];
     if (c.enabledCalled_) {
@@ -199,6 +243,7 @@ void World::DeactivateComponents(Object& o) {
 }
 
 void World::EnableComponent(Component& c) {
+  CurrentScope scope(*this);
   if (c.enabledCalled_ || c.destroyed_ || !c.object_->activeInHierarchy_ || c.object_->pendingDestroy_) return;
   if (!c.awoken_) {
     c.awoken_ = true;
@@ -219,6 +264,7 @@ void World::EnableComponent(Component& c) {
 }
 
 void World::DisableComponent(Component& c) {
+  CurrentScope scope(*this);
   if (!c.enabledCalled_) return;
   c.enabledCalled_ = false;
   RemoveFromPhases(c);
@@ -262,7 +308,7 @@ void World::CompactPhases() {
 void World::Destroy(Object& o) {
   if (o.pendingDestroy_) return;
   MarkDestroy(o);
-  destroyQueue_.push_back(&o);
+  destroyQueue_.emplace_back(o);
 }
 
 void World::MarkDestroy(Object& o) {
@@ -277,6 +323,7 @@ void World::MarkDestroy(Object& o) {
 }
 
 void World::Destroy(Component& c) {
+  CurrentScope scope(*this);
   if (c.destroyed_) return;
   if (c.enabledCalled_) {
     c.enabledCalled_ = false;
@@ -289,6 +336,7 @@ void World::Destroy(Component& c) {
 
 // A component removed on its own (its object stays) goes at the end of the frame too.
 void World::FreeComponent(Component* comp) {
+  CurrentScope scope(*this);
   Object* o = comp->object_;
   if (comp->awoken_) comp->OnDestroy();
   auto& list = o->components_;
@@ -308,6 +356,7 @@ void World::DestroyImmediate(Object& o) {
 }
 
 void World::FreeObject(Object* o) {
+  CurrentScope scope(*this);
   // Children first, so a parent outlives everything below it.
   while (!o->children_.empty()) FreeObject(o->children_.back());
   for (auto& c : o->components_) {
@@ -342,8 +391,7 @@ void World::FreeObject(Object* o) {
   for (auto& c : o->components_)
     if (c->startQueued_)
       std::replace(startQueue_.begin(), startQueue_.end(), c.get(), static_cast<Component*>(nullptr));
-  freed_.insert(o);
-  delete o;
+  delete o;  // clears its life block: queued handles to it now read as absent
 }
 
 void World::FlushDestroyed() {
@@ -355,14 +403,14 @@ void World::FlushDestroyed() {
       if (life->component) FreeComponent(life->component);
   }
   while (!destroyQueue_.empty()) {
-    std::vector<Object*> batch;
+    std::vector<ObjectRef> batch;
     batch.swap(destroyQueue_);
-    for (Object* o : batch) {
-      // Skip objects already freed as a child of an earlier entry.
-      if (freed_.count(o) == 0) FreeObject(o);
-    }
+    // An entry freed as a child of an earlier one reads as absent. Going by handle, not
+    // by address, also keeps an object made in a destroy handler (which may be given a
+    // freed object's address) from being mistaken for the one freed.
+    for (ObjectRef& ref : batch)
+      if (Object* o = ref.get()) FreeObject(o);
   }
-  freed_.clear();
   componentGraveyard_.clear();
   CompactObjects();
 }

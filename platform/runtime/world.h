@@ -12,7 +12,6 @@
 #include <queue>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/runtime/assets.h"
@@ -43,11 +42,26 @@ struct AudioGlobal {
   bool pause = false;
 };
 
+namespace detail {
+struct CloneContext;
+}
+
 class World {
  public:
   World();
   World(const World&) = delete;
   ~World();
+
+  // ---- the current world
+  // The world whose game code is running: inside its frame or a lifecycle hook it
+  // delivers, that world; between frames, the world that ran a frame (or was made)
+  // last. Statics of the game's kinds (singleton.h) read their slot in it.
+  static World* current();
+  // Singleton slots, keyed by the game's static slot; empty once the instance is gone.
+  Component* instanceIn(const void* slotKey) const;
+  void SetInstance(const void* slotKey, Component* c);
+  // While Instantiate copies a template of this world: where its handles go.
+  detail::CloneContext* cloneContext() const { return cloning_; }
 
   // ---- objects
   // A new, active object at the root of the scene being built, or of the active scene.
@@ -132,6 +146,17 @@ class World {
  private:
   friend class Object;
   friend class Component;
+  // Makes this world current for the length of a call into game code.
+  class CurrentScope {
+   public:
+    explicit CurrentScope(World& w);
+    ~CurrentScope();
+    CurrentScope(const CurrentScope&) = delete;
+    CurrentScope& operator=(const CurrentScope&) = delete;
+
+   private:
+    World* saved_;
+  };
   struct Call {
     double due;
     uint64_t seq;
@@ -163,11 +188,13 @@ class World {
   void RemoveFromPhases(Component& c);
   void MarkDestroy(Object& o);
   void FreeObject(Object* o);
+  void MakeCurrent();
+  void TearDown();
   void FreeComponent(Component* c);
   void FlushDestroyed();
   void CompactObjects();
   void RunStarts();
-  void RunPhase(int phase);
+  void RunPhase(Phase phase);
   void RunFixedSteps();
   void RunTimedCalls();
   void RunCallQueue(CallQueue& q, double now, uint64_t seqLimit);
@@ -189,11 +216,10 @@ class World {
 
   std::vector<Object*> objects_;  // owning, in creation order; holes until compacted
   bool objectsDirty_ = false;
-  std::unordered_set<const Object*> freed_;  // freed during this flush (addresses may not be reused safely)
   std::vector<Component*> phaseLists_[3];
   bool phaseDirty_[3] = {false, false, false};
   std::vector<Component*> startQueue_;
-  std::vector<Object*> destroyQueue_;
+  std::vector<ObjectRef> destroyQueue_;
   std::vector<std::shared_ptr<detail::ComponentLife>> componentDestroyQueue_;
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
   CallQueue scaledCalls_, unscaledCalls_;
@@ -202,6 +228,8 @@ class World {
   std::vector<PointerEvent> pointerEvents_;
   std::vector<std::function<void()>> posted_;
   bool tearingDown_ = false;
+  std::unordered_map<const void*, Ref<Component>> instances_;
+  detail::CloneContext* cloning_ = nullptr;
 };
 
 inline Transform& Component::transform() const { return object_->transform(); }

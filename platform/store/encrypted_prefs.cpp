@@ -19,6 +19,8 @@ constexpr size_t kIvSize = 12;
 // Key names are enciphered behind a format byte: it lets the empty name encipher (SIV
 // refuses an empty message) and tells this layout apart from any later one.
 constexpr char kNameFormat = '\x01';
+// Follows the type marker in a value's associated data when the key's name is bound in.
+constexpr char kBoundFormat = '\x02';
 constexpr size_t kKeyCacheLimit = 4096;
 
 constexpr const char* kBase64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -158,14 +160,15 @@ struct EncryptedPrefs::Cipher {
 
   // iv | ciphertext | tag. Values get a fresh random IV each write, so equal values (every
   // owned car's 1) do not show as equal text and an old stored value cannot be told apart
-  // from a new one; the type marker is bound in as associated data so it cannot be swapped.
-  std::optional<std::string> SealValue(const std::string& plain, char marker) {
+  // from a new one. The type marker and the key's name are bound in as associated data,
+  // so a value can be neither retyped nor moved onto another key.
+  std::optional<std::string> SealValue(const std::string& plain, char marker, const std::string& name) {
     std::string out(kIvSize + plain.size() + kTagSize, '\0');
     if (RAND_bytes(Bytes(out), kIvSize) != 1) return std::nullopt;
-    int len = 0, fin = 0, aad = 0;
-    uint8_t m = static_cast<uint8_t>(marker);
+    std::string aad = BoundData(marker, name);
+    int len = 0, fin = 0, aadLen = 0;
     if (EVP_EncryptInit_ex2(ctx, gcm, valueKey.data(), Bytes(out), nullptr) != 1 ||
-        EVP_EncryptUpdate(ctx, nullptr, &aad, &m, 1) != 1 ||
+        EVP_EncryptUpdate(ctx, nullptr, &aadLen, Bytes(aad), static_cast<int>(aad.size())) != 1 ||
         EVP_EncryptUpdate(ctx, Bytes(out) + kIvSize, &len, Bytes(plain), static_cast<int>(plain.size())) != 1 ||
         EVP_EncryptFinal_ex(ctx, Bytes(out) + kIvSize + len, &fin) != 1 ||
         EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_GET_TAG, kTagSize, Bytes(out) + kIvSize + plain.size()) != 1)
@@ -173,15 +176,25 @@ struct EncryptedPrefs::Cipher {
     return out;
   }
 
-  std::optional<std::string> OpenValue(const std::string& sealed, char marker) {
+  // Values written before names were bound carry the marker alone; they still read until
+  // their next write seals them to their name.
+  std::optional<std::string> OpenValue(const std::string& sealed, char marker, const std::string& name) {
+    if (auto v = Open(sealed, BoundData(marker, name))) return v;
+    return Open(sealed, std::string(1, marker));
+  }
+
+  static std::string BoundData(char marker, const std::string& name) {
+    return std::string{marker, kBoundFormat} + name;
+  }
+
+  std::optional<std::string> Open(const std::string& sealed, const std::string& aad) {
     if (sealed.size() < kIvSize + kTagSize) return std::nullopt;
     size_t n = sealed.size() - kIvSize - kTagSize;
     std::string tag = sealed.substr(kIvSize + n);
     std::string plain(n, '\0');
-    int len = 0, fin = 0, aad = 0;
-    uint8_t m = static_cast<uint8_t>(marker);
+    int len = 0, fin = 0, aadLen = 0;
     if (EVP_DecryptInit_ex2(ctx, gcm, valueKey.data(), Bytes(sealed), nullptr) != 1 ||
-        EVP_DecryptUpdate(ctx, nullptr, &aad, &m, 1) != 1 ||
+        EVP_DecryptUpdate(ctx, nullptr, &aadLen, Bytes(aad), static_cast<int>(aad.size())) != 1 ||
         EVP_DecryptUpdate(ctx, Bytes(plain), &len, Bytes(sealed) + kIvSize, static_cast<int>(n)) != 1 ||
         EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_SET_TAG, kTagSize, Bytes(tag)) != 1 ||
         EVP_DecryptFinal_ex(ctx, Bytes(plain) + len, &fin) != 1)
@@ -209,10 +222,10 @@ std::optional<std::string> EncryptedPrefs::EncodeKey(const std::string& name) co
   return stored;
 }
 
-std::optional<std::string> EncryptedPrefs::EncodeValue(const PrefValue& v) const {
+std::optional<std::string> EncryptedPrefs::EncodeValue(const std::string& key, const PrefValue& v) const {
   if (!cipher_->ready) return std::nullopt;
   char marker = MarkerOf(v);
-  auto sealed = cipher_->SealValue(PlainBytes(v), marker);
+  auto sealed = cipher_->SealValue(PlainBytes(v), marker, key);
   if (!sealed) return std::nullopt;
   return Base64Encode(*sealed) + '!' + marker;
 }
@@ -224,13 +237,13 @@ std::optional<std::string> EncryptedPrefs::DecodeKey(const std::string& storedKe
   return cipher_->OpenName(*bytes);
 }
 
-std::optional<PrefValue> EncryptedPrefs::DecodeValue(const std::string& storedValue) const {
+std::optional<PrefValue> EncryptedPrefs::DecodeValue(const std::string& key, const std::string& storedValue) const {
   if (!cipher_->ready || storedValue.size() < 2 || storedValue[storedValue.size() - 2] != '!') return std::nullopt;
   char marker = storedValue.back();
   if (marker != 'I' && marker != 'F' && marker != 'S') return std::nullopt;
   auto bytes = Base64Decode(storedValue.substr(0, storedValue.size() - 2));
   if (!bytes) return std::nullopt;
-  auto plain = cipher_->OpenValue(*bytes, marker);
+  auto plain = cipher_->OpenValue(*bytes, marker, key);
   if (!plain) return std::nullopt;
   if (marker == 'S') return PrefValue(std::move(*plain));
   if (plain->size() != 4) return std::nullopt;
@@ -241,7 +254,7 @@ std::optional<PrefValue> EncryptedPrefs::DecodeValue(const std::string& storedVa
 
 void EncryptedPrefs::Put(const std::string& key, const PrefValue& v) {
   auto k = EncodeKey(key);
-  auto value = k ? EncodeValue(v) : std::nullopt;
+  auto value = k ? EncodeValue(key, v) : std::nullopt;
   if (!value) {
     if (sink_) sink_("store: could not encipher an entry; it was not written");
     return;
@@ -254,7 +267,7 @@ std::optional<PrefValue> EncryptedPrefs::Find(const std::string& key) const {
   if (!k) return std::nullopt;
   auto stored = store_->FindString(*k);
   if (!stored) return std::nullopt;
-  return DecodeValue(*stored);
+  return DecodeValue(key, *stored);
 }
 
 void EncryptedPrefs::SetInt(const std::string& key, int32_t v) { Put(key, v); }

@@ -4,6 +4,7 @@
 // At rest each entry is one text value:
 //   stored key   = Base64(AES-256-SIV(name))          deterministic, so a name is found again
 //   stored value = Base64(iv | AES-256-GCM(value) | tag) + "!I" | "!F" | "!S"
+//                  (marker and name authenticated with it: a value moved to another key is absent)
 // Ints and floats are enciphered as their four little-endian bytes, texts as UTF-8.
 // Anything that does not decode (bad Base64, wrong marker, wrong length, a failed tag)
 // reads as absent; nothing here throws.
@@ -33,14 +34,14 @@ class EncryptedPrefs : public SecurePrefs {
   bool HasKey(const std::string& key) const override;
   void DeleteAll() override;
   std::optional<std::string> DecodeKey(const std::string& storedKey) const override;
-  std::optional<PrefValue> DecodeValue(const std::string& storedValue) const override;
+  std::optional<PrefValue> DecodeValue(const std::string& key, const std::string& storedValue) const override;
 
   // The value under a plain name, whatever its type.
   std::optional<PrefValue> Find(const std::string& key) const;
   void DeleteKey(const std::string& key);
   // The stored forms; EncodeValue draws a fresh IV on every call.
   std::optional<std::string> EncodeKey(const std::string& name) const;
-  std::optional<std::string> EncodeValue(const PrefValue& v) const;
+  std::optional<std::string> EncodeValue(const std::string& key, const PrefValue& v) const;
 
   Prefs& store() const { return *store_; }
 

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/store/store_file.h"
+
 namespace tolvan {
 namespace {
 
@@ -46,8 +48,9 @@ bool WriteAll(int fd, const uint8_t* p, size_t n) {
 
 enum class ReadResult { kOk, kMissing, kError };
 
-ReadResult ReadKey(const std::string& path, KeyMaterial& out, std::string& error) {
-  Fd f{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
+ReadResult ReadKey(const std::string& path, KeyMaterial& out, std::string& error, std::string* warning) {
+  // Non-blocking until the type is known: opening a FIFO would otherwise wait for a writer.
+  Fd f{open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)};
   if (f.fd < 0) {
     if (errno == ENOENT) return ReadResult::kMissing;
     error = "cannot read key file '" + path + "': " + Why();
@@ -57,6 +60,18 @@ ReadResult ReadKey(const std::string& path, KeyMaterial& out, std::string& error
   if (fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     error = "key file '" + path + "' is not a regular file";
     return ReadResult::kError;
+  }
+  if (st.st_uid != geteuid()) {
+    error = "key file '" + path + "' belongs to another user (uid " + std::to_string(st.st_uid) + "); it was not used";
+    return ReadResult::kError;
+  }
+  // A key others could read is made private again; it is the player's own file.
+  if (st.st_mode & 077) {
+    if (fchmod(f.fd, 0600) != 0) {
+      error = "key file '" + path + "' is readable by others and cannot be made private: " + Why();
+      return ReadResult::kError;
+    }
+    if (warning) *warning = "key file '" + path + "' was readable by others; it is now private (mode 0600)";
   }
   if (st.st_size != static_cast<off_t>(KeyMaterial::kSize)) {
     error =
@@ -90,7 +105,7 @@ bool CreateKey(const std::string& dir, const std::string& path, std::string& err
     Fd f{open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600)};
     if (f.fd < 0) {
       error = "cannot create key file in '" + dir + "': " + Why();
-    } else if (!WriteAll(f.fd, bytes.data(), bytes.size()) || fsync(f.fd) != 0) {
+    } else if (fchmod(f.fd, 0600) != 0 || !WriteAll(f.fd, bytes.data(), bytes.size()) || fsync(f.fd) != 0) {
       error = "cannot write key file in '" + dir + "': " + Why();
     } else {
       ok = true;
@@ -116,21 +131,37 @@ bool CreateKey(const std::string& dir, const std::string& path, std::string& err
 
 KeyMaterial::~KeyMaterial() { OPENSSL_cleanse(bytes_.data(), bytes_.size()); }
 
-bool LoadOrCreateKey(const std::string& dir, KeyMaterial& out, std::string& error) {
-  std::string path = dir + "/" + kKeyFileName;
-  switch (ReadKey(path, out, error)) {
+KeyFileState LoadKey(const std::string& dir, KeyMaterial& out, std::string& error, std::string* warning) {
+  switch (ReadKey(dir + "/" + kKeyFileName, out, error, warning)) {
     case ReadResult::kOk:
-      return true;
-    case ReadResult::kError:
-      return false;
+      return KeyFileState::kLoaded;
     case ReadResult::kMissing:
-      break;
+      return KeyFileState::kMissing;
+    default:
+      return KeyFileState::kError;
   }
+}
+
+bool CreateAndLoadKey(const std::string& dir, KeyMaterial& out, std::string& error) {
+  std::string path = dir + "/" + kKeyFileName;
+  RemoveStrayTempFiles(dir, kKeyFileName);
   bool lostRace = false;
   if (!CreateKey(dir, path, error, lostRace) && !lostRace) return false;
-  if (ReadKey(path, out, error) == ReadResult::kOk) return true;
+  if (ReadKey(path, out, error, nullptr) == ReadResult::kOk) return true;
   if (error.empty()) error = "key file '" + path + "' vanished after it was made";
   return false;
+}
+
+bool LoadOrCreateKey(const std::string& dir, KeyMaterial& out, std::string& error) {
+  switch (LoadKey(dir, out, error, nullptr)) {
+    case KeyFileState::kLoaded:
+      return true;
+    case KeyFileState::kError:
+      return false;
+    case KeyFileState::kMissing:
+      break;
+  }
+  return CreateAndLoadKey(dir, out, error);
 }
 
 }  // namespace tolvan

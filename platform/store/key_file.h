@@ -26,9 +26,16 @@ class KeyMaterial {
 
 constexpr const char* kKeyFileName = "profile.key";
 
-// Reads <dir>/profile.key, or creates it with fresh random bytes (mode 0600) when it
-// does not exist. False with `error` set when the file is unreadable, of the wrong size
-// or cannot be made.
+enum class KeyFileState { kLoaded, kMissing, kError };
+
+// Reads <dir>/profile.key. A file that is not a regular file, belongs to another user or
+// has the wrong size is an error; one that others could read is made private (0600) with
+// `warning` set.
+KeyFileState LoadKey(const std::string& dir, KeyMaterial& out, std::string& error, std::string* warning);
+// Makes <dir>/profile.key with fresh random bytes (mode 0600) and reads it back; a key
+// made meanwhile by another process wins. Leftovers of killed first runs are removed.
+bool CreateAndLoadKey(const std::string& dir, KeyMaterial& out, std::string& error);
+// LoadKey, or CreateAndLoadKey when there is no key file.
 bool LoadOrCreateKey(const std::string& dir, KeyMaterial& out, std::string& error);
 
 }  // namespace tolvan

@@ -1,18 +1,13 @@
 #include "platform/store/prefs_listing.h"
 
 namespace tolvan {
-namespace {
 
-// An entry in the encrypting layer's shape (text ending in a type marker) whose key does
-// not decipher: most likely written with another key file, or damaged.
 bool LooksEnciphered(const PrefValue& v) {
   const auto* s = std::get_if<std::string>(&v);
   if (!s || s->size() < 2 || (*s)[s->size() - 2] != '!') return false;
   char m = s->back();
   return m == 'I' || m == 'F' || m == 'S';
 }
-
-}  // namespace
 
 std::vector<ListedPref> ListPrefs(const Prefs& store, const SecurePrefs* secure) {
   std::vector<ListedPref> out;
@@ -22,7 +17,7 @@ std::vector<ListedPref> ListPrefs(const Prefs& store, const SecurePrefs* secure)
       if (auto name = secure->DecodeKey(storedKey)) {
         e.key = std::move(*name);
         e.encrypted = true;
-        if (const auto* s = std::get_if<std::string>(&value)) e.value = secure->DecodeValue(*s);
+        if (const auto* s = std::get_if<std::string>(&value)) e.value = secure->DecodeValue(e.key, *s);
         out.push_back(std::move(e));
         continue;
       }

@@ -15,6 +15,10 @@ struct ListedPref {
   bool encrypted = false;
 };
 
+// A value in the encrypting layer's shape (text ending in a type marker). One whose key
+// does not decipher was most likely written with another key file, or is damaged.
+bool LooksEnciphered(const PrefValue& v);
+
 // `secure` may be null (no encrypting layer): every entry is then listed as plain.
 std::vector<ListedPref> ListPrefs(const Prefs& store, const SecurePrefs* secure);
 

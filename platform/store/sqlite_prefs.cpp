@@ -4,9 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <limits>
+
+#include "platform/store/store_file.h"
 
 namespace tolvan {
 namespace {
@@ -14,6 +18,7 @@ namespace {
 constexpr const char* kTypeInt = "int";
 constexpr const char* kTypeFloat = "float";
 constexpr const char* kTypeText = "text";
+constexpr int kCheckLimit = 20;  // findings the integrity check reports at most
 
 // Resets a cached statement however the call leaves, so the next use starts clean.
 struct StmtUse {
@@ -32,30 +37,109 @@ bool Exec(sqlite3* db, const char* sql, std::string& error) {
   return false;
 }
 
+// The fault behind a failed SQLite call, by its result code and the disk's state.
+StoreFault FaultOf(sqlite3* db, const std::string& dir) {
+  int code = db ? sqlite3_extended_errcode(db) : SQLITE_ERROR;
+  int primary = code & 0xFF;
+  if (primary == SQLITE_FULL || (db && sqlite3_system_errno(db) == ENOSPC) || DiskFull(dir))
+    return StoreFault::kDiskFull;
+  if (primary == SQLITE_READONLY) return StoreFault::kReadOnly;
+  if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return StoreFault::kDamaged;
+  if (primary == SQLITE_CANTOPEN || primary == SQLITE_PERM || primary == SQLITE_AUTH) return StoreFault::kFolder;
+  return StoreFault::kDamaged;
+}
+
 // Reads every page and index of the file without writing to it, so a damaged file is
-// refused before anything (even the journal mode) is changed in it.
-bool CheckIntact(sqlite3* db, std::string& error) {
+// refused before anything (even the journal mode) is changed in it. `problems` counts
+// what the check found; `first` is the first finding in words.
+bool CheckIntact(sqlite3* db, std::string& first, int& problems) {
   sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr) != SQLITE_OK) {
-    error = sqlite3_errmsg(db);
+  const std::string sql = "PRAGMA quick_check(" + std::to_string(kCheckLimit) + ")";
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+    first = sqlite3_errmsg(db);
     return false;
   }
-  bool ok = true;
+  problems = 0;
   int rc;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
     const unsigned char* t = sqlite3_column_text(s, 0);
-    std::string line = t ? reinterpret_cast<const char*>(t) : "";
-    if (line != "ok") {
-      ok = false;
-      if (error.empty()) error = line;
+    std::string row = t ? reinterpret_cast<const char*>(t) : "";
+    if (row == "ok") continue;
+    // A row may hold several findings, one a line, under a heading line of its own.
+    size_t at = 0;
+    while (at <= row.size()) {
+      size_t end = std::min(row.find('\n', at), row.size());
+      std::string line = row.substr(at, end - at);
+      at = end + 1;
+      if (line.empty() || line.rfind("*** in database", 0) == 0) continue;
+      if (problems++ == 0) first = line;
+    }
+    if (problems == 0) {
+      problems = 1;
+      first = row;
     }
   }
   if (rc != SQLITE_DONE) {
-    ok = false;
-    error = sqlite3_errmsg(db);
+    first = sqlite3_errmsg(db);
+    problems = std::max(problems, 1);
   }
   sqlite3_finalize(s);
-  return ok;
+  return problems == 0;
+}
+
+std::string UriEscaped(const std::string& path) {
+  std::string out;
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      static const char* kHex = "0123456789ABCDEF";
+      out += '%';
+      out += kHex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+      out += kHex[static_cast<unsigned char>(c) & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Our layout: the one table `prefs(key, type, value)`, or nothing at all yet (a store an
+// earlier build began and did not finish). Anything else belongs to someone else.
+enum class Layout { kOurs, kEmpty, kForeign };
+Layout CheckLayout(sqlite3* db, std::string& what) {
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_schema", -1, &s, nullptr) != SQLITE_OK) {
+    what = sqlite3_errmsg(db);
+    return Layout::kForeign;
+  }
+  int objects = 0;
+  bool prefsTable = false;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    ++objects;
+    std::string type = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    std::string name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    if (type == "table" && name == "prefs")
+      prefsTable = true;
+    else if (what.empty())
+      what = "it holds " + type + " '" + name + "'";
+  }
+  sqlite3_finalize(s);
+  if (objects == 0) return Layout::kEmpty;
+  if (!prefsTable || objects != 1) {
+    if (what.empty()) what = "it has no prefs table";
+    return Layout::kForeign;
+  }
+  std::string columns;
+  if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", -1, &s, nullptr) ==
+      SQLITE_OK) {
+    while (sqlite3_step(s) == SQLITE_ROW)
+      columns += std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) + ",";
+    sqlite3_finalize(s);
+  }
+  if (columns != "key,type,value,") {
+    what = "its prefs table has the columns (" + columns + ")";
+    return Layout::kForeign;
+  }
+  return Layout::kOurs;
 }
 
 std::string TypeName(const PrefValue& v) {
@@ -98,7 +182,12 @@ std::optional<PrefValue> RowValue(sqlite3_stmt* s, int typeCol, int valueCol) {
 
 }  // namespace
 
-std::shared_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& dir, std::string& error, StoreErrorSink sink) {
+std::shared_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& dir, std::string& error, StoreErrorSink sink,
+                                               StoreAccess mode, StoreFault* faultOut) {
+  StoreFault ignored;
+  StoreFault& fault = faultOut ? *faultOut : ignored;
+  fault = StoreFault::kFolder;
+  const bool writing = mode == StoreAccess::kReadWrite;
   struct stat st {};
   if (dir.empty()) {
     error = "no data folder given";
@@ -112,51 +201,99 @@ std::shared_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& dir, std::stri
     error = "data folder '" + dir + "' is not a folder";
     return nullptr;
   }
-  if (access(dir.c_str(), W_OK | X_OK) != 0) {
+  if (writing && access(dir.c_str(), W_OK | X_OK) != 0) {
     error = "data folder '" + dir + "' is not writable";
     return nullptr;
   }
   std::string path = dir + "/" + kFileName;
-  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    error = "store '" + path + "' is not a regular file";
-    return nullptr;
+  if (stat(path.c_str(), &st) != 0) {
+    if (!writing) {
+      error = "no store in '" + dir + "'";
+      return nullptr;
+    }
+    if (!CreateStoreFile(dir, path, error, fault)) return nullptr;
+  } else if ((fault = CheckStoreHeader(path, error)) != StoreFault::kNone) {
+    // A store that cannot be written can still be read.
+    if (writing || fault != StoreFault::kReadOnly) return nullptr;
+    error.clear();
   }
+  if (writing) TightenStoreModes(path);
 
-  sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) {
-    error = "cannot open store '" + path + "': " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-    sqlite3_close(db);
-    return nullptr;
-  }
-  std::shared_ptr<SqlitePrefs> p(new SqlitePrefs(db, path, std::move(sink)));
-  sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, 2000);  // `tolvan prefs` may run beside the game
-  // SQLite falls back to read-only when the file is write-protected; a store that cannot
-  // take writes would silently lose the profile.
-  if (sqlite3_db_readonly(db, "main") == 1) {
-    error = "store '" + path + "' is read-only";
-    return nullptr;
-  }
+  std::shared_ptr<SqlitePrefs> p;
   std::string why;
-  if (!CheckIntact(db, why)) {
-    error = "store '" + path + "' is damaged or not a store: " + why;
+  // A failure on the way in: the fault by SQLite's code and the disk, and the message.
+  auto fail = [&](const std::string& prefix) {
+    fault = FaultOf(p ? p->db_ : nullptr, dir);
+    error = fault == StoreFault::kDiskFull ? "store '" + path + "': the disk is full" : prefix + why;
+    return nullptr;
+  };
+  // For reading, an immutable open needs no side files, so reads work on a full disk;
+  // it is safe only while no WAL holds writes the main file lacks.
+  bool immutable = false;
+  for (;;) {
+    std::string name = immutable ? "file:" + UriEscaped(path) + "?immutable=1" : path;
+    sqlite3* db = nullptr;
+    int flags = (immutable ? SQLITE_OPEN_URI : 0) | (writing ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
+    int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+    p.reset(new SqlitePrefs(db, path, sink));
+    if (rc != SQLITE_OK) {
+      why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+      return fail("cannot open store '" + path + "': ");
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 2000);  // `tolvan prefs` may run beside the game
+    int problems = 0;
+    if (CheckIntact(db, why, problems)) break;
+    fault = FaultOf(db, dir);
+    bool walEmpty = lstat((path + "-wal").c_str(), &st) != 0 || st.st_size == 0;
+    if (!writing && !immutable && fault == StoreFault::kDiskFull && walEmpty) {
+      immutable = true;
+      continue;
+    }
+    if (fault == StoreFault::kDiskFull) return fail("");
+    fault = StoreFault::kDamaged;
+    error = "store '" + path + "' is damaged: " + why;
+    if (problems > 1)
+      error += " (" + std::string(problems >= kCheckLimit ? "at least " : "") + std::to_string(problems) +
+               " problems found)";
     return nullptr;
   }
-  // WAL with FULL sync: every commit is on the disk when the write returns, and a kill
-  // mid-write leaves the last committed state.
-  if (!Exec(db, "PRAGMA journal_mode=WAL", why) || !Exec(db, "PRAGMA synchronous=FULL", why) ||
-      !Exec(db,
-            "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) "
-            "WITHOUT ROWID",
-            why)) {
-    error = "cannot prepare store '" + path + "': " + why;
+  Layout layout = CheckLayout(p->db_, why);
+  if (layout == Layout::kForeign) {
+    fault = StoreFault::kForeign;
+    error = "'" + path + "' is an SQLite file but not a profile store (" + why + "); it was left untouched";
+    return nullptr;
+  }
+  if (writing) {
+    // SQLite falls back to read-only when the file is write-protected; a store that cannot
+    // take writes would silently lose the profile. Taking the write lock proves it can.
+    if (sqlite3_db_readonly(p->db_, "main") == 1 || !Exec(p->db_, "BEGIN IMMEDIATE", why) ||
+        !Exec(p->db_, "ROLLBACK", why)) {
+      if (sqlite3_db_readonly(p->db_, "main") == 1) why = "attempt to write a readonly database";
+      fault = FaultOf(p->db_, dir);
+      if (fault != StoreFault::kDiskFull) fault = StoreFault::kReadOnly;
+      error = fault == StoreFault::kDiskFull ? "store '" + path + "': the disk is full"
+                                             : "store '" + path + "' is read-only: " + why;
+      return nullptr;
+    }
+    // WAL with FULL sync: every commit is on the disk when the write returns, and a kill
+    // mid-write leaves the last committed state.
+    if (!Exec(p->db_, "PRAGMA journal_mode=WAL", why) || !Exec(p->db_, "PRAGMA synchronous=FULL", why) ||
+        (layout == Layout::kEmpty &&
+         !Exec(p->db_, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value) WITHOUT ROWID",
+               why)))
+      return fail("cannot prepare store '" + path + "': ");
+  } else if (layout == Layout::kEmpty) {
+    error = "store '" + path + "' holds no profile yet";
+    fault = StoreFault::kNone;
     return nullptr;
   }
   if (!p->Prepare(why)) {
+    fault = StoreFault::kForeign;
     error = "store '" + path + "' has an unexpected layout: " + why;
     return nullptr;
   }
+  fault = StoreFault::kNone;
   return p;
 }
 
@@ -188,6 +325,15 @@ void SqlitePrefs::Report(const std::string& what) const {
   if (sink_) sink_("store: " + what + ": " + sqlite3_errmsg(db_));
 }
 
+void SqlitePrefs::WriteFailed(const std::string& what) {
+  StoreStatus& st = status();
+  ++st.failedWrites;
+  int code = sqlite3_extended_errcode(db_) & 0xFF;
+  st.lastFailure =
+      (code == SQLITE_FULL || sqlite3_system_errno(db_) == ENOSPC) ? "the disk is full" : sqlite3_errmsg(db_);
+  if (sink_) sink_("store: " + what + ": " + st.lastFailure);
+}
+
 void SqlitePrefs::Write(const std::string& key, const PrefValue& v) {
   sqlite3_stmt* s = stmts_[kSet];
   StmtUse use{s};
@@ -203,7 +349,7 @@ void SqlitePrefs::Write(const std::string& key, const PrefValue& v) {
     sqlite3_bind_text(s, 3, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
   }
   // A failed statement rolls back on its own, so the previous value stays.
-  if (sqlite3_step(s) != SQLITE_DONE) Report("could not write '" + key + "'");
+  if (sqlite3_step(s) != SQLITE_DONE) WriteFailed("could not write '" + Named(key) + "'");
 }
 
 std::optional<PrefValue> SqlitePrefs::Read(const std::string& key) const {
@@ -212,7 +358,7 @@ std::optional<PrefValue> SqlitePrefs::Read(const std::string& key) const {
   sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   int rc = sqlite3_step(s);
   if (rc == SQLITE_ROW) return RowValue(s, 0, 1);
-  if (rc != SQLITE_DONE) Report("could not read '" + key + "'");
+  if (rc != SQLITE_DONE) Report("could not read '" + Named(key) + "'");
   return std::nullopt;
 }
 
@@ -243,7 +389,7 @@ bool SqlitePrefs::HasKey(const std::string& key) const {
   StmtUse use{s};
   sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   int rc = sqlite3_step(s);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) Report("could not read '" + key + "'");
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) Report("could not read '" + Named(key) + "'");
   return rc == SQLITE_ROW;
 }
 
@@ -251,13 +397,13 @@ void SqlitePrefs::DeleteKey(const std::string& key) {
   sqlite3_stmt* s = stmts_[kDelete];
   StmtUse use{s};
   sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  if (sqlite3_step(s) != SQLITE_DONE) Report("could not delete '" + key + "'");
+  if (sqlite3_step(s) != SQLITE_DONE) WriteFailed("could not delete '" + Named(key) + "'");
 }
 
 void SqlitePrefs::DeleteAll() {
   sqlite3_stmt* s = stmts_[kDeleteAll];
   StmtUse use{s};
-  if (sqlite3_step(s) != SQLITE_DONE) Report("could not wipe the store");
+  if (sqlite3_step(s) != SQLITE_DONE) WriteFailed("could not wipe the store");
 }
 
 std::vector<std::pair<std::string, PrefValue>> SqlitePrefs::All() const {

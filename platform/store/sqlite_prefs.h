@@ -16,13 +16,34 @@ namespace tolvan {
 // Where a store reports failures it cannot return (a write that did not land).
 using StoreErrorSink = std::function<void(const std::string&)>;
 
+// Why a store could not be opened, for callers that act on it (the game moves a damaged
+// store aside; everything else is refused).
+enum class StoreFault {
+  kNone,
+  kFolder,    // no usable data folder
+  kDamaged,   // not a readable SQLite file, or damaged inside
+  kForeign,   // a sound SQLite file, but not a profile store
+  kReadOnly,  // cannot take writes
+  kDiskFull,  // the disk is full
+  kKeyLost,   // the key file is gone but the store holds enciphered entries
+  kKeyWrong,  // the key file opens none of the store's enciphered entries
+  kKeyFile,   // the key file itself is unusable
+};
+
+enum class StoreAccess { kReadWrite, kRead };
+
 class SqlitePrefs : public Prefs {
  public:
   static constexpr const char* kFileName = "prefs.db";
 
-  // Opens or creates <dir>/prefs.db. The folder must exist and be writable. A file that
-  // is not a sound store is left untouched and reported. nullptr with `error` set on failure.
-  static std::shared_ptr<SqlitePrefs> Open(const std::string& dir, std::string& error, StoreErrorSink sink = {});
+  // Opens or creates <dir>/prefs.db. The folder must exist and, for kReadWrite, be
+  // writable. The file's header and layout are checked before anything is changed in it:
+  // a file that is not a sound store of ours is left untouched and reported. A new store
+  // is built under a temporary name and linked into place whole. kRead never creates or
+  // changes a file and still reads when the disk is full. nullptr with `error` (and
+  // `fault`, when given) set on failure.
+  static std::shared_ptr<SqlitePrefs> Open(const std::string& dir, std::string& error, StoreErrorSink sink = {},
+                                           StoreAccess access = StoreAccess::kReadWrite, StoreFault* fault = nullptr);
   ~SqlitePrefs() override;
   SqlitePrefs(const SqlitePrefs&) = delete;
   SqlitePrefs& operator=(const SqlitePrefs&) = delete;
@@ -40,6 +61,9 @@ class SqlitePrefs : public Prefs {
 
   const std::string& path() const { return path_; }
   void SetErrorSink(StoreErrorSink sink) { sink_ = std::move(sink); }
+  // How a stored key is named in error messages (the encrypting layer names its entries
+  // by their plain names).
+  void SetKeyNamer(std::function<std::string(const std::string&)> namer) { namer_ = std::move(namer); }
 
  private:
   enum Stmt { kSet, kGet, kHas, kDelete, kDeleteAll, kAll, kStmtCount };
@@ -49,10 +73,13 @@ class SqlitePrefs : public Prefs {
   void Write(const std::string& key, const PrefValue& v);
   std::optional<PrefValue> Read(const std::string& key) const;
   void Report(const std::string& what) const;
+  void WriteFailed(const std::string& what);
+  std::string Named(const std::string& key) const { return namer_ ? namer_(key) : key; }
 
   sqlite3* db_;
   std::string path_;
   StoreErrorSink sink_;
+  std::function<std::string(const std::string&)> namer_;
   sqlite3_stmt* stmts_[kStmtCount] = {};
 };
 

@@ -10,11 +10,6 @@
 namespace tolvan {
 
 namespace {
-Ref<FollowCamera>& Current() {
-  static Ref<FollowCamera> current;
-  return current;
-}
-
 // Rotation whose forward is `f` and whose up is as close to `u` as it can be.
 Quat LookRotation(Vec3 f, Vec3 u) {
   f = f.Normalized();
@@ -45,15 +40,15 @@ Quat LookRotation(Vec3 f, Vec3 u) {
 Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
 }  // namespace
 
-FollowCamera* FollowCamera::instance() { return Current().get(); }
+FollowCamera* FollowCamera::instance() { return current_.get(); }
 
 void FollowCamera::Awake() {
   object().tag = kTag;
-  Current() = Ref<FollowCamera>(this);
+  current_ = this;
 }
 
 void FollowCamera::OnDestroy() {
-  if (Current().get() == this) Current() = nullptr;
+  if (current_.in(world()) == this) world().SetInstance(&current_, nullptr);
 }
 
 void FollowCamera::SetTarget(CarController* car) {

@@ -5,6 +5,7 @@
 // with a zero local pose; in the chase and top views it places itself every frame.
 #include "platform/runtime/component.h"
 #include "platform/runtime/handle.h"
+#include "platform/runtime/singleton.h"
 #include "platform/vehicle/car_controller.h"
 
 namespace tolvan {
@@ -14,7 +15,7 @@ enum class CameraView { Chase, Hood, Wheel, Top };
 class FollowCamera : public Component {
  public:
   static constexpr const char* kTag = "FollowCamera";
-  // The most recently woken live follow camera, or null.
+  // The current world's most recently woken live follow camera, or null.
   static FollowCamera* instance();
 
   Ref<CarController> playerCar;  // target; empty: the camera stays where it is
@@ -43,6 +44,7 @@ class FollowCamera : public Component {
  private:
   void Seat();  // parent to the car's camera point for hood and wheel views
   void Unseat();
+  static inline InstanceSlot<FollowCamera> current_;
   CameraView view_ = CameraView::Chase;
   detail::Fresh<bool> placed_;
   detail::Fresh<Vec3> chaseDir_;

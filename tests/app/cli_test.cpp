@@ -1,6 +1,7 @@
 // The command line as a user or an acceptance script drives it: the real binary,
 // a fresh data folder, scripts on disk.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,7 +23,12 @@ struct Result {
 };
 
 Result RunTolvan(const std::string& args) {
+  // A leading "timeout N" bounds a run that must not hang.
   std::string cmd = std::string(TOLVAN_BINARY) + " " + args + " 2>&1";
+  if (args.rfind("timeout ", 0) == 0) {
+    size_t sp = args.find(' ', 8);
+    cmd = args.substr(0, sp) + " " + TOLVAN_BINARY + args.substr(sp) + " 2>&1";
+  }
   Result r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -118,17 +124,64 @@ TEST_F(Cli, MissingDataFolderOrScriptIsAClearError) {
   EXPECT_NE(r.out.find("unknown argument '--bogus'"), std::string::npos);
 }
 
-TEST_F(Cli, DamagedStoreIsRefusedAndLeftAsItWas) {
+TEST_F(Cli, BadOptionsAndUnusableFilesAreClearErrorsThatDoNotHang) {
+  fs::create_directory(dir / "fifo");
+  ASSERT_EQ(mkfifo((dir / "fifo" / "profile.key").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((dir / "settings.fifo").c_str(), 0600), 0);
+  const std::string data = " --data-dir " + dir.string();
+  const std::string script = " --script " + Script("frames 1\n");
+  const std::pair<std::string, const char*> cases[] = {
+      {"--headless --size 1280x720junk" + data + script, "--size wants WIDTHxHEIGHT"},
+      {"--headless --size 1280x" + data + script, "--size wants WIDTHxHEIGHT"},
+      {"--headless --settings " + dir.string() + data + script, "is a folder, not a file"},
+      {"--headless --settings " + (dir / "settings.fifo").string() + data + script, "not a regular file"},
+      {"--headless --data-dir " + (dir / "fifo").string() + script, "profile.key' is not a regular file"},
+      {"--data-dir " + (dir / "fifo").string() + " prefs set Mode 1", "profile.key' is not a regular file"},
+  };
+  for (auto& [args, message] : cases) {
+    Result r = RunTolvan("timeout 10 " + args);
+    EXPECT_EQ(r.status, 2) << args << "\n" << r.out;
+    EXPECT_NE(r.out.find(message), std::string::npos) << args << "\n" << r.out;
+  }
+}
+
+// `prefs` refuses a damaged store and leaves it; the game keeps its bytes aside, starts a
+// new profile and says so on the main menu.
+TEST_F(Cli, DamagedStoreIsKeptAsideAndTheGameStartsANewProfile) {
   std::string garbage(3000, '\x5a');
   std::ofstream(dir / "prefs.db", std::ios::binary) << garbage;
-  Result r = RunTolvan(Headless("frames 1\n"));
+  std::ofstream(dir / "prefs.db-wal", std::ios::binary) << "wal bytes";
+  Result r = RunTolvan("--data-dir " + dir.string() + " prefs dump");
   EXPECT_EQ(r.status, 2) << r.out;
-  EXPECT_NE(r.out.find("prefs.db"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("damaged"), std::string::npos) << r.out;
+
+  r = RunTolvan(Headless("wait 5\ndump\n"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  fs::path kept;
+  for (auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind("prefs.db.damaged-", 0) == 0 &&
+        e.path().filename().string().find("-wal") == std::string::npos)
+      kept = e.path();
+  ASSERT_FALSE(kept.empty()) << r.out;
+  EXPECT_NE(r.out.find(kept.string()), std::string::npos) << r.out;
+  std::ifstream in(kept, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), garbage);
+  EXPECT_TRUE(fs::exists(kept.string() + "-wal"));
+  auto d = Dumps(r.out);
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0]["active_scene"], "MainMenu");
+  std::string notice = d[0]["texts"].value("PlayerInventory/ProfileNoticeCanvas/ProfileNotice", "");
+  EXPECT_NE(notice.find(kept.filename().string()), std::string::npos) << d[0]["texts"].dump();
+  // The new profile is a sound store of its own; `prefs recover` does the same for a store
+  // damaged again.
   r = RunTolvan("--data-dir " + dir.string() + " prefs dump");
-  EXPECT_NE(r.status, 0) << r.out;
-  std::ifstream in(dir / "prefs.db", std::ios::binary);
-  std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(after, garbage);
+  EXPECT_EQ(r.status, 0) << r.out;
+  std::ofstream(dir / "prefs.db", std::ios::binary) << garbage;
+  r = RunTolvan("--data-dir " + dir.string() + " prefs recover");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("kept the old store as"), std::string::npos) << r.out;
+  r = RunTolvan("--data-dir " + dir.string() + " prefs recover");
+  EXPECT_NE(r.out.find("nothing to recover"), std::string::npos) << r.out;
 }
 
 TEST_F(Cli, ProfileWrittenByTheGameShowsInDumpByPlainName) {

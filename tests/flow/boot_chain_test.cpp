@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "content/scenes.h"
+#include "content/game_scenes.h"
 #include "flow/go_to_main_menu.h"
 #include "flow/load_scene.h"
 #include "flow/my_loading.h"

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <set>
+#include <tuple>
 
 #include "platform/store/encrypted_prefs.h"
 #include "platform/store/store.h"
@@ -337,6 +339,44 @@ TEST(ProfileKeys, EncryptedKeysAreRecognisedByTheirTableShape) {
   for (const char* k : {"Mode", "levelNo", "unlockedlevel", "QualitySetting", "saved", "PolicyAgreed", "TR_WBKENC",
                         "TR_CC", "TR_CKENCX"})
     EXPECT_FALSE(PlayerInventory::IsProfileKey(k)) << k;
+}
+
+// The notice line: a store moved aside at start, then writes that did not land, which
+// take over because they are happening now.
+TEST_F(ProfileTest, StoreNoticeSaysWhatHappenedToTheSavedProfile) {
+  EXPECT_EQ(inv_->StoreNotice(), "");
+  plain_->status().movedAside = "/data/prefs.db.damaged-20260101-120000";
+  EXPECT_NE(inv_->StoreNotice().find("kept as prefs.db.damaged-20260101-120000"), std::string::npos)
+      << inv_->StoreNotice();
+  plain_->status().failedWrites = 1;
+  plain_->status().lastFailure = "the disk is full";
+  EXPECT_EQ(inv_->StoreNotice(), "Progress could not be saved: the disk is full.");
+}
+
+// Every stored key has one table entry that PlayerInventory's key fields spell out.
+TEST(ProfileKeys, TheTableHoldsEveryKeyOnceWithItsType) {
+  std::set<std::string_view> texts;
+  for (const StoredKey* k : kStoredKeys) EXPECT_TRUE(texts.insert(k->text).second) << k->text;
+  const std::tuple<std::string, KeyType, bool> expected[] = {
+      {"TR_CKENC", KeyType::kInt, true},
+      {"CarA(Clone)TR_CC", KeyType::kText, true},
+      {"CarA(Clone)TR_CSS", KeyType::kFloat, true},
+      {"TR_WBKENCCarA(Clone)", KeyType::kInt, true},
+      {"Mode", KeyType::kInt, false},
+      {"PolicyAgreed", KeyType::kInt, false},
+  };
+  for (auto& [name, type, encrypted] : expected) {
+    auto found = FindStoredKeys(name);
+    ASSERT_EQ(found.size(), 1u) << name;
+    EXPECT_EQ(found[0]->type(), type) << name;
+    EXPECT_EQ(found[0]->encrypted, encrypted) << name;
+  }
+  EXPECT_EQ(keys::kCarBought.Name("CarA(Clone)"), "TR_WBKENCCarA(Clone)");
+  EXPECT_EQ(keys::kRims.Name("CarA(Clone)"), "CarA(Clone)TR_RIMS");
+  PlayerInventory p;
+  EXPECT_EQ(p.COINS_KEY, "TR_CKENC");
+  EXPECT_EQ(p.TR_CAR_SETTING_CAMBER, "TR_CSC");
+  EXPECT_EQ(p.InitialCoins, 20);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // effects, the post-processing chain and the quality levels, checked on pixels.
 #include <gtest/gtest.h>
 
+#include "platform/geometry/mesh_builder.h"
 #include "platform/render/mat4.h"
-#include "platform/runtime/mesh_builder.h"
 #include "platform/runtime/render_components.h"
 #include "tests/render/render_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/render/text.h"
+#include "platform/render/internal/text.h"
 
 namespace tolvan::gfx {
 namespace {

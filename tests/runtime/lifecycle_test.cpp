@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,34 @@ TEST(Lifecycle, DestroyingAComponentLeavesItsObject) {
   EXPECT_FALSE(rp);
   EXPECT_EQ(w.Find("Car"), &o);
   EXPECT_EQ(ev, (std::vector<std::string>{"start@1", "update@1", "disable@1", "destroy@2"}));
+}
+
+// Spawns and at once destroys a short-lived object when its own object goes, as an
+// explosion or a sound left behind by a wreck does.
+struct LeavesDebris : Component {
+  std::vector<std::string>* events = nullptr;
+  void OnDestroy() override {
+    Object& debris = world().CreateObject("Debris");
+    debris.AddComponent<Probe>().events = events;
+    world().Destroy(debris);
+  }
+};
+
+TEST(Lifecycle, AnObjectSpawnedAndDestroyedDuringADestroyIsRemovedToo) {
+  std::vector<std::string> ev;
+  World w;
+  Object& parent = w.CreateObject("Wreck");
+  w.CreateObject("Body", &parent).AddComponent<LeavesDebris>().events = &ev;
+  w.CreateObject("Wheel", &parent);  // freed before Body: Debris may be given its address
+  w.Frame(kDt);
+  const size_t before = w.objectCount();
+  w.Destroy(parent);
+  w.Frame(kDt);
+  // Debris was made and queued while the wreck was being freed: its OnDestroy runs and
+  // it leaves the object table in the same flush.
+  EXPECT_EQ(std::count(ev.begin(), ev.end(), "destroy@2"), 1);
+  EXPECT_EQ(w.objectCount(), before - 3);
+  EXPECT_TRUE(w.FindAllByName("Debris").empty());
 }
 
 TEST(Lifecycle, HandlesOutliveTheirWorld) {

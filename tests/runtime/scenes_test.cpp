@@ -9,13 +9,13 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 struct Keeper : Component {
-  static inline Ref<Keeper> Instance;
+  static inline InstanceSlot<Keeper> Instance;
   int value = 0;
   void Awake() override { ClaimLongLivedInstance(Instance, this); }
 };
 
 struct PerScene : Component {
-  static inline Ref<PerScene> Instance;
+  static inline InstanceSlot<PerScene> Instance;
   void Awake() override { ClaimInstance(Instance, this); }
 };
 
@@ -55,6 +55,28 @@ TEST(Scenes, SingletonNewcomerDestroysItselfAndLongLivedSurvives) {
   EXPECT_NE(PerScene::Instance.get(), firstLocal);
   EXPECT_EQ(w.scenes().GetActiveScene()->name, "Menu");
   EXPECT_NE(w.Find("MenuPanel"), nullptr);
+}
+
+TEST(Scenes, EachWorldHasItsOwnSingletons) {
+  World a;
+  Register(a);
+  a.scenes().LoadScene("Boot");
+  a.Frame(kDt);
+  World b;  // a second live world boots the same scene
+  Register(b);
+  b.scenes().LoadScene("Boot");
+  b.Frame(kDt);
+  EXPECT_EQ(b.FindObjectsOfType<Keeper>().size(), 1u) << "the second world's keeper must not destroy itself";
+  ASSERT_TRUE(Keeper::Instance);
+  EXPECT_EQ(&Keeper::Instance->world(), &b);  // read between frames: the world that ran last
+  Keeper::Instance->value = 2;
+  a.Frame(kDt);
+  ASSERT_TRUE(Keeper::Instance);
+  EXPECT_EQ(&Keeper::Instance->world(), &a);
+  EXPECT_EQ(Keeper::Instance->value, 0);
+  EXPECT_EQ(Keeper::Instance.in(b)->value, 2);
+  EXPECT_EQ(PerScene::Instance.in(a)->object().name, "Local");
+  EXPECT_NE(PerScene::Instance.in(a), PerScene::Instance.in(b));
 }
 
 TEST(Scenes, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {

@@ -38,7 +38,7 @@ inline void FuzzStoredEntry(const uint8_t* data, size_t size) {
       break;
   }
   (void)Base64Decode(text);
-  (void)secure.DecodeValue(text);
+  (void)secure.DecodeValue("TR_CKENC", text);
   (void)secure.DecodeKey(text);
   // The same text as it would sit in the store, under a real key and as a key of its own.
   plain->DeleteAll();

@@ -77,7 +77,7 @@ TEST_F(EncryptedPrefsTest, AtRestTheKeyIsStableBase64AndTheValueCarriesItsMarker
     EXPECT_EQ(storedValue.substr(storedValue.size() - 2), c.marker);
     EXPECT_TRUE(Base64Decode(storedValue.substr(0, storedValue.size() - 2)));
     EXPECT_EQ(secure_.DecodeKey(storedKey), "TR_CKENC");
-    EXPECT_EQ(secure_.DecodeValue(storedValue), c.value);
+    EXPECT_EQ(secure_.DecodeValue("TR_CKENC", storedValue), c.value);
   }
 }
 
@@ -135,7 +135,7 @@ TEST_F(EncryptedPrefsTest, StoredValuesThatDoNotDecodeReadAbsent) {
     EXPECT_EQ(secure_.FindInt("TR_CKENC"), std::nullopt);
     EXPECT_EQ(secure_.GetInt("TR_CKENC", 20), 20);
     EXPECT_FALSE(secure_.HasKey("TR_CKENC"));
-    EXPECT_EQ(secure_.DecodeValue(stored), std::nullopt);
+    EXPECT_EQ(secure_.DecodeValue("TR_CKENC", stored), std::nullopt);
   }
   plain_->SetInt(key, 500);  // a plain-typed value under an enciphered key
   EXPECT_EQ(secure_.FindInt("TR_CKENC"), std::nullopt);
@@ -193,8 +193,8 @@ TEST(Base64, DecodingIsStrict) {
   EXPECT_EQ(Base64Decode(std::string("TW\0u", 4)), std::nullopt);
 }
 
-TEST(Store, OpensBothLayersAndAnotherFolderCannotReadTheProfile) {
-  testing::TempDir a, b;
+TEST(Store, OpensBothLayersAndReadsThemBack) {
+  testing::TempDir a;
   std::string error;
   auto sa = Store::Open(a.path(), error);
   ASSERT_TRUE(sa) << error;
@@ -206,14 +206,97 @@ TEST(Store, OpensBothLayersAndAnotherFolderCannotReadTheProfile) {
   ASSERT_TRUE(sa) << error;
   EXPECT_EQ(sa->secure()->FindInt("TR_CKENC"), 1234);
   EXPECT_EQ(sa->prefs()->FindInt("Mode"), 1);
+}
 
-  // The store copied to a folder with its own key: the plain keys come along, the profile does not.
-  sa.reset();
-  std::filesystem::copy_file(a.file(SqlitePrefs::kFileName), b.file(SqlitePrefs::kFileName));
-  auto sb = Store::Open(b.path(), error);
-  ASSERT_TRUE(sb) << error;
-  EXPECT_EQ(sb->secure()->FindInt("TR_CKENC"), std::nullopt);
-  EXPECT_EQ(sb->prefs()->FindInt("Mode"), 1);
+// A lost or foreign key file would show a fresh profile over the old one: a new key is
+// made only for a store with nothing enciphered, and neither file is changed otherwise.
+TEST(Store, AKeyFileIsMadeOnlyForAStoreWithNothingEnciphered) {
+  testing::TempDir profile, plainOnly;
+  std::string error;
+  {
+    auto s = Store::Open(profile.path(), error);
+    ASSERT_TRUE(s) << error;
+    s->secure()->SetInt("TR_CKENC", 1234);
+    auto p = Store::Open(plainOnly.path(), error);
+    ASSERT_TRUE(p) << error;
+    p->prefs()->SetInt("Mode", 1);
+  }
+  std::filesystem::remove(plainOnly.file(kKeyFileName));
+  struct Case {
+    const char* name;
+    bool copyKey;  // the profile's own key file comes along
+    bool ownKey;   // the folder already has a key file of its own
+    StoreFault fault;
+    const char* expect;
+  } cases[] = {
+      {"key file deleted", false, false, StoreFault::kKeyLost, "is missing"},
+      {"key file of another profile", false, true, StoreFault::kKeyWrong, "does not belong"},
+      {"copied with its key", true, false, StoreFault::kNone, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir d;
+    if (c.ownKey) {
+      ASSERT_TRUE(Store::Open(d.path(), error)) << error;
+    }
+    std::filesystem::remove(d.file(SqlitePrefs::kFileName));
+    std::filesystem::copy_file(profile.file(SqlitePrefs::kFileName), d.file(SqlitePrefs::kFileName));
+    if (c.copyKey) std::filesystem::copy_file(profile.file(kKeyFileName), d.file(kKeyFileName));
+    std::string storeBytes = testing::ReadFile(d.file(SqlitePrefs::kFileName));
+    std::string keyBytes = testing::ReadFile(d.file(kKeyFileName));
+    StoreFault fault = StoreFault::kNone;
+    auto s = Store::Open(d.path(), error, {}, StoreAccess::kReadWrite, &fault);
+    EXPECT_EQ(fault, c.fault);
+    if (c.fault == StoreFault::kNone) {
+      ASSERT_TRUE(s) << error;
+      EXPECT_EQ(s->secure()->FindInt("TR_CKENC"), 1234);
+      continue;
+    }
+    EXPECT_FALSE(s);
+    EXPECT_NE(error.find(c.expect), std::string::npos) << error;
+    EXPECT_NE(error.find(d.file(SqlitePrefs::kFileName)), std::string::npos) << error;
+    EXPECT_NE(error.find(d.file(kKeyFileName)), std::string::npos) << error;
+    EXPECT_EQ(testing::ReadFile(d.file(SqlitePrefs::kFileName)), storeBytes);
+    EXPECT_EQ(std::filesystem::exists(d.file(kKeyFileName)), c.ownKey);
+    EXPECT_EQ(testing::ReadFile(d.file(kKeyFileName)), keyBytes);
+  }
+  // Only plain keys: nothing a key could open is lost, so a new key is made.
+  auto p = Store::Open(plainOnly.path(), error);
+  ASSERT_TRUE(p) << error;
+  EXPECT_EQ(p->prefs()->FindInt("Mode"), 1);
+  EXPECT_TRUE(std::filesystem::exists(plainOnly.file(kKeyFileName)));
+}
+
+// A value copied onto another key's entry would let best score become cash.
+TEST(Store, AValueMovedToAnotherKeyReadsAbsent) {
+  auto plain = std::make_shared<MemoryPrefs>();
+  EncryptedPrefs secure(plain, TestKey(1));
+  secure.SetInt("TR_SKENC", 99999);
+  secure.SetInt("TR_CKENC", 20);
+  std::string score = *plain->FindString(*secure.EncodeKey("TR_SKENC"));
+  plain->SetString(*secure.EncodeKey("TR_CKENC"), score);
+  EXPECT_EQ(secure.FindInt("TR_CKENC"), std::nullopt);
+  EXPECT_EQ(secure.FindInt("TR_SKENC"), 99999);
+  EXPECT_EQ(secure.DecodeValue("TR_CKENC", score), std::nullopt);
+  EXPECT_EQ(secure.DecodeValue("TR_SKENC", score), PrefValue(int32_t{99999}));
+}
+
+// Values written before names were bound into them still read, and are bound on their
+// next write. The stored pairs below were made by that earlier build with TestKey(1).
+TEST(Store, ValuesOfEarlierStoresStillReadAndAreBoundOnTheirNextWrite) {
+  auto plain = std::make_shared<MemoryPrefs>();
+  EncryptedPrefs secure(plain, TestKey(1));
+  const std::string cashKey = "vT41GIbrAPagzUGFMLOrfL3Vnh8Eugdjsg==";
+  const std::string cash = "67oxdXSmuoc4KUanm5oWjGu5XOUSj8nrC5RuT8Sw+is=!I";
+  plain->SetString(cashKey, cash);
+  plain->SetString("wikv0E6MLR3YxwCf9ueIcN8ROGMoC3kIg/oOn/EP", "03ezY9qRCDs4/ll9F2/ocRrklQYPuG3lueOR1U1viukuVQ==!S");
+  EXPECT_EQ(secure.EncodeKey("TR_CKENC"), cashKey);
+  EXPECT_EQ(secure.FindInt("TR_CKENC"), 777);
+  EXPECT_EQ(secure.FindString("A(Clone)TR_CC"), "FF8000");
+  secure.SetInt("TR_CKENC", 778);
+  std::string bound = *plain->FindString(cashKey);
+  EXPECT_EQ(secure.DecodeValue("TR_CKENC", bound), PrefValue(int32_t{778}));
+  EXPECT_EQ(secure.DecodeValue("TR_SKENC", bound), std::nullopt);
 }
 
 TEST(Store, DamagedStoreFailsBeforeAKeyFileIsMade) {

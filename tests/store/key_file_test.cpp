@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -67,6 +68,33 @@ TEST(KeyFile, UnusableKeyFileOrFolderIsAClearErrorAndIsNotReplaced) {
   std::string error;
   EXPECT_FALSE(LoadOrCreateKey(dir.file("missing"), key, error));
   EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
+}
+
+// A FIFO would block the open until a writer came; a key others may read is made private
+// with a warning; one that belongs to another user is not used.
+TEST(KeyFile, FifoForeignOwnerOrOpenModeAreCaughtBeforeTheKeyIsUsed) {
+  TempDir fifo, open, foreign;
+  ASSERT_EQ(mkfifo(fifo.file(kKeyFileName).c_str(), 0600), 0);
+  KeyMaterial key;
+  std::string error, warning;
+  EXPECT_EQ(LoadKey(fifo.path(), key, error, &warning), KeyFileState::kError);
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+
+  ASSERT_TRUE(LoadOrCreateKey(open.path(), key, error)) << error;
+  chmod(open.file(kKeyFileName).c_str(), 0644);
+  KeyMaterial again;
+  EXPECT_EQ(LoadKey(open.path(), again, error, &warning), KeyFileState::kLoaded) << error;
+  EXPECT_EQ(again, key);
+  EXPECT_NE(warning.find("now private"), std::string::npos) << warning;
+  struct stat st {};
+  stat(open.file(kKeyFileName).c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give the key file to another user";
+  ASSERT_TRUE(LoadOrCreateKey(foreign.path(), key, error)) << error;
+  ASSERT_EQ(chown(foreign.file(kKeyFileName).c_str(), 65534, 65534), 0);
+  EXPECT_EQ(LoadKey(foreign.path(), again, error, &warning), KeyFileState::kError);
+  EXPECT_NE(error.find("belongs to another user"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST(Robustness, RandomBase64WithAMarkerNeverDecodes) {
   EncryptedPrefs secure(std::make_shared<MemoryPrefs>(), testing::FuzzKey());
   for (int i = 0; i < 20000; ++i) {
     std::string text = Base64Encode(RandomBytes(rng, 80)) + "!" + "IFS"[rng() % 3];
-    ASSERT_EQ(secure.DecodeValue(text), std::nullopt) << text;
+    ASSERT_EQ(secure.DecodeValue("TR_CKENC", text), std::nullopt) << text;
     ASSERT_EQ(secure.DecodeKey(text.substr(0, text.size() - 2)), std::nullopt) << text;
   }
 }
@@ -69,14 +69,14 @@ TEST(Robustness, EveryEditOfAStoredEntryReadsAbsent) {
                                  PrefValue(std::string("FF8000")), PrefValue(std::string())};
   int edits = 0;
   for (const PrefValue& v : originals) {
-    std::string value = *secure.EncodeValue(v);
+    std::string value = *secure.EncodeValue("TR_CKENC", v);
     std::string key = *secure.EncodeKey("TR_CKENC");
     for (int i = 0; i < 4000; ++i) {
       std::string bad = Mutate(rng, value);
       if (rng() % 3 == 0) bad = Mutate(rng, bad);
       if (bad != value) {
         ++edits;
-        ASSERT_EQ(secure.DecodeValue(bad), std::nullopt) << bad;
+        ASSERT_EQ(secure.DecodeValue("TR_CKENC", bad), std::nullopt) << bad;
         plain->SetString(key, bad);
         ASSERT_FALSE(secure.HasKey("TR_CKENC")) << bad;
       }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "content/demo_run.h"
-#include "content/test_map.h"
+#include "content/maps/drift_track.h"
 #include "platform/runtime/object.h"
 #include "platform/vehicle/autopilot.h"
 #include "platform/vehicle/car_controller.h"
@@ -14,7 +14,7 @@ namespace {
 
 class LapWith : public ::testing::TestWithParam<int> {};
 
-// A lap of the test map under the autopilot, drifting the corners on purpose: more
+// A lap of the drift track under the autopilot, drifting the corners on purpose: more
 // than 30° off the travel at 40 km/h or more, for long stretches, and never spun round.
 TEST_P(LapWith, AutopilotCompletesALapWhileDrifting) {
   World world;
@@ -55,14 +55,14 @@ TEST(Autopilot, WorldSwitchDrivesThePlayerCarAndOffHandsBack) {
   EXPECT_FALSE(car->inputs().handbrake);
 }
 
-TEST(TestMap, HasItsMarkersAndACourseThatCloses) {
+TEST(DriftTrack, HasItsMarkersAndACourseThatCloses) {
   World world;
-  BuildTestMap(world, *world.scenes().GetActiveScene());
+  BuildDriftTrack(world, *world.scenes().GetActiveScene());
   EXPECT_NE(world.Find("CarPos"), nullptr);
   for (int k = 0; k < 10; ++k)
-    EXPECT_NE(world.Find("TestMap/SpawnPoints/SpawnPoint" + std::to_string(k)), nullptr) << k;
+    EXPECT_NE(world.Find("DriftTrack/SpawnPoints/SpawnPoint" + std::to_string(k)), nullptr) << k;
   EXPECT_EQ(world.FindObjectsWithTag("SlowMoCam").size(), 3u);
-  auto course = TestCourse(2.0f);
+  auto course = DriftTrackCourse(2.0f);
   ASSERT_GT(course.size(), 100u);
   EXPECT_LT(Distance(course.back().position, course.front().position), 2.5f);
   // Corners of several radii, both ways.

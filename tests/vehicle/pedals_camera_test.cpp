@@ -139,5 +139,20 @@ TEST(FollowCamera, ReachableStaticallyByTagAndFollowsItsTarget) {
   EXPECT_EQ(FollowCamera::instance(), nullptr);
 }
 
+TEST(FollowCamera, EachWorldReachesItsOwnCamera) {
+  World a, b;
+  auto& camA = a.CreateObject("CamA").AddComponent<FollowCamera>();
+  auto& camB = b.CreateObject("CamB").AddComponent<FollowCamera>();
+  a.Frame(1.0f / 60);
+  EXPECT_EQ(FollowCamera::instance(), &camA);
+  b.Frame(1.0f / 60);
+  EXPECT_EQ(FollowCamera::instance(), &camB);
+  a.Destroy(camA.object());
+  a.Frame(1.0f / 60);
+  EXPECT_EQ(FollowCamera::instance(), nullptr) << "world a has none left";
+  b.Frame(1.0f / 60);
+  EXPECT_EQ(FollowCamera::instance(), &camB) << "b's camera is not lost with a's";
+}
+
 }  // namespace
 }  // namespace tolvan

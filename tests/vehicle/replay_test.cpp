@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "content/cars.h"
-#include "content/test_map.h"
+#include "content/maps/drift_track.h"
 #include "platform/physics/physics_world.h"
 #include "platform/runtime/object.h"
 
@@ -14,13 +14,13 @@ struct Step {
   bool on;
 };
 
-// A recorded drive on the test map: throttle, a handbrake kick into the first bend,
+// A recorded drive on the drift track: throttle, a handbrake kick into the first bend,
 // counter-steer, a brake, with props and barriers within reach.
 uint64_t Replay(const std::vector<Step>& script, int frames, Pose* end = nullptr) {
   World world;
   world.log().SetSink([](const std::string&) {});
   PhysicsWorld& physics = InstallPhysics(world);
-  BuildTestMap(world, *world.scenes().GetActiveScene());
+  BuildDriftTrack(world, *world.scenes().GetActiveScene());
   Object* start = world.Find("CarPos");
   Object& car =
       world.Instantiate(*BuildCarTemplates(world)[1], start->transform().position(), start->transform().rotation());

@@ -1,8 +1,9 @@
-#include "platform/render/reference_scene.h"
+#include "bench/lib/reference_scene.h"
 
 #include <cmath>
 
-#include "platform/runtime/mesh_builder.h"
+#include "content/look/shapes.h"
+#include "platform/geometry/mesh_builder.h"
 #include "platform/runtime/render_components.h"
 
 namespace tolvan {

@@ -1,45 +1,16 @@
 // The mesh toolkit: closed solids face outward with the stated volume, curves pass
-// through their points, roads have their kerbs, runs name their material slots.
-#include "platform/runtime/mesh_builder.h"
+// through their points, runs name their material slots.
+#include "platform/geometry/mesh_builder.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+
+#include "tests/geometry/mesh_checks.h"
 
 namespace tolvan {
 namespace {
-
-// Signed volume by the divergence theorem: positive when every face points outward.
-double Volume(const Mesh& m) {
-  double v = 0;
-  for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-    Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
-    v += Dot(a, Cross(b, c)) / 6.0;
-  }
-  return v;
-}
-
-// Every flat triangle's stored normals agree with its winding.
-int NormalsAgainstWinding(const Mesh& m) {
-  int bad = 0;
-  for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-    uint32_t ia = m.indices[i], ib = m.indices[i + 1], ic = m.indices[i + 2];
-    Vec3 face = Cross(m.positions[ib] - m.positions[ia], m.positions[ic] - m.positions[ia]);
-    if (face.Length() < 1e-6f) continue;  // degenerate (lathe ends at the axle)
-    for (uint32_t k : {ia, ib, ic})
-      if (Dot(face, m.normals[k]) < 0) ++bad;
-  }
-  return bad;
-}
-
-void ExpectWellFormed(const Mesh& m, const char* what) {
-  ASSERT_EQ(m.normals.size(), m.positions.size()) << what;
-  ASSERT_EQ(m.colors.size(), m.positions.size()) << what;
-  ASSERT_EQ(m.indices.size() % 3, 0u) << what;
-  for (uint32_t i : m.indices) ASSERT_LT(i, m.positions.size()) << what;
-  for (const Vec3& n : m.normals) EXPECT_NEAR(n.Length(), 1.0f, 1e-3f) << what;
-  EXPECT_EQ(NormalsAgainstWinding(m), 0) << what;
-}
 
 TEST(MeshBuilder, ClosedSolidsFaceOutwardWithTheirVolume) {
   const float kPolyCircle = 0.5f * 32 * std::sin(2 * kPi / 32);  // area of a 32-gon of radius 1
@@ -109,15 +80,6 @@ TEST(MeshBuilder, ClosedSolidsFaceOutwardWithTheirVolume) {
   }
 }
 
-TEST(MeshBuilder, TyreAndRimAreWellFormedAndFitTogether) {
-  MeshRef tyre = MakeTyre(0.35f, 0.25f), rim = MakeRim(0.35f * kRimFraction, 0.24f, 5);
-  ExpectWellFormed(*tyre, "tyre");
-  ExpectWellFormed(*rim, "rim");
-  EXPECT_NEAR(tyre->boundsMax.y, 0.35f, 1e-3f);
-  EXPECT_NEAR(tyre->boundsMax.x - tyre->boundsMin.x, 0.25f, 1e-3f);
-  EXPECT_LE(rim->boundsMax.y, 0.35f * kRimFraction + 1e-3f);
-}
-
 TEST(MeshBuilder, SplinesPassThroughTheirPointsAndCloseLoops) {
   std::vector<Vec3> square{{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}};
   auto closed = SampleSpline(square, 8, true);
@@ -134,29 +96,6 @@ TEST(MeshBuilder, SplinesPassThroughTheirPointsAndCloseLoops) {
   EXPECT_NEAR(Distance(open.back().position, square.back()), 0, 1e-4f);
   EXPECT_TRUE(SampleSpline({}, 4, true).empty());
   EXPECT_EQ(SampleSpline({{1, 2, 3}}, 4, false).size(), 1u);
-}
-
-TEST(MeshBuilder, RoadHasAsphaltKerbsAndDashesOnTheCurve) {
-  RoadStyle st;
-  std::vector<Vec3> line{{0, 0, 0}, {0, 0, 50}, {0, 0, 100}};
-  MeshRef road = MakeRoad(line, st, false);
-  ExpectWellFormed(*road, "road");
-  int asphalt = 0, red = 0, white = 0, dash = 0;
-  for (size_t i = 0; i < road->positions.size(); ++i) {
-    const Vec3& p = road->positions[i];
-    EXPECT_LE(std::fabs(p.x), st.width / 2 + st.kerbWidth + 1e-3f);
-    EXPECT_GT(road->normals[i].y, 0.99f);  // flat road faces up
-    const Color& c = road->colors[i];
-    if (c == st.asphalt) ++asphalt;
-    if (c == st.kerbA) ++red;
-    if (c == st.kerbB) ++white;
-    if (c == st.line) ++dash;
-  }
-  EXPECT_GT(asphalt, 0);
-  EXPECT_GT(red, 0);
-  EXPECT_NEAR(red, white, 16);  // kerb blocks alternate
-  EXPECT_GT(dash, 0);
-  EXPECT_NEAR(road->boundsMax.z, 100, 0.5f);
 }
 
 TEST(MeshBuilder, MaterialSlotsSplitTheIndicesIntoRuns) {

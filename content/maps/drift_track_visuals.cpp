@@ -1,10 +1,11 @@
-// How the test map looks: grass and sand, the road with kerbs, striped barriers,
+// How the drift track looks: grass and sand, the road with kerbs, striped barriers,
 // cones, crates, a few trees, sun and sky.
 #include <cmath>
 #include <string>
 
-#include "content/test_map.h"
-#include "platform/runtime/mesh_builder.h"
+#include "content/look/shapes.h"
+#include "content/maps/drift_track.h"
+#include "platform/geometry/mesh_builder.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/render_components.h"
 
@@ -28,7 +29,7 @@ MeshRef Tree(float height) {
 }
 }  // namespace
 
-void DressTestMap(World& world, Object& root) {
+void DressDriftTrack(World& world, Object& root) {
   Transform& rt = root.transform();
   Object& sky = world.CreateObject("Sky", &root);
   sky.AddComponent<SceneLighting>();
@@ -45,9 +46,9 @@ void DressTestMap(World& world, Object& root) {
   }
   if (Transform* road = rt.Find("Road")) {
     std::vector<Vec3> pts;
-    for (const CoursePoint& p : TestCourse(4.0f)) pts.push_back(p.position);
+    for (const CoursePoint& p : DriftTrackCourse(4.0f)) pts.push_back(p.position);
     RoadStyle style;
-    style.width = kTestRoadWidth;
+    style.width = kDriftTrackRoadWidth;
     Draw(world, road->object(), MakeRoad(pts, style, true, 2), "Road", false);
   }
   if (Transform* barriers = rt.Find("Barriers")) {

@@ -1,13 +1,13 @@
 // Cost of one profile operation through the encrypting layer: on the SQLite store in a
 // temporary folder (each write synced to disk) and on the in-memory store, which leaves
 // the cipher's share alone.
-#include "platform/store/store.h"
-
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
+
+#include "platform/store/store.h"
 
 namespace tolvan {
 namespace {

@@ -31,8 +31,7 @@ TEST(PrefsCommand, SetGetDumpAndWipe) {
       {"set", "TR_WBKENCCarA(Clone)", "1"},
       {"set", "CarA(Clone)TR_CSS", "0.25"},
       {"set", "Mode", "1"},
-      {"set", "note", "12", "--type", "text"},
-      {"set", "--type", "float", "x", "2"},
+      {"set", "QualitySetting", "2"},
   };
   for (auto& s : sets) {
     auto r = RunPrefs(dir.path(), s);
@@ -48,16 +47,11 @@ TEST(PrefsCommand, SetGetDumpAndWipe) {
     EXPECT_EQ(store->secure()->FindFloat("CarA(Clone)TR_CSS"), 0.25f);
     EXPECT_FALSE(store->prefs()->HasKey("TR_CKENC"));
     EXPECT_EQ(store->prefs()->FindInt("Mode"), 1);
-    EXPECT_EQ(store->prefs()->FindString("note"), "12");
-    EXPECT_EQ(store->prefs()->FindFloat("x"), 2.0f);
+    EXPECT_EQ(store->prefs()->FindInt("QualitySetting"), 2);
   }
   const std::pair<const char*, const char*> gets[] = {
-      {"TR_CKENC", "500\n"},
-      {"CarA(Clone)TR_CC", "FF8000\n"},
-      {"CarA(Clone)TR_CSS", "0.25\n"},
-      {"Mode", "1\n"},
-      {"note", "12\n"},
-      {"x", "2\n"},
+      {"TR_CKENC", "500\n"}, {"CarA(Clone)TR_CC", "FF8000\n"}, {"CarA(Clone)TR_CSS", "0.25\n"},
+      {"Mode", "1\n"},       {"QualitySetting", "2\n"},
   };
   for (auto& [key, want] : gets) {
     auto r = RunPrefs(dir.path(), {"get", key});
@@ -67,13 +61,9 @@ TEST(PrefsCommand, SetGetDumpAndWipe) {
   auto dump = RunPrefs(dir.path(), {"dump"});
   ASSERT_EQ(dump.rc, 0) << dump.err;
   auto j = nlohmann::json::parse(dump.out);
-  nlohmann::json want = {{"TR_CKENC", 500},
-                         {"CarA(Clone)TR_CC", "FF8000"},
-                         {"TR_WBKENCCarA(Clone)", 1},
-                         {"CarA(Clone)TR_CSS", 0.25},
-                         {"Mode", 1},
-                         {"note", "12"},
-                         {"x", 2.0}};
+  nlohmann::json want = {
+      {"TR_CKENC", 500}, {"CarA(Clone)TR_CC", "FF8000"}, {"TR_WBKENCCarA(Clone)", 1}, {"CarA(Clone)TR_CSS", 0.25},
+      {"Mode", 1},       {"QualitySetting", 2}};
   EXPECT_EQ(j, want);
 
   EXPECT_EQ(RunPrefs(dir.path(), {"wipe"}).rc, 0);
@@ -122,12 +112,8 @@ TEST(PrefsCommand, BadArgumentsMissingFolderOrDamagedStoreFailWithAMessage) {
       {dir.path(), {"get"}, "wrong number"},
       {dir.path(), {"get", "a", "b"}, "wrong number"},
       {dir.path(), {"set", "Mode"}, "wrong number"},
-      {dir.path(), {"set", "Mode", "1", "--type"}, "--type needs"},
-      {dir.path(), {"set", "Mode", "1", "--type", "bool"}, "unknown type"},
-      {dir.path(), {"set", "Mode", "abc", "--type", "int"}, "not an int"},
-      {dir.path(), {"set", "Mode", "2147483648"}, "not an int"},
-      {dir.path(), {"set", "x", "abc", "--type", "float"}, "not a float"},
-      {dir.path(), {"dump", "--type", "int"}, "for set only"},
+      {dir.path(), {"set", "Mode", "1", "2"}, "wrong number"},
+      {dir.path(), {"dump", "x"}, "wrong number"},
       {dir.file("missing"), {"dump"}, "does not exist"},
       {dir.file("missing"), {"set", "Mode", "1"}, "does not exist"},
       {damaged.path(), {"dump"}, "damaged"},
@@ -142,6 +128,54 @@ TEST(PrefsCommand, BadArgumentsMissingFolderOrDamagedStoreFailWithAMessage) {
   }
   EXPECT_EQ(testing::ReadFile(damaged.file("prefs.db")), garbage);
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// `set` types the value by the key table, whatever the value looks like, and refuses a
+// value of another type or a key the game does not keep without touching the store.
+TEST(PrefsCommand, SetTypesTheValueByTheKeyTable) {
+  testing::TempDir dir;
+  ASSERT_EQ(RunPrefs(dir.path(), {"set", "TR_CKENC", "500"}).rc, 0);
+  std::string before = testing::ReadFile(dir.file("prefs.db"));
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<PrefValue> stored;  // nullopt: refused
+    const char* expect = "";          // in the refusal
+    bool encrypted = true;
+  };
+  const Case cases[] = {
+      {{"set", "A(Clone)TR_CC", "808080"}, PrefValue(std::string("808080"))},
+      {{"set", "A(Clone)TR_CSS", "1"}, PrefValue(1.0f)},
+      {{"set", "A(Clone)TR_CSC", "-0.5"}, PrefValue(-0.5f)},
+      {{"set", "TR_WBKENCA(Clone)", "1"}, PrefValue(int32_t{1})},
+      {{"set", "levelNo", "3"}, PrefValue(int32_t{3}), "", false},
+      {{"set", "TR_CKENC", "100.0"}, std::nullopt, "holds int"},
+      {{"set", "TR_CKENC", "2147483648"}, std::nullopt, "not an int"},
+      {{"set", "Mode", "1 "}, std::nullopt, "not an int"},
+      {{"set", "A(Clone)TR_CSS", "wide"}, std::nullopt, "not a float"},
+      {{"set", "A(Clone)TR_CSS", "inf"}, std::nullopt, "not a float"},
+      {{"set", "note", "12"}, std::nullopt, "unknown key 'note'"},
+      {{"set", "TR_CC", "FF0000"}, std::nullopt, "unknown key"},  // a per-car key needs its car
+      {{"set", "TR_WBKENCxTR_CC", "1"}, std::nullopt, "several"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1] + " " + c.args[2]);
+    auto r = RunPrefs(dir.path(), c.args);
+    std::string error;
+    auto store = Store::Open(dir.path(), error);
+    ASSERT_TRUE(store) << error;
+    if (!c.stored) {
+      EXPECT_EQ(r.rc, 2);
+      EXPECT_NE(r.err.find(c.expect), std::string::npos) << r.err;
+      EXPECT_EQ(testing::ReadFile(dir.file("prefs.db")), before);
+      continue;
+    }
+    EXPECT_EQ(r.rc, 0) << r.err;
+    auto got = c.encrypted ? store->secure()->Find(c.args[1])
+                           : std::optional<PrefValue>(store->prefs()->FindInt(c.args[1]).value());
+    EXPECT_EQ(got, c.stored);
+    EXPECT_EQ(store->prefs()->HasKey(c.args[1]), !c.encrypted);
+    before = testing::ReadFile(dir.file("prefs.db"));
+  }
 }
 
 }  // namespace

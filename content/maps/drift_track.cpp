@@ -1,4 +1,4 @@
-#include "content/test_map.h"
+#include "content/maps/drift_track.h"
 
 #include <cmath>
 #include <memory>
@@ -41,11 +41,11 @@ std::shared_ptr<TriangleMesh> RoadMesh(const std::vector<CoursePoint>& c, float 
 }
 }  // namespace
 
-void BuildTestMap(World& world, Scene& /*scene*/) {
-  const std::vector<CoursePoint> course = TestCourse(2.0f);
+void BuildDriftTrack(World& world, Scene& /*scene*/) {
+  const std::vector<CoursePoint> course = DriftTrackCourse(2.0f);
   const size_t n = course.size();
-  const float half = kTestRoadWidth * 0.5f;
-  Object& root = Place(world, nullptr, "TestMap", {});
+  const float half = kDriftTrackRoadWidth * 0.5f;
+  Object& root = Place(world, nullptr, "DriftTrack", {});
 
   // Ground: sand-coloured tiles under and around the course (named so hits on it are not crashes).
   Object& ground = Place(world, &root, "Ground", {});
@@ -109,14 +109,14 @@ void BuildTestMap(World& world, Scene& /*scene*/) {
   // Triggers: the lap line across the start, a slow-motion zone in the first bend.
   Object& lap = Place(world, &root, "LapLine", course[0].position + Vec3{0, 1.5f, 0}, Facing(course[0].tangent));
   auto& lapBox = lap.AddComponent<BoxCollider>();
-  lapBox.size = {kTestRoadWidth + 2, 3, 1};
+  lapBox.size = {kDriftTrackRoadWidth + 2, 3, 1};
   lapBox.isTrigger = true;
   size_t bend = 0;
   while (bend < n && course[bend].curvature == 0) ++bend;
   const CoursePoint& zp = course[std::min(n - 1, bend + 12)];
   Object& zone = Place(world, &root, "SlowMoZone", zp.position + Vec3{0, 1.5f, 0}, Facing(zp.tangent));
   auto& zoneBox = zone.AddComponent<BoxCollider>();
-  zoneBox.size = {kTestRoadWidth + 2, 3, 8};
+  zoneBox.size = {kDriftTrackRoadWidth + 2, 3, 8};
   zoneBox.isTrigger = true;
   for (int k = 0; k < 3; ++k) {
     Vec3 off = RightOf(zp.tangent) * (k == 1 ? -18.0f : 18.0f) + zp.tangent * (k == 2 ? 20.0f : -12.0f);
@@ -129,7 +129,7 @@ void BuildTestMap(World& world, Scene& /*scene*/) {
   auto& line = Place(world, &root, "RacingLine", {}).AddComponent<AutopilotPath>();
   for (size_t i = 0; i < n; i += 2) line.points.push_back(course[i].position);
 
-  DressTestMap(world, root);
+  DressDriftTrack(world, root);
 }
 
 }  // namespace tolvan

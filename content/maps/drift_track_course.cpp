@@ -2,7 +2,7 @@
 // (15 m and 85 m with the pieces below; 665 m a lap).
 #include <cmath>
 
-#include "content/test_map.h"
+#include "content/maps/drift_track.h"
 
 namespace tolvan {
 
@@ -39,7 +39,7 @@ void Walk(const std::vector<Piece>& pieces, float spacing, std::vector<CoursePoi
 }
 }  // namespace
 
-std::vector<CoursePoint> TestCourse(float spacing) {
+std::vector<CoursePoint> DriftTrackCourse(float spacing) {
   // Two straights (a along -Z, b along -X) are solved so the loop closes.
   auto pieces = [](float a, float b) {
     return std::vector<Piece>{{110, 0}, {90, 50}, {40, 0},  {90, 25}, {30, 0}, {90, -35},

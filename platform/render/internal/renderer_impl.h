@@ -5,12 +5,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/render/gl.h"
-#include "platform/render/gpu_cache.h"
+#include "platform/render/internal/gl.h"
+#include "platform/render/internal/gpu_cache.h"
+#include "platform/render/internal/shader_variants.h"
+#include "platform/render/internal/text.h"
 #include "platform/render/mat4.h"
 #include "platform/render/renderer.h"
-#include "platform/render/shader_variants.h"
-#include "platform/render/text.h"
 #include "platform/runtime/device.h"
 #include "platform/runtime/render_components.h"
 

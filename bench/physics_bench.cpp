@@ -1,12 +1,12 @@
 // Physics cost: one fixed step with a driven car and 50 awake props, and one whole
-// headless gameplay frame on the test map (two physics steps, the car, the camera).
+// headless gameplay frame on the drift track (two physics steps, the car, the camera).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
 #include "content/cars.h"
 #include "content/demo_run.h"
-#include "content/test_map.h"
+#include "content/maps/drift_track.h"
 #include "platform/physics/physics_world.h"
 #include "platform/runtime/object.h"
 #include "platform/vehicle/autopilot.h"
@@ -20,9 +20,9 @@ void BM_PhysicsStepCarAnd50Props(benchmark::State& state) {
   World world;
   world.log().SetSink([](const std::string&) {});
   PhysicsWorld& physics = InstallPhysics(world);
-  BuildTestMap(world, *world.scenes().GetActiveScene());
+  BuildDriftTrack(world, *world.scenes().GetActiveScene());
   // The map's own props are left out so the count is exactly 50.
-  world.Find("TestMap/Props")->SetActive(false);
+  world.Find("DriftTrack/Props")->SetActive(false);
   for (int i = 0; i < 50; ++i) {
     Object& o = world.CreateObject("Prop" + std::to_string(i));
     o.transform().localPosition = {-20.0f + float(i % 10) * 1.1f, 0.5f + float(i / 10) * 1.05f, 40.0f};

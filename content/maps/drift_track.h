@@ -1,5 +1,5 @@
 #pragma once
-// The test map: flat sand ground, a closed road course with corners of several radii
+// The drift track: flat sand ground, a closed road course with corners of several radii
 // (25 m to 60 m, right and left), barriers on the outside of the corners, cones and
 // crates, a free-mode start marker "CarPos", ten spawn points "SpawnPoint0".."9"
 // along the course, a lap line and a slow-motion zone (triggers), slow-motion
@@ -19,13 +19,13 @@ struct CoursePoint {
 
 // The course centre line, one point about every `spacing` metres, closed (the last
 // point leads back to the first). The same on every call.
-std::vector<CoursePoint> TestCourse(float spacing = 2.0f);
-constexpr float kTestRoadWidth = 14.0f;
+std::vector<CoursePoint> DriftTrackCourse(float spacing = 2.0f);
+constexpr float kDriftTrackRoadWidth = 14.0f;
 
 // A scene builder: fills `scene` (the scene being built, or the active one).
-void BuildTestMap(World& world, Scene& scene);
+void BuildDriftTrack(World& world, Scene& scene);
 
 // Visible meshes, lighting and materials of the map; the physics does not depend on them.
-void DressTestMap(World& world, Object& mapRoot);
+void DressDriftTrack(World& world, Object& mapRoot);
 
 }  // namespace tolvan

@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/render/gl.h"
+#include "platform/render/internal/gl.h"
 
 namespace tolvan::gfx {
 

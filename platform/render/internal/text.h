@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/render/gl.h"
+#include "platform/render/internal/gl.h"
 
 namespace tolvan::gfx {
 

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/render/gl.h"
+#include "platform/render/internal/gl.h"
 #include "platform/runtime/mesh.h"
 #include "platform/runtime/ui.h"
 

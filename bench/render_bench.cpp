@@ -3,7 +3,10 @@
 // the bare reference renderer (bench_peer_cubes) is run before and after in the same
 // run, so the ratio holds while the shared machine's speed drifts.
 //
-//   bench_render [--seconds S] [--screenshots DIR] [--no-peer] [--knobs] [--quality N]
+//   bench_render [--seconds S] [--screenshots DIR] [--no-peer] [--knobs] [--quality N] [--reference]
+//
+// --reference adds the built-in reference scene (about 2,000 lit, shadow-casting
+// objects) at each level: a fixed load that does not change when the game's content does.
 #include <SDL2/SDL.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -19,10 +22,12 @@
 
 #include "app/lib/game_setup.h"
 #include "app/lib/script.h"
-#include "platform/render/gl.h"
+#include "bench/lib/reference_scene.h"
+#include "platform/render/internal/gl.h"
 #include "platform/render/renderer.h"
 #include "platform/render/virtual_display.h"
 #include "platform/render/window.h"
+#include "platform/runtime/render_components.h"
 #include "platform/runtime/world.h"
 
 using namespace tolvan;
@@ -182,7 +187,7 @@ void PrintRow(const char* what, const Result& r) {
 int main(int argc, char** argv) {
   double seconds = 3;
   std::string shots;
-  bool peer = true, knobs = false;
+  bool peer = true, knobs = false, reference = false;
   int only = -1;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc)
@@ -193,6 +198,8 @@ int main(int argc, char** argv) {
       peer = false;
     else if (!std::strcmp(argv[i], "--knobs"))
       knobs = true;
+    else if (!std::strcmp(argv[i], "--reference"))
+      reference = true;
     else if (!std::strcmp(argv[i], "--quality") && i + 1 < argc)
       only = std::atoi(argv[++i]);
   }
@@ -269,6 +276,18 @@ int main(int argc, char** argv) {
           PrintRow(k.what, Measure(w, renderer, win, seconds));
         }
         renderer.OverrideQuality(nullptr);
+      }
+      if (reference) {
+        World rw;
+        ReferenceScene scene = BuildReferenceScene(rw, 2000);
+        rw.CreateObject("PostProcessing").AddComponent<PostProcessEffects>();
+        std::printf("\nreference scene: %d mesh objects, sun shadows, sky, fog, post-processing\n", scene.meshObjects);
+        for (int q = 0; q < static_cast<int>(rw.device().qualityLevels().size()); ++q) {
+          rw.device().SetQualityLevel(q);
+          PrintRow(rw.device().currentQuality().name.c_str(), Measure(rw, renderer, win, seconds));
+          if (!shots.empty())
+            Shot(rw, renderer, win, shots + "/reference_" + rw.device().currentQuality().name + ".png");
+        }
       }
       if (peer) {
         Peer after = RunPeer(argv[0], seconds);

@@ -1,7 +1,6 @@
-// Minimal main menu and garage: enough to walk the scene chain until their own
-// screens are built.
+// Minimal garage: enough to walk the scene chain until its own screen is built.
 #include "content/cars.h"
-#include "content/scenes.h"
+#include "content/game_scenes.h"
 #include "content/ui_kit.h"
 #include "flow/load_scene.h"
 #include "flow/shared_object.h"
@@ -10,21 +9,6 @@
 namespace tolvan {
 
 using namespace ui;
-
-void BuildMainMenuScene(World& w, Scene&) {
-  Object& canvas = MakeCanvas(w, "MainMenuCanvas");
-  Image& bg = MakePanel(w, "MainMenuObject", canvas, Fill(), palette::kInk);
-  bg.cornerRadius = 0;
-  MakeLabel(w, "Title", bg.object(), AnchoredAt({0.5f, 1}, 1400, 180, 0, -120), "TOLVAN RACER", 120, palette::kAccent)
-      .bold = true;
-  World* wp = &w;
-  // The play control goes to the garage directly, without a loading screen.
-  MakeButton(w, "PlayButton", bg.object(), Centered(520, 130, 0, -60), "PLAY",
-             [wp] { wp->scenes().LoadScene("Garage"); });
-  MakeButton(
-      w, "ExitButton", bg.object(), AnchoredAt({0, 0}, 260, 90, 40, 40), "EXIT", [wp] { wp->device().Quit(); },
-      palette::kMuted);
-}
 
 namespace {
 
@@ -60,13 +44,13 @@ void BuildGarageScene(World& w, Scene&) {
   World* wp = &w;
   MakeButton(w, "PlayButton", bg.object(), Centered(520, 130, 0, 40), "FREE DRIVE", [wp, screen] {
     ChooseFirstCar();
-    wp->prefs().SetInt("Mode", 0);
+    WritePlain(wp->prefs(), keys::kMode, 0);
     ShowLoadingScreen(screen.get(), "DriftTrack");
   });
   MakeButton(w, "LevelButton", bg.object(), Centered(520, 130, 0, -130), "DRIFT LEVEL 1", [wp, screen] {
     ChooseFirstCar();
-    wp->prefs().SetInt("Mode", 1);
-    wp->prefs().SetInt("levelNo", 0);
+    WritePlain(wp->prefs(), keys::kMode, 1);
+    WritePlain(wp->prefs(), keys::kLevel, 0);
     ShowLoadingScreen(screen.get(), "DriftTrack");
   });
 }

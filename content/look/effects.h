@@ -1,0 +1,13 @@
+#pragma once
+// Ready-made looks for the game's effects, applied to a component's authored fields.
+// Emitters shoot along their object's forward (+Z): turn the object to aim them.
+#include "platform/runtime/render_components.h"
+
+namespace tolvan::effects {
+void TyreSmoke(ParticleSystem& ps);       // grey puffs that swell and fade behind a sliding tyre
+void NitroFlame(ParticleSystem& ps);      // short blue-white glowing jet
+void Explosion(ParticleSystem& ps);       // one orange burst that rises and goes dark
+void FinishConfetti(ParticleSystem& ps);  // a fountain of bright bits falling back down
+void NitroTrail(TrailRenderer& t);        // glowing streak behind the exhaust
+void SkidMarks(TrailRenderer& t);         // dark rubber lines on the road
+}  // namespace tolvan::effects
