@@ -40,7 +40,7 @@ void Quad(std::vector<SpriteVertex>& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec2 u
 }
 
 // Over this many metres in front of a surface, smoke fades from nothing to full.
-constexpr float kSoftParticleRange = 0.6f;
+constexpr float kSoftParticleRange = 1.5f;
 
 struct SortedSprite {
   float dist;
