@@ -52,7 +52,7 @@ bool Renderer::Impl::Init(bool es, std::string& error) {
   sprite.Init(&caps, "sprite", gfx::shaders::kSpriteVertex, gfx::shaders::kSpriteFragment);
   bright.Init(&caps, "bright", gfx::shaders::kFullscreenVertex, gfx::shaders::kBrightFragment);
   blur.Init(&caps, "blur", gfx::shaders::kFullscreenVertex, gfx::shaders::kBlurFragment);
-  composite.Init(&caps, "composite", gfx::shaders::kFullscreenVertex, gfx::shaders::kCompositeFragment);
+  composite.Init(&caps, "composite", gfx::shaders::kCompositeVertex, gfx::shaders::kCompositeFragment);
   ui.Init(&caps, "ui", gfx::shaders::kUiVertex, gfx::shaders::kUiFragment);
   // Only the UI's program is built now: the first screens are UI, and the rest compile
   // when a frame first needs them. A context that cannot build it fails here.
@@ -91,6 +91,31 @@ bool Renderer::Impl::Init(bool es, std::string& error) {
   glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, kUi, off(offsetof(gfx::UiVertex, sx)));
   glEnableVertexAttribArray(4);
   glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, kUi, off(offsetof(gfx::UiVertex, radius)));
+  // The sky's and the composite's grid: kGridX × kGridY cells over the screen.
+  {
+    constexpr int kGridX = 32, kGridY = 20;
+    std::vector<float> pts;
+    for (int y = 0; y <= kGridY; ++y)
+      for (int x = 0; x <= kGridX; ++x)
+        pts.insert(pts.end(), {static_cast<float>(x) / kGridX, static_cast<float>(y) / kGridY});
+    std::vector<uint16_t> idx;
+    auto at = [](int x, int y) { return static_cast<uint16_t>(y * (kGridX + 1) + x); };
+    for (int y = 0; y < kGridY; ++y)
+      for (int x = 0; x < kGridX; ++x)
+        idx.insert(idx.end(), {at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y), at(x + 1, y + 1), at(x, y + 1)});
+    gridIndices = static_cast<GLsizei>(idx.size());
+    glGenVertexArrays(1, &gridVao);
+    glGenBuffers(1, &gridVbo);
+    glGenBuffers(1, &gridIbo);
+    glBindVertexArray(gridVao);
+    glBindBuffer(GL_ARRAY_BUFFER, gridVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pts.size() * sizeof(float)), pts.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gridIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint16_t)), idx.data(),
+                 GL_STATIC_DRAW);
+  }
   glBindVertexArray(0);
 
   if (!text.Init(textError)) {
@@ -191,7 +216,9 @@ void Renderer::Impl::PostAndPresent(World&, ScreenInfo screen) {
     glUniform2f(comp->Loc("uVignette"), fx ? fx->vignette.intensity : 0, fx ? fx->vignette.smoothness : 0.5f);
     glUniform1f(comp->Loc("uAspect"),
                 static_cast<float>(screen.width) / static_cast<float>(std::max(1, screen.height)));
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(gridVao);
+    glDrawElements(GL_TRIANGLES, gridIndices, GL_UNSIGNED_SHORT, nullptr);
+    glBindVertexArray(emptyVao);
     ++stats.drawCalls;
   }
 }
@@ -296,7 +323,7 @@ void Renderer::Render(World& world, ScreenInfo screen) {
     I.EndPass(RenderPass::Sky);
     I.DrawScene(vp, pos, q.drawDistance, false);
     I.EndPass(RenderPass::Opaque);
-    if (c->clearFlags == Camera::Clear::Sky) I.DrawSky(vp);
+    if (c->clearFlags == Camera::Clear::Sky) I.DrawSky(vp, fwd, std::clamp(c->fieldOfView, 1.0f, 179.0f), aspect);
     I.EndPass(RenderPass::Sky);
     I.DrawScene(vp, pos, q.drawDistance, true);
     I.EndPass(RenderPass::Transparent);

@@ -400,8 +400,14 @@ void Renderer::Impl::DrawScene(const Mat4& viewProj, Vec3 camPos, float drawDist
   glDisable(GL_BLEND);
 }
 
-void Renderer::Impl::DrawSky(const Mat4& viewProj) {
-  gfx::Shader* s = sky.Get(gfx::Defines({{"FOG", light.fog}}) + FinishDefines());
+void Renderer::Impl::DrawSky(const Mat4& viewProj, Vec3 forward, float fovDeg, float aspect) {
+  // The disc is shaded per pixel only when it can be on screen: within the view's
+  // half-diagonal plus the disc's own few degrees.
+  float halfV = fovDeg * 0.5f * kDeg2Rad;
+  float halfDiag = std::atan(std::tan(halfV) * std::sqrt(1 + aspect * aspect));
+  bool sunInView = light.sunColor.r + light.sunColor.g + light.sunColor.b > 0 &&
+                   Dot(forward, light.toSun) > std::cos(std::min(halfDiag + 0.1f, 3.1f));
+  gfx::Shader* s = sky.Get(gfx::Defines({{"FOG", light.fog}, {"SUN", sunInView}}) + FinishDefines());
   if (!s) return;
   s->Use();
   SetFinishUniforms(*s);
@@ -420,8 +426,9 @@ void Renderer::Impl::DrawSky(const Mat4& viewProj) {
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  glBindVertexArray(emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(gridVao);
+  glDrawElements(GL_TRIANGLES, gridIndices, GL_UNSIGNED_SHORT, nullptr);
+  glBindVertexArray(0);
   ++stats.drawCalls;
   glDepthMask(GL_TRUE);
 }

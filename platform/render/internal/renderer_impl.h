@@ -81,6 +81,8 @@ struct UiVertex {
 struct Renderer::Impl {
   gfx::GlCaps caps;
   gfx::ShaderVariants lit, depth, sky, sprite, bright, blur, composite, ui;
+  GLuint gridVao = 0, gridVbo = 0, gridIbo = 0;
+  GLsizei gridIndices = 0;
   GLuint emptyVao = 0, instanceVbo = 0, spriteVao = 0, spriteVbo = 0, uiVao = 0, uiVbo = 0;
   gfx::MeshCache meshes;
   gfx::TextureCache textures;
@@ -119,7 +121,7 @@ struct Renderer::Impl {
   void DrawScene(const gfx::Mat4& viewProj, Vec3 camPos, float drawDistance, bool transparentPass);
   void SetLitUniforms(gfx::Shader& s, const gfx::Mat4& viewProj, Vec3 camPos);
   gfx::Shader* LitFor(const gfx::DrawItem& d);  // the lit variant for this draw
-  void DrawSky(const gfx::Mat4& viewProj);
+  void DrawSky(const gfx::Mat4& viewProj, Vec3 forward, float fovDeg, float aspect);
   bool EnsureShadowMap(int size);
 
   // effects_pass.cpp

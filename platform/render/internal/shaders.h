@@ -3,16 +3,20 @@
 
 namespace tolvan::gfx::shaders {
 
-// Sky gradient with a sun glow; the lit shader reuses it for reflections.
+// Sky gradient with the sun's glow (skyGlow) and with its disc too (skyColor); the lit
+// shader reuses skyColor for reflections.
 #define TOLVAN_SKY_FN                                                                  \
   "uniform vec3 uSkyTop, uSkyHorizon, uSkyGround, uToSun, uSunColor;\n"                \
-  "vec3 skyColor(vec3 d, float sunAmount) {\n"                                         \
+  "vec3 skyGlow(vec3 d, float sunAmount) {\n"                                          \
   "  float t = d.y;\n"                                                                 \
   "  vec3 c = t > 0.0 ? mix(uSkyHorizon, uSkyTop, pow(t, 0.55))\n"                     \
   "                   : mix(uSkyHorizon, uSkyGround, pow(min(-t * 4.0, 1.0), 0.6));\n" \
   "  float s = max(dot(d, uToSun), 0.0);\n"                                            \
-  "  c += uSunColor * (pow(s, 900.0) * 6.0 + pow(s, 12.0) * 0.18) * sunAmount;\n"      \
-  "  return c;\n"                                                                      \
+  "  return c + uSunColor * pow(s, 12.0) * 0.18 * sunAmount;\n"                        \
+  "}\n"                                                                                \
+  "vec3 skyColor(vec3 d, float sunAmount) {\n"                                         \
+  "  float s = max(dot(d, uToSun), 0.0);\n"                                            \
+  "  return skyGlow(d, sunAmount) + uSunColor * pow(s, 900.0) * 6.0 * sunAmount;\n"    \
   "}\n"
 
 // The picture's final colours, made where each pixel is shaded so the scene can be kept
@@ -192,35 +196,46 @@ void main() {
 }
 )";
 
-// The sky's triangle lies on the far plane: drawn after the opaque meshes, it shades
-// only the pixels nothing else covered.
-inline const char* kSkyVertex = R"(
+// The sky lies on the far plane: drawn after the opaque meshes, it shades only the
+// pixels nothing else covered. It changes slowly across the screen, so its colour is
+// worked out at the corners of a screen grid; only the sun's disc (SUN, when it is in
+// view) is shaded per pixel.
+inline const char* kSkyVertex = TOLVAN_SKY_FN TOLVAN_FINISH_FN R"(
+layout(location = 0) in vec2 aPos;  // 0..1 over the screen
 uniform mat4 uInvViewProj;
+uniform vec3 uFogColor;
+uniform float uFogBlend;
 out vec3 vRay;
+out vec3 vColor;
 void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  // Points on the near and far planes are linear across the screen, so is the ray.
+  vec2 p = aPos * 2.0 - 1.0;
   vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
   vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
   vRay = b.xyz / b.w - a.xyz / a.w;
-  gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-inline const char* kSkyFragment = TOLVAN_SKY_FN TOLVAN_FINISH_FN R"(
-in vec3 vRay;
-uniform vec3 uFogColor;
-uniform float uFogBlend;
-out vec4 fragColor;
-void main() {
   vec3 d = normalize(vRay);
-  vec3 c = skyColor(d, 1.0);
+  vec3 c = skyGlow(d, 1.0);
   // Fog thickens toward the horizon so distant geometry melts into the sky; below the
   // horizon lies fogged ground beyond the draw distance.
 #if FOG
   c = mix(c, uFogColor, d.y > 0.0 ? uFogBlend * (1.0 - smoothstep(0.0, 0.25, d.y)) : 1.0);
 #endif
-  fragColor = vec4(finishColor(c), 1.0);
+  vColor = finishColor(c);
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline const char* kSkyFragment = R"(
+in vec3 vRay;
+in vec3 vColor;
+uniform vec3 uToSun, uSunColor;
+out vec4 fragColor;
+void main() {
+  vec3 c = vColor;
+#if SUN
+  float s = max(dot(normalize(vRay), uToSun), 0.0);
+  c += uSunColor * pow(s, 900.0) * 6.0;
+#endif
+  fragColor = vec4(c, 1.0);
 }
 )";
 
@@ -308,27 +323,40 @@ void main() {
 )";
 
 // The scene arrives finished (tone mapped and graded): the composite stretches it to
-// the window and adds the glow and the vignette. Variants: BLOOM, VIGNETTE.
+// the window and adds the glow and the vignette. It is drawn as a grid, the vignette
+// worked out at the grid's corners: it is smooth, and the pixels then only read and add.
+// Variants: BLOOM, VIGNETTE.
+inline const char* kCompositeVertex = R"(
+layout(location = 0) in vec2 aPos;  // 0..1 over the screen
+uniform vec2 uVignette;  // intensity, smoothness
+uniform float uAspect;
+out vec2 vUv;
+out float vShade;
+void main() {
+  vUv = aPos;
+  vShade = 1.0;
+#if VIGNETTE
+  vec2 d = (aPos - 0.5) * vec2(uAspect, 1.0);
+  float r = length(d) / length(vec2(uAspect, 1.0) * 0.5);
+  vShade = 1.0 - uVignette.x * smoothstep(1.0 - uVignette.y, 1.0 + uVignette.y * 0.2, r);
+#endif
+  gl_Position = vec4(aPos * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
 inline const char* kCompositeFragment = R"(
 in vec2 vUv;
+in float vShade;
 uniform sampler2D uScene;
 uniform sampler2D uBloom;
 uniform float uBloomIntensity;
-uniform vec2 uVignette;  // intensity, smoothness
-uniform float uAspect;
 out vec4 fragColor;
 void main() {
   vec3 c = texture(uScene, vUv).rgb;
 #if BLOOM
   c += texture(uBloom, vUv).rgb * uBloomIntensity;
 #endif
-#if VIGNETTE
-  vec2 d = (vUv - 0.5) * vec2(uAspect, 1.0);
-  float r = length(d) / length(vec2(uAspect, 1.0) * 0.5);
-  float v = smoothstep(1.0 - uVignette.y, 1.0 + uVignette.y * 0.2, r);
-  c *= 1.0 - uVignette.x * v;
-#endif
-  fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+  fragColor = vec4(c * vShade, 1.0);
 }
 )";
 
