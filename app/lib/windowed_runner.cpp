@@ -1,5 +1,7 @@
 #include "app/lib/windowed_runner.h"
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -80,6 +82,9 @@ struct Session {
 
 int RunWindowed(const AppOptions& options) {
   if (!HasDisplay()) return NoDisplay("no display (DISPLAY and WAYLAND_DISPLAY are not set)");
+  // The software rasteriser's threads would each get a heap of their own that stays
+  // mostly empty; they allocate little, so they share the game's (6 MiB less at peak).
+  mallopt(M_ARENA_MAX, 2);
 
   // Read and check the script before anything starts, so a bad script changes nothing.
   std::vector<ScriptCommand> script;
