@@ -32,4 +32,7 @@ bool SteerButton::AnyPressed(const World& world, Control c) {
   return false;
 }
 
+// Steering from the keyboard shows on the button too.
+bool SteerButton::looksPressed() const { return pressed() || world().input().Held(control()); }
+
 }  // namespace tolvan

@@ -29,7 +29,7 @@ Color TintOf(const Object& o) {
   }
   if (const Selectable* s = o.GetComponent<Selectable>()) {
     if (!s->interactable) return {0.78f, 0.78f, 0.78f, 0.5f};
-    if (s->pressed()) return {0.78f, 0.78f, 0.78f, 1};
+    if (s->looksPressed()) return {0.68f, 0.68f, 0.68f, 1};
   }
   return {1, 1, 1, 1};
 }
@@ -129,12 +129,18 @@ void Renderer::Impl::UiRoundRect(float x, float y, float w, float h, Color c, fl
 
 void Renderer::Impl::DrawElement(const UiElement& e) {
   const Object& o = *e.object;
-  const UiRect& r = e.rect;
+  UiRect r = e.rect;
   Color tint = TintOf(o);
   ++stats.uiElements;
   const Image* img = o.GetComponent<Image>();
   if (img && img->enabled()) {
     Color c = Mul(img->color, tint);
+    if (const Selectable* sel = o.GetComponent<Selectable>();
+        sel && !o.GetComponent<Button>() && sel->interactable && sel->looksPressed()) {
+      // A held control sinks in: darker and a little smaller about its centre.
+      constexpr float kSink = 0.94f;
+      r = {r.x + r.w * (1 - kSink) / 2, r.y + r.h * (1 - kSink) / 2, r.w * kSink, r.h * kSink};
+    }
     GLuint tex = textures.Get(img->picture);
     float radius = std::min(img->cornerRadius * e.scale, std::min(r.w, r.h) / 2);
     float amount = std::clamp(img->fillAmount, 0.0f, 1.0f);

@@ -76,6 +76,8 @@ class Selectable : public Component {
  public:
   bool interactable = true;
   bool pressed() const { return pressed_; }
+  // Drawn pressed: held by a pointer, or (controls that stand for a key) by its key.
+  virtual bool looksPressed() const { return pressed_; }
   void OnPointerDown() override { pressed_ = interactable; }
   void OnPointerUp() override { pressed_ = false; }
 

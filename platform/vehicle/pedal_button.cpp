@@ -49,6 +49,12 @@ void PedalButton::OnDisable() {
   if (pressing || gasHeld || nitroRunning) OnPointerUp();
 }
 
+// The pedal shows pressed however it is held: finger, key or pad.
+bool PedalButton::looksPressed() const {
+  Control c = kind == Kind::Gas ? Control::Gas : (kind == Kind::Brake ? Control::Brake : Control::Nitro);
+  return pressed() || pressing || nitroRunning || world().input().Held(c);
+}
+
 bool PedalButton::Held(const World& world, Kind kind) {
   for (PedalButton* p : Registry()) {
     if (&p->world() != &world || p->kind != kind || !p->isActiveAndEnabled()) continue;

@@ -26,6 +26,7 @@ class PedalButton : public Selectable {
 
   void OnPointerDown() override;
   void OnPointerUp() override;
+  bool looksPressed() const override;
   void OnDisable() override;
   void Awake() override;
   void OnDestroy() override;
