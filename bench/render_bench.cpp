@@ -28,6 +28,7 @@
 #include "platform/render/virtual_display.h"
 #include "platform/render/window.h"
 #include "platform/runtime/render_components.h"
+#include "platform/runtime/pointer.h"
 #include "platform/runtime/world.h"
 
 using namespace tolvan;
@@ -161,15 +162,18 @@ bool EnterDriftTrack(World& w) {
   };
   auto tap = [&w](const char* name) {
     Object* o = nullptr;
-    if (!RunUntil(w, 10, [&] { return (o = FindPressable(w, name)) != nullptr; })) return false;
-    w.QueueTap(*o);
+    if (!RunUntil(w, 10, [&] { return (o = FindActiveControl(w, name)) != nullptr; })) return false;
+    w.pointers().Tap(*o);
     w.Frame(kStep);
     return true;
   };
   if (!RunUntil(w, 15, [&] { return active("MainMenu"); }) || !tap("PlayButton") ||
-      !RunUntil(w, 10, [&] { return active("Garage"); }) || !tap("LevelButton") ||
-      !RunUntil(w, 20, [&] { return active("DriftTrack"); }))
+      !RunUntil(w, 10, [&] { return active("Garage"); }))
     return false;
+  // The garage's television: the drift levels channel, level 1, play.
+  for (const char* c : {"PlayButton", "NextChannel", "Level1", "TVPlay"})
+    if (!tap(c)) return false;
+  if (!RunUntil(w, 20, [&] { return active("DriftTrack"); })) return false;
   w.input().autopilot = true;
   RunUntil(w, 3, [] { return false; });
   return true;

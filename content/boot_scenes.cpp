@@ -30,7 +30,7 @@ void BuildPreloadScene(World& w, Scene&) {
   // The profile's notice line, above every screen, living as long as the profile.
   Object& noticeCanvas = MakeCanvas(w, "ProfileNoticeCanvas", 1000, &profile);
   Text& notice =
-      MakeLabel(w, "ProfileNotice", noticeCanvas, AnchoredAt({0.5f, 1}, 1800, 60, 0, -30), "", 34, palette::kAccent);
+      MakeLabel(w, "ProfileNotice", noticeCanvas, AnchoredAt({0.5f, 1}, 1880, 50, 0, -28), "", 30, palette::kAccent);
   notice.object().AddComponent<ProfileNoticeLabel>();
   w.CreateObject("SharedObject").AddComponent<SharedObject>();
   Object& post = w.CreateObject("PostProcessing");

@@ -1,6 +1,8 @@
 #include "content/cars.h"
 
+#include "content/car_handling.h"
 #include "flow/ffstart.h"
+#include "garage/car_attributes.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/runtime/object.h"
@@ -13,9 +15,11 @@ namespace tolvan {
 
 const std::vector<CarSpec>& CarSpecs() {
   static const std::vector<CarSpec> specs = [] {
-    std::vector<CarSpec> v(3);
+    std::vector<CarSpec> v(5);
     v[0].name = "Sparrow";  // light and forgiving, the starter car
+    v[0].style = BodyStyle::Hatch;
     v[0].price = 0;
+    v[0].unlockedByDefault = true;
     v[0].healthPoints = 3;
     v[0].topSpeed = 165;
     v[0].mass = 1100;
@@ -26,8 +30,11 @@ const std::vector<CarSpec>& CarSpecs() {
     v[0].wheelBase = 2.45f;
     v[0].track = 1.52f;
     v[0].paint = {0.98f, 0.76f, 0.10f, 1};
+    v[0].maxSuspension = 0.3f;
     v[1].name = "Vandal";  // the all-rounder
+    v[1].style = BodyStyle::Coupe;
     v[1].price = 5000;
+    v[1].videosToUnlock = 3;
     v[1].healthPoints = 4;
     v[1].topSpeed = 190;
     v[1].mass = 1250;
@@ -35,7 +42,9 @@ const std::vector<CarSpec>& CarSpecs() {
     v[1].rearBias = 0.78f;
     v[1].paint = {0.14f, 0.36f, 0.86f, 1};
     v[2].name = "Tempest";  // heavy, fast, tail-happy
+    v[2].style = BodyStyle::Muscle;
     v[2].price = 15000;
+    v[2].videosToUnlock = 8;
     v[2].healthPoints = 6;
     v[2].topSpeed = 220;
     v[2].mass = 1400;
@@ -49,6 +58,45 @@ const std::vector<CarSpec>& CarSpecs() {
     v[2].maxSuspension = 0.4f;
     v[2].minCamber = 2;
     v[2].maxCamber = 8;
+    v[3].name = "Kestrel";  // low and sharp; had for rewarded videos
+    v[3].style = BodyStyle::Wedge;
+    v[3].price = 25000;
+    v[3].videosToUnlock = 5;
+    v[3].healthPoints = 4;
+    v[3].topSpeed = 235;
+    v[3].mass = 1180;
+    v[3].torqueScale = 1.2f;
+    v[3].rearBias = 0.8f;
+    v[3].grip = 1.05f;
+    v[3].wheelRadius = 0.33f;
+    v[3].wheelBase = 2.6f;
+    v[3].track = 1.62f;
+    v[3].paint = {0.10f, 0.72f, 0.70f, 1};
+    v[3].minSuspension = 0.02f;
+    v[3].maxSuspension = 0.25f;
+    v[3].defaultSuspension = 0.1f;
+    v[3].minCamber = 4;
+    v[3].maxCamber = 10;
+    v[4].name = "Nomad";  // a long wagon in its factory livery; had by sharing, never repainted
+    v[4].style = BodyStyle::Wagon;
+    v[4].price = 8000;
+    v[4].canPurchaseWithShare = true;
+    v[4].canCustomizeColor = false;
+    v[4].healthPoints = 8;
+    v[4].topSpeed = 180;
+    v[4].mass = 1500;
+    v[4].torqueScale = 1.15f;
+    v[4].rearBias = 0.82f;
+    v[4].grip = 0.98f;
+    v[4].wheelRadius = 0.36f;
+    v[4].wheelBase = 2.85f;
+    v[4].track = 1.64f;
+    v[4].paint = {0.30f, 0.42f, 0.22f, 1};
+    v[4].minSuspension = 0.08f;
+    v[4].maxSuspension = 0.5f;
+    v[4].defaultSuspension = 0.2f;
+    v[4].minCamber = 0;
+    v[4].maxCamber = 4;
     return v;
   }();
   return specs;
@@ -114,7 +162,6 @@ Object& BuildCarTemplate(World& world, const CarSpec& spec) {
   cc.COM = &com;
   cc.topSpeed = spec.topSpeed;
   for (auto& p : cc.engine.torqueCurve) p.torque *= spec.torqueScale;
-  cc.engine.rearBias = spec.rearBias;
   struct Spot {
     const char* name;
     float x, z;
@@ -153,8 +200,25 @@ Object& BuildCarTemplate(World& world, const CarSpec& spec) {
   cc.wheelCameraPoint = &Child(world, car, "WheelCamera", {halfTrack + 0.35f, mountY + 0.05f, -0.2f});
 
   car.AddComponent<Autopilot>();
+  if (const CarHandling* h = FindCarHandling(spec.name)) ApplyCarHandling(car, spec, *h);
   AddCarSounds(car);
   DressCar(world, car, spec);
+
+  auto& attrs = car.AddComponent<CarAttributes>();
+  attrs.CoinsPrice = spec.price;
+  attrs.HealthPoints = static_cast<int>(spec.healthPoints);
+  attrs.CanPurchaseWithShare = spec.canPurchaseWithShare;
+  attrs.UnlockedByDefault = spec.unlockedByDefault;
+  attrs.HUDColor = spec.paint;
+  attrs.CanCustomizeColor = spec.canCustomizeColor;
+  attrs.BodyMaterial = world.assets().GetMaterial(spec.name + "_Body");
+  attrs.BodyDestroyedMaterial = world.assets().GetMaterial(spec.name + "_Wreck");
+  attrs.MinSuspensionValue = spec.minSuspension;
+  attrs.MaxSuspensionValue = spec.maxSuspension;
+  attrs.DefaultSuspensionValue = spec.defaultSuspension;
+  attrs.MinCamberValue = spec.minCamber;
+  attrs.MaxCamberValue = spec.maxCamber;
+  attrs.VideosToUnlock = spec.videosToUnlock;
   return car;
 }
 

@@ -16,9 +16,17 @@
 
 namespace tolvan {
 
+// The body's silhouette; each car of the list has its own.
+enum class BodyStyle { Hatch, Coupe, Muscle, Wedge, Wagon };
+
 struct CarSpec {
   std::string name;
+  BodyStyle style = BodyStyle::Coupe;
   int price = 0;
+  bool unlockedByDefault = false;
+  bool canPurchaseWithShare = false;  // no watch-video purchase
+  bool canCustomizeColor = true;
+  int videosToUnlock = 3;
   float healthPoints = 4;
   float topSpeed = 180;      // km/h
   float mass = 1250;         // kg

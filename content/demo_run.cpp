@@ -28,6 +28,7 @@ DemoResult RunDemoLap(World& world, const DemoOptions& options) {
   auto* ap = car.GetComponent<Autopilot>();
   if (!ap) ap = &car.AddComponent<Autopilot>();
   ap->engaged = true;
+  ap->digital = options.digital;
   ap->ResetProgress();
   FollowCamera* cam = world.FindObjectOfType<FollowCamera>();
   if (!cam) {

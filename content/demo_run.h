@@ -12,6 +12,7 @@ struct DemoOptions {
   int carIndex = 1;  // into the car list
   int laps = 1;
   float timeLimit = 120;  // seconds of game time before giving up
+  bool digital = false;   // the autopilot presses buttons, as a touch player does
 };
 
 struct DemoResult {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "flow/drive_assist_setting.h"
 #include "flow/shared_object.h"
 #include "platform/runtime/ui.h"
 #include "platform/vehicle/car_controller.h"
@@ -101,6 +102,7 @@ void ScenesController::SetUp() {
       w.log().Error("ScenesController: GameplayCamera carries no FollowCamera");
 
     FitRims(car);
+    if (auto* cc = car.GetComponent<CarController>()) ApplyStoredAssist(w, *cc);
 
     if (ScoreManager* sm = ScoreManagerObject ? ScoreManagerObject->GetComponent<ScoreManager>() : nullptr)
       sm->PlayerCar = car;

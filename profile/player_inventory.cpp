@@ -169,7 +169,7 @@ std::string PlayerInventory::StoreNotice() {
   if (st.failedWrites > 0) return "Progress could not be saved: " + st.lastFailure + ".";
   if (!st.movedAside.empty()) {
     std::string file = st.movedAside.substr(st.movedAside.find_last_of('/') + 1);
-    return "Your saved profile was damaged. It was kept as " + file + " and a new profile was started.";
+    return "Your saved profile was damaged: it was kept as " + file + " and a new one was started.";
   }
   return {};
 }

@@ -79,6 +79,10 @@ inline constexpr StoredKey kQualitySaved{"saved", StoredKey::kExact, int32_t{0},
                                          "1 = the first-run quality default has been written"};
 inline constexpr StoredKey kPolicyAgreed{"PolicyAgreed", StoredKey::kExact, int32_t{0}, false,
                                          "1 = the privacy policy has been accepted"};
+// Our own plain key; -1 (absent) picks the input's default.
+inline constexpr StoredKey kDriveAssist{"DriveAssist", StoredKey::kExact, int32_t{-1}, false,
+                                        "driving assists: 0 off, 1 medium, 2 strong; absent: strong on touch "
+                                        "buttons, off with a gamepad"};
 
 }  // namespace keys
 
@@ -87,7 +91,7 @@ inline constexpr const StoredKey* kStoredKeys[] = {
     &keys::kLanguage,      &keys::kMusic,      &keys::kSound,        &keys::kPostProcessing, &keys::kSlowMotion,
     &keys::kShareClaimed,  &keys::kRated,      &keys::kPromoCount,   &keys::kPaint,          &keys::kPaintFinish,
     &keys::kRims,          &keys::kSuspension, &keys::kCamber,       &keys::kMode,           &keys::kLevel,
-    &keys::kUnlockedLevel, &keys::kQuality,    &keys::kQualitySaved, &keys::kPolicyAgreed,
+    &keys::kUnlockedLevel, &keys::kQuality,    &keys::kQualitySaved, &keys::kPolicyAgreed,   &keys::kDriveAssist,
 };
 
 // Every table entry a stored name matches (several only for a contrived name such as

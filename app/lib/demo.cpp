@@ -1,8 +1,10 @@
 #include "app/lib/demo.h"
 
+#include <cstdio>
 #include <ostream>
 
-#include "app/lib/script.h"
+#include "platform/physics/physics_world.h"
+#include "platform/runtime/pointer.h"
 #include "platform/vehicle/autopilot.h"
 #include "session/score_manager.h"
 
@@ -29,11 +31,20 @@ bool ActiveSceneIs(World& w, const char* name) {
 // Presses a control the way a finger would, once it is there to press.
 bool Tap(World& w, const std::string& name) {
   Object* target = nullptr;
-  bool found = RunUntil(w, 10, [&] { return (target = FindPressable(w, name)) != nullptr; });
+  bool found = RunUntil(w, 10, [&] { return (target = FindActiveControl(w, name)) != nullptr; });
   if (!found) return false;
-  w.QueueTap(*target);
+  w.pointers().Tap(*target);
   w.Frame(kFrame);
   return true;
+}
+
+// The physics state as 16 hex digits: two runs of the same build print the same.
+std::string StateHash(World& w) {
+  PhysicsWorld* physics = PhysicsOf(w);
+  if (!physics) return "none";
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(physics->StateHash()));
+  return hex;
 }
 
 }  // namespace
@@ -46,8 +57,10 @@ int RunDemo(World& w, std::ostream& out) {
   if (!RunUntil(w, 15, [&] { return ActiveSceneIs(w, "MainMenu"); })) return fail("the main menu never came");
   if (!Tap(w, "PlayButton") || !RunUntil(w, 10, [&] { return ActiveSceneIs(w, "Garage"); }))
     return fail("could not reach the garage");
-  if (!Tap(w, "LevelButton") || !RunUntil(w, 20, [&] { return ActiveSceneIs(w, "DriftTrack"); }))
-    return fail("could not reach the drift level");
+  // The garage's television: the drift levels channel, level 1, play.
+  for (const char* control : {"PlayButton", "NextChannel", "Level1", "TVPlay"})
+    if (!Tap(w, control)) return fail(std::string("could not press ") + control + " in the garage");
+  if (!RunUntil(w, 20, [&] { return ActiveSceneIs(w, "DriftTrack"); })) return fail("could not reach the drift level");
 
   w.input().autopilot = true;
   Autopilot* pilot = nullptr;
@@ -67,7 +80,7 @@ int RunDemo(World& w, std::ostream& out) {
   score->EndCounting();
   int32_t total = score->TotalScoreCounter;
   out << "demo: " << (lap ? "lap completed" : "lap not completed") << " in " << static_cast<int>(lapTime + 0.5)
-      << " s; drift total " << total << " points (" << total / 100 << " cash)\n";
+      << " s; drift total " << total << " points (" << total / 100 << " cash); state hash " << StateHash(w) << "\n";
   return lap ? 0 : 1;
 }
 

@@ -1,11 +1,19 @@
 #include "app/lib/script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <ostream>
 #include <sstream>
 
+#include "app/lib/script_dump.h"
+#include "flow/load_scene.h"
 #include "platform/runtime/json.h"
 #include "platform/runtime/ui.h"
 #include "profile/profile_keys.h"
@@ -35,6 +43,10 @@ constexpr Arity kVerbs[] = {
     {"frames", 1, 1, "frames N"},
     {"wait", 1, 1, "wait SECONDS"},
     {"tap", 1, 1, "tap NAME"},
+    {"touch", 2, 2, "touch NAME SECONDS"},
+    {"touch-down", 1, 1, "touch-down NAME"},
+    {"touch-up", 1, 1, "touch-up NAME"},
+    {"load", 1, 1, "load SCENE"},
     {"hold", 2, 2, "hold CONTROL[+CONTROL...] SECONDS"},
     {"press", 1, 1, "press CONTROL"},
     {"release", 1, 1, "release CONTROL"},
@@ -45,21 +57,24 @@ constexpr Arity kVerbs[] = {
 };
 
 bool ParseControls(const std::string& spec, std::vector<Control>& out, std::string& error) {
-  std::stringstream ss(spec);
-  std::string part;
-  while (std::getline(ss, part, '+')) {
+  // Every part between the pluses must name a control: "gas+" and "gas++left" are typos.
+  size_t from = 0;
+  for (;;) {
+    const size_t plus = spec.find('+', from);
+    const std::string part = spec.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
+    if (part.empty()) {
+      error = "empty control name in '" + spec + "' (gas, brake, left, right, handbrake, nitro)";
+      return false;
+    }
     Control c = ControlFromName(part);
     if (c == Control::Count) {
       error = "unknown control '" + part + "' (gas, brake, left, right, handbrake, nitro)";
       return false;
     }
     out.push_back(c);
+    if (plus == std::string::npos) return true;
+    from = plus + 1;
   }
-  if (out.empty()) {
-    error = "no control named";
-    return false;
-  }
-  return true;
 }
 
 // Checks arguments at parse time, so a script fails before it runs rather than halfway.
@@ -70,7 +85,7 @@ bool CheckArgs(const ScriptCommand& c, std::string& error) {
       error = "frames wants a whole number from 0 to " + std::to_string(kMaxFrames);
       return false;
     }
-  } else if (c.verb == "wait" || c.verb == "hold") {
+  } else if (c.verb == "wait" || c.verb == "hold" || c.verb == "touch") {
     const std::string& v = c.args.back();
     if (!ParseNumber(v, n) || n < 0 || n > kMaxSeconds) {
       error = c.verb + " wants a number of seconds from 0 to " + std::to_string(static_cast<long>(kMaxSeconds));
@@ -100,11 +115,21 @@ bool CheckArgs(const ScriptCommand& c, std::string& error) {
 }  // namespace
 
 bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {
-  std::stringstream in(text);
+  // Editors on some systems start UTF-8 files with a byte-order mark: it is no command.
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  std::stringstream in(text.compare(0, kBom.size(), kBom) == 0 ? text.substr(kBom.size()) : text);
   std::string raw;
   int lineNo = 0;
   while (std::getline(in, raw)) {
     ++lineNo;
+    if (raw.size() > kMaxScriptLine) {
+      error = "line " + std::to_string(lineNo) + ": longer than " + std::to_string(kMaxScriptLine) + " characters";
+      return false;
+    }
+    if (raw.find('\0') != std::string::npos) {
+      error = "line " + std::to_string(lineNo) + ": holds a NUL byte; a script is a text file";
+      return false;
+    }
     if (auto hash = raw.find('#'); hash != std::string::npos) raw.resize(hash);
     std::stringstream words(raw);
     ScriptCommand c;
@@ -134,14 +159,37 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
 }
 
 bool LoadScriptFile(const std::string& file, std::vector<ScriptCommand>& out, std::string& error) {
-  std::ifstream in(file);
-  if (!in) {
-    error = "cannot read script '" + file + "'";
+  auto refuse = [&](const std::string& why) {
+    error = "cannot read script '" + file + "': " + why;
     return false;
+  };
+  // Pipes are welcome (`--script <(...)`); folders, devices and endless files are not.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return refuse(std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return refuse("it is a folder");
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!ParseScript(text.str(), out, error)) {
+  std::string text;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const std::string why = std::strerror(errno);
+      ::close(fd);
+      return refuse(why);
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<size_t>(n));
+    if (text.size() > kMaxScriptBytes) {
+      ::close(fd);
+      return refuse("larger than " + std::to_string(kMaxScriptBytes / 1024) + " KiB");
+    }
+  }
+  ::close(fd);
+  if (!ParseScript(text, out, error)) {
     error = file + ": " + error;
     return false;
   }
@@ -159,21 +207,45 @@ bool ScriptRunner::Run(const ScriptCommand& c, std::string& error) {
     for (long i = 0; i < static_cast<long>(n); ++i) hooks_.frame();
   } else if (c.verb == "wait") {
     ParseNumber(c.args[0], n);
-    double until = world_.time().unscaledTime + n;
-    while (world_.time().unscaledTime + 1e-9 < until) hooks_.frame();
-  } else if (c.verb == "tap") {
-    Object* target = FindPressable(world_, c.args[0]);
-    if (!target) return fail("no active, interactable control named '" + c.args[0] + "'");
-    world_.QueueTap(*target);
-    hooks_.frame();
+    RunFor(n);
+  } else if (c.verb == "tap" || c.verb == "touch" || c.verb == "touch-down") {
+    const std::string& name = c.args[0];
+    for (auto& [held, ref] : touching_)
+      if (held == name && ref) return fail("'" + name + "' is already held down (touch-up first)");
+    Object* target = FindActiveControl(world_, name);
+    if (!target) return fail("no active, interactable control named '" + name + "'");
+    // The same route as a finger: press now, between frames, as a touch arrives.
+    if (c.verb == "tap") {
+      world_.pointers().Tap(*target);
+      hooks_.frame();
+    } else if (c.verb == "touch") {
+      ParseNumber(c.args[1], n);
+      ObjectRef ref(target);
+      world_.pointers().Press(*target);
+      RunFor(n);
+      world_.pointers().Release(ref.get(), true);
+      hooks_.frame();
+    } else {
+      world_.pointers().Press(*target);
+      touching_.emplace_back(name, ObjectRef(target));
+    }
+  } else if (c.verb == "touch-up") {
+    auto it = std::find_if(touching_.begin(), touching_.end(), [&](auto& t) { return t.first == c.args[0]; });
+    if (it == touching_.end()) return fail("'" + c.args[0] + "' is not held down (touch-down first)");
+    Object* target = it->second.get();  // gone with its scene: nothing left to lift
+    touching_.erase(it);
+    world_.pointers().Release(target, true);
+  } else if (c.verb == "load") {
+    std::string why;
+    if (!Load(c.args[0], why)) return fail(why);
   } else if (c.verb == "hold") {
     std::vector<Control> cs;
     ParseControls(c.args[0], cs, error);
     ParseNumber(c.args[1], n);
-    for (Control k : cs) world_.input().SetHeld(k, true);
-    double until = world_.time().unscaledTime + n;
-    while (world_.time().unscaledTime + 1e-9 < until) hooks_.frame();
-    for (Control k : cs) world_.input().SetHeld(k, false);
+    // Held in the script's own name: a `press` of the same control stays held after.
+    for (Control k : cs) world_.input().Hold(k, this, true);
+    RunFor(n);
+    for (Control k : cs) world_.input().Hold(k, this, false);
   } else if (c.verb == "press" || c.verb == "release") {
     std::vector<Control> cs;
     ParseControls(c.args[0], cs, error);
@@ -193,19 +265,49 @@ bool ScriptRunner::Run(const ScriptCommand& c, std::string& error) {
   return true;
 }
 
+void ScriptRunner::RunFor(double seconds) {
+  const double until = world_.time().unscaledTime + seconds;
+  while (world_.time().unscaledTime + 1e-9 < until) hooks_.frame();
+}
+
+// As the game's own screens change scene: show the scene's loading screen with the
+// scene's name set, then let it run until the new scene is the active one.
+bool ScriptRunner::Load(const std::string& scene, std::string& why) {
+  constexpr double kLoadTimeout = 60;
+  SceneManager& scenes = world_.scenes();
+  if (scenes.BuildIndexOf(scene) < 0) {
+    why = "no scene named '" + scene + "' (";
+    for (int i = 0; i < scenes.sceneCountInBuildSettings(); ++i) why += (i ? ", " : "") + scenes.NameAt(i);
+    why += ")";
+    return false;
+  }
+  LoadScene* screen = nullptr;
+  for (LoadScene* l : world_.FindObjectsOfType<LoadScene>(/*includeInactive=*/true))
+    if (!screen || !l->object().activeInHierarchy()) screen = l;
+  Scene* active = scenes.GetActiveScene();
+  const std::string from = active ? active->name : "none";
+  if (!screen) {
+    why = "the active scene '" + from + "' has no loading screen to load '" + scene + "' with; wait for a menu first";
+    return false;
+  }
+  ObjectRef screenObject(screen->object());
+  ShowLoadingScreen(&screen->object(), scene);
+  const double until = world_.time().unscaledTime + kLoadTimeout;
+  while (world_.time().unscaledTime < until) {
+    hooks_.frame();
+    active = scenes.GetActiveScene();
+    if (!screenObject && active && active->name == scene) return true;
+  }
+  why = "'" + scene + "' did not load within " + std::to_string(static_cast<int>(kLoadTimeout)) + " s";
+  return false;
+}
+
 bool ScriptRunner::RunAll(const std::vector<ScriptCommand>& cmds, std::string& error) {
   for (auto& c : cmds) {
     if (!Run(c, error)) return false;
     if (world_.device().quitRequested()) break;
   }
   return true;
-}
-
-Object* FindPressable(World& world, const std::string& name) {
-  for (Object* o : world.FindAllByName(name))
-    for (auto* s : o->GetComponents<Selectable>())
-      if (s->isActiveAndEnabled() && s->interactable) return o;
-  return nullptr;
 }
 
 std::string DumpJson(World& world, std::optional<double> fps) {
@@ -225,6 +327,9 @@ std::string DumpJson(World& world, std::optional<double> fps) {
     j["objects"].push_back(path);
     if (auto* t = o->GetComponent<Text>(); t && t->isActiveAndEnabled()) j["texts"][path] = t->text;
   }
+  j["fills"] = DumpFills(world);
+  j["animators"] = DumpAnimators(world);
+  j["car"] = DumpCar(world);
   j["prefs"] = Json::object();
   // As the game reads them: a value it cannot decode, or stored with another type than
   // its key's, is null.

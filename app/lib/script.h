@@ -1,8 +1,7 @@
 #pragma once
-// The automation script: one command a line, `#` starts a comment.
-//   frames N | wait SECONDS | tap NAME | hold CONTROL SECONDS | autopilot on|off
-//   dump | screenshot FILE | timescale X | log TEXT
-// Both runners use it; the windowed one supplies the screenshot.
+// The automation script: one command a line, `#` starts a comment (README lists them).
+// Both runners use it; the windowed one supplies the screenshot. Taps and touches go
+// through the world's pointer route, the same one a finger's press takes.
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -21,7 +20,10 @@ struct ScriptCommand {
 
 // Parses a whole script; on a bad line returns false with "line N: ..." in `error`.
 bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
-// Reads and parses a script file; false with "cannot read script ..." or the parse error.
+// Reads and parses a script file; false with a message naming the file (and the line)
+// when it cannot be read, is not a text file of at most kMaxScriptBytes, or does not parse.
+inline constexpr size_t kMaxScriptBytes = 1 << 20;
+inline constexpr size_t kMaxScriptLine = 4096;
 bool LoadScriptFile(const std::string& file, std::vector<ScriptCommand>& out, std::string& error);
 
 class ScriptRunner {
@@ -37,17 +39,19 @@ class ScriptRunner {
   bool RunAll(const std::vector<ScriptCommand>& cmds, std::string& error);
 
  private:
+  // Runs frames until `seconds` of real (unscaled) time have passed.
+  void RunFor(double seconds);
+  bool Load(const std::string& scene, std::string& why);
+
   World& world_;
   Hooks hooks_;
   std::ostream& out_;
+  // Controls the script holds down (touch-down), by the name it pressed them with.
+  std::vector<std::pair<std::string, ObjectRef>> touching_;
 };
 
-// The active, interactable control whose object bears `name`, as a finger could press
-// it now; null when there is none.
-Object* FindPressable(World& world, const std::string& name);
-
-// The `dump` line: scenes, active_scene, time_scale, objects, texts, prefs, and `fps`
-// when one is given (the windowed game's measured frame rate).
+// The `dump` line: scenes, active_scene, time_scale, time, frame, objects, texts, fills,
+// animators, car, prefs; and `fps` when one is given (the windowed game's measured frame rate).
 std::string DumpJson(World& world, std::optional<double> fps = std::nullopt);
 
 }  // namespace tolvan

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "platform/input/bindings.h"
+#include "platform/input/pedal_button.h"
 #include "platform/input/steer_button.h"
 #include "platform/runtime/world.h"
-#include "platform/vehicle/pedal_button.h"
 
 namespace tolvan {
 namespace {
@@ -15,78 +15,24 @@ constexpr int kKeySource = 0, kPadButtonSource = 1, kPadTriggerSource = 2;
 // The mouse is the finger of a touch device of its own.
 constexpr InputDevices::PointerId kMousePointer{SDL_MOUSE_TOUCHID, 0};
 
-bool Usable(const Selectable& s) { return s.interactable && s.isActiveAndEnabled() && !s.object().pendingDestroy(); }
-
 // The on-screen button a key or pad button for `c` presses along with the control.
 Object* MirrorFor(const World& world, Control c) {
-  auto pedal = [&](PedalButton::Kind k) -> Object* {
-    for (PedalButton* p : world.FindObjectsOfType<PedalButton>())
-      if (p->kind == k && Usable(*p)) return &p->object();
-    return nullptr;
-  };
-  auto steer = [&](SteerButton::Kind k) -> Object* {
-    for (SteerButton* b : world.FindObjectsOfType<SteerButton>())
-      if (b->kind == k && Usable(*b)) return &b->object();
-    return nullptr;
-  };
-  switch (c) {
-    case Control::Gas:
-      return pedal(PedalButton::Kind::Gas);
-    case Control::Brake:
-      return pedal(PedalButton::Kind::Brake);
-    case Control::Nitro:
-      return pedal(PedalButton::Kind::Nitro);
-    case Control::Left:
-      return steer(SteerButton::Kind::Left);
-    case Control::Right:
-      return steer(SteerButton::Kind::Right);
-    default:
-      return nullptr;
-  }
+  for (PedalButton* p : world.FindObjectsOfType<PedalButton>())
+    if (p->control() == c && p->isActiveAndEnabled() && IsPressable(p->object())) return &p->object();
+  for (SteerButton* b : world.FindObjectsOfType<SteerButton>())
+    if (b->control() == c && b->isActiveAndEnabled() && IsPressable(b->object())) return &b->object();
+  return nullptr;
 }
 
 float AxisValue(int16_t raw) { return std::clamp(raw / 32767.0f, -1.0f, 1.0f); }
 
 }  // namespace
 
-void SendPointer(Object& target, PointerHook hook, Vec2 delta) {
-  if (!target.activeInHierarchy() || target.pendingDestroy()) return;
-  // Copy the list: a handler may add or remove components, or destroy the object.
-  std::vector<Ref<Component>> comps;
-  for (auto& c : target.components()) comps.emplace_back(c.get());
-  for (auto& ref : comps) {
-    Component* c = ref.get();
-    if (!c || !c->isActiveAndEnabled()) continue;
-    switch (hook) {
-      case PointerHook::Down:
-        c->OnPointerDown();
-        break;
-      case PointerHook::Up:
-        c->OnPointerUp();
-        break;
-      case PointerHook::Click:
-        c->OnPointerClick();
-        break;
-      case PointerHook::Drag:
-        c->OnDrag(delta);
-        break;
-    }
-  }
-}
-
 Object* PointerTarget(const World& world, const ScreenInfo& screen, Vec2 point) {
   Object* hit = PickElement(world, screen, point);
   for (Object* o = hit; o; o = o->parent())
     if (auto* s = o->GetComponent<Selectable>(); s && s->isActiveAndEnabled()) return s->interactable ? o : nullptr;
   return hit;
-}
-
-Object* FindActiveControl(const World& world, const std::string& name) {
-  for (Object* o : world.FindAllByName(name)) {
-    if (!o->activeInHierarchy()) continue;
-    if (auto* s = o->GetComponent<Selectable>(); s && Usable(*s)) return o;
-  }
-  return nullptr;
 }
 
 InputDevices::~InputDevices() {
@@ -111,11 +57,7 @@ void InputDevices::HandleSdlEvent(const SDL_Event& e, World& world, const Screen
     case SDL_KEYDOWN: {
       const SDL_Scancode sc = e.key.keysym.scancode;
       const HoldKey key{kKeySource, 0, static_cast<int>(sc)};
-      if (e.key.repeat) {
-        // Re-assert: a button hidden under a held key may have let the control go.
-        if (auto it = holds_.find(key); it != holds_.end()) world.input().SetHeld(it->second.control, true);
-        return;
-      }
+      if (e.key.repeat) return;  // still the one hold (a hidden button under it cannot end it)
       if (IsBackKey(sc)) return Back(world);
       if (Control c = ControlForKey(sc); c != Control::Count) StartHold(world, key, c);
       return;
@@ -149,6 +91,7 @@ void InputDevices::HandleSdlEvent(const SDL_Event& e, World& world, const Screen
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
         pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+      world.input().gamepadConnected = !pads_.empty();
       return;
     case SDL_CONTROLLERDEVICEREMOVED: {
       const SDL_JoystickID id = e.cdevice.which;
@@ -163,6 +106,7 @@ void InputDevices::HandleSdlEvent(const SDL_Event& e, World& world, const Screen
         SDL_GameControllerClose(it->second);
         pads_.erase(it);
       }
+      world.input().gamepadConnected = !pads_.empty();
       return;
     }
     case SDL_CONTROLLERBUTTONDOWN:
@@ -189,7 +133,7 @@ void InputDevices::StartHold(World& world, HoldKey key, Control c) {
   if (holds_.count(key)) return;
   Object* mirror = MirrorFor(world, c);
   holds_[key] = {c, mirror};
-  if (mirror) PressTarget(*mirror);
+  if (mirror) world.pointers().Press(*mirror);
   RefreshControl(world, c);
 }
 
@@ -198,26 +142,24 @@ void InputDevices::EndHold(World& world, HoldKey key) {
   if (it == holds_.end()) return;
   const Hold hold = it->second;
   holds_.erase(it);
-  ReleaseTarget(hold.mirror.get(), false);
+  world.pointers().Release(hold.mirror.get(), false);
   RefreshControl(world, hold.control);
 }
 
 void InputDevices::RefreshControl(World& world, Control c) {
   bool on = false;
   for (const auto& [key, hold] : holds_) on = on || hold.control == c;
-  // A finger on a steering button holds the same control.
-  if ((c == Control::Left || c == Control::Right) && SteerButton::AnyPressed(world, c)) on = true;
-  world.input().SetHeld(c, on);
+  world.input().Hold(c, this, on);
 }
 
 void InputDevices::PointerDown(World& world, const ScreenInfo& screen, PointerId id, Vec2 window) {
   if (fingers_.count(id)) return;
   Object* target = PointerTarget(world, screen, ScreenPointFromWindow(window, screen));
   fingers_[id] = {target};
-  if (target) PressTarget(*target);
+  if (target) world.pointers().Press(*target);
 }
 
-void InputDevices::PointerMove(World&, const ScreenInfo& screen, PointerId id, Vec2 windowDelta) {
+void InputDevices::PointerMove(World& world, const ScreenInfo& screen, PointerId id, Vec2 windowDelta) {
   auto it = fingers_.find(id);
   if (it == fingers_.end()) return;
   Object* target = it->second.target.get();
@@ -225,7 +167,7 @@ void InputDevices::PointerMove(World&, const ScreenInfo& screen, PointerId id, V
   const UiRect r = ScreenRect(*target, screen);
   if (r.w <= 0 || r.h <= 0) return;
   // Window y runs down, the rectangles' y up.
-  SendPointer(*target, PointerHook::Drag, {windowDelta.x / r.w, -windowDelta.y / r.h});
+  world.pointers().Drag(*target, {windowDelta.x / r.w, -windowDelta.y / r.h});
 }
 
 void InputDevices::PointerUp(World& world, const ScreenInfo& screen, PointerId id, Vec2 window) {
@@ -235,31 +177,7 @@ void InputDevices::PointerUp(World& world, const ScreenInfo& screen, PointerId i
   fingers_.erase(it);
   if (!target) return;
   const bool over = PointerTarget(world, screen, ScreenPointFromWindow(window, screen)) == target;
-  ReleaseTarget(target, over);
-}
-
-void InputDevices::PressTarget(Object& target) {
-  for (auto& p : presses_)
-    if (p.target.get() == &target) {
-      ++p.holders;
-      return;
-    }
-  presses_.push_back({ObjectRef(target), 1});
-  SendPointer(target, PointerHook::Down);
-}
-
-void InputDevices::ReleaseTarget(Object* target, bool click) {
-  // Presses of objects that are gone are forgotten.
-  std::erase_if(presses_, [](const Press& p) { return !p.target; });
-  if (!target) return;
-  auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.target.get() == target; });
-  if (it == presses_.end()) return;
-  if (--it->holders > 0) return;
-  presses_.erase(it);
-  // Keep the target's life: a click handler may destroy it.
-  ObjectRef ref(target);
-  SendPointer(*target, PointerHook::Up);
-  if (click && ref) SendPointer(*target, PointerHook::Click);
+  world.pointers().Release(target, over);
 }
 
 void InputDevices::PadAxis(World& world, SDL_JoystickID pad, int axis, float value) {
@@ -284,13 +202,7 @@ void InputDevices::UpdateSteerAxis(World& world) {
 }
 
 void InputDevices::Back(World& world) {
-  Object* target = FindActiveControl(world, "PauseButton");
-  if (!target) target = FindActiveControl(world, "BackButton");
-  if (!target) return;
-  ObjectRef ref(target);
-  SendPointer(*target, PointerHook::Down);
-  if (ref) SendPointer(*target, PointerHook::Up);
-  if (ref) SendPointer(*target, PointerHook::Click);
+  if (Object* target = FindBackControl(world)) world.pointers().Tap(*target);
 }
 
 void InputDevices::ReleaseAll(World& world) {
@@ -300,7 +212,7 @@ void InputDevices::ReleaseAll(World& world) {
   for (const auto& id : ids) {
     Object* target = fingers_[id].target.get();
     fingers_.erase(id);
-    ReleaseTarget(target, false);
+    world.pointers().Release(target, false);
   }
   sticks_.clear();
   UpdateSteerAxis(world);

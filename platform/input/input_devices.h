@@ -6,14 +6,15 @@
 //   steering they also press the matching on-screen button (pedal or steering
 //   button), so the game's handlers on those buttons run whichever way the player
 //   drives, and the buttons show as pressed.
-// - Esc (a phone's back key, a gamepad's Start) presses the active, interactable
-//   control named "PauseButton", or else the one named "BackButton".
+// - Esc (a phone's back key, a gamepad's Start) presses the control the game marked
+//   with a BackKeyControl (platform/runtime/pointer.h).
 // - The left stick steers (Input::steerAxis); the right trigger is gas, the left brake.
 // - Every finger is tracked on its own, so one thumb steers while the other holds
 //   the gas; the mouse's left button is one more finger. A finger down on a control
 //   sends OnPointerDown to its object's components, lifting it OnPointerUp and, if it
 //   is still over the control, OnPointerClick; moving it sends OnDrag with the motion
-//   as a fraction of the control's width and height (x right, y up).
+//   as a fraction of the control's width and height (x right, y up). Presses go
+//   through the world's one pointer route (World::pointers), as the script's do.
 //
 // Events are handled as they are polled, on the main thread between frames, and go
 // to the components at once, in the order they happened.
@@ -69,26 +70,18 @@ class InputDevices {
   struct Finger {
     ObjectRef target;
   };
-  struct Press {
-    ObjectRef target;
-    int holders;
-  };
   void StartHold(World& world, HoldKey key, Control c);
   void EndHold(World& world, HoldKey key);
   void RefreshControl(World& world, Control c);
   void PointerDown(World& world, const ScreenInfo& screen, PointerId id, Vec2 window);
   void PointerMove(World& world, const ScreenInfo& screen, PointerId id, Vec2 windowDelta);
   void PointerUp(World& world, const ScreenInfo& screen, PointerId id, Vec2 window);
-  void PressTarget(Object& target);
-  // The last holder's release sends OnPointerUp, then OnPointerClick when `click`.
-  void ReleaseTarget(Object* target, bool click);
   void PadAxis(World& world, SDL_JoystickID pad, int axis, float value);
   void UpdateSteerAxis(World& world);
   void Back(World& world);
 
   std::map<HoldKey, Hold> holds_;
   std::map<PointerId, Finger> fingers_;
-  std::vector<Press> presses_;
   std::map<SDL_JoystickID, float> sticks_;
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
   bool startedGamepads_ = false;
@@ -98,10 +91,5 @@ class InputDevices {
 // nearest control at or above the topmost element there; the element itself when no
 // control holds it. Null when nothing is there or the control is not interactable.
 Object* PointerTarget(const World& world, const ScreenInfo& screen, Vec2 point);
-// The active, interactable control with that object name; null when there is none.
-Object* FindActiveControl(const World& world, const std::string& name);
-// Sends one pointer hook to every active, enabled component of an object.
-enum class PointerHook { Down, Up, Click, Drag };
-void SendPointer(Object& target, PointerHook hook, Vec2 delta = {});
 
 }  // namespace tolvan

@@ -1,13 +1,11 @@
 #pragma once
 // On-screen steering: a left and a right button the thumb holds down, the default
 // steering on phones (no tiring wheel, no tilt that cannot be stopped). While pressed
-// it holds Control::Left or Control::Right.
+// it holds Control::Left or Control::Right in the world's input state.
 #include "platform/runtime/input.h"
 #include "platform/runtime/ui.h"
 
 namespace tolvan {
-
-class World;
 
 class SteerButton : public Selectable {
  public:
@@ -20,12 +18,7 @@ class SteerButton : public Selectable {
   bool looksPressed() const override;
   // Hidden while held (a panel closing over it): the steering must not stick.
   void OnDisable() override;
-
-  // Whether a live steering button for `c` is pressed now.
-  static bool AnyPressed(const World& world, Control c);
-
- private:
-  void Release();
+  void OnDestroy() override;
 };
 
 }  // namespace tolvan

@@ -7,11 +7,13 @@
 namespace tolvan {
 
 void Rigidbody::SetVelocity(Vec3 v) {
+  ++directWrites_.v;
   velocity_.v = v;
   if (physics_.v) physics_.v->PushVelocity(*this);
 }
 
 void Rigidbody::SetAngularVelocity(Vec3 w) {
+  ++directWrites_.v;
   angularVelocity_.v = w;
   if (physics_.v) physics_.v->PushVelocity(*this);
 }

@@ -32,6 +32,10 @@ class Rigidbody : public Component {
   Vec3 angularVelocity() const { return angularVelocity_.v; }
   void SetVelocity(Vec3 v);
   void SetAngularVelocity(Vec3 w);
+  // Velocities set from outside the step's own integration (the two setters above and
+  // the velocity-change and impulse modes, which go through them): a count for checks
+  // that driving code only pushes with forces.
+  uint32_t directVelocityWrites() const { return directWrites_.v; }
   // Velocity of the body at a world point.
   Vec3 GetPointVelocity(Vec3 worldPoint) const;
   Vec3 worldCenterOfMass() const;
@@ -54,6 +58,7 @@ class Rigidbody : public Component {
   detail::Fresh<Vec3> velocity_, angularVelocity_;
   detail::Fresh<Vec3> force_, torque_;  // accumulated for the next step, world space
   detail::Fresh<bool> sleeping_;
+  detail::Fresh<uint32_t> directWrites_;
 };
 
 }  // namespace tolvan

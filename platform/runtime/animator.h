@@ -28,6 +28,7 @@ class Animator : public Component {
     return was;
   }
   const std::map<std::string, bool>& bools() const { return bools_; }
+  const std::map<std::string, bool>& triggers() const { return triggers_; }
 
  private:
   std::map<std::string, bool> bools_;

@@ -37,9 +37,14 @@ struct Collision {
 
 // The per-frame passes a component can take part in; the value indexes World's lists.
 enum class Phase : uint8_t { Update = 0, LateUpdate = 1, FixedUpdate = 2 };
-// Bits naming the per-frame hooks a component type overrides, so the frame loop
-// only visits components that do work in that phase.
-enum PhaseBits : uint8_t { kPhaseUpdate = 1, kPhaseLateUpdate = 2, kPhaseFixedUpdate = 4 };
+inline constexpr int kPhaseCount = 3;
+// Bits naming the per-frame hooks a component type overrides (bit n is phase n), so the
+// frame loop only visits components that do work in that phase.
+enum PhaseBits : uint8_t {
+  kPhaseUpdate = 1 << static_cast<int>(Phase::Update),
+  kPhaseLateUpdate = 1 << static_cast<int>(Phase::LateUpdate),
+  kPhaseFixedUpdate = 1 << static_cast<int>(Phase::FixedUpdate),
+};
 
 class Component {
  public:
@@ -106,7 +111,7 @@ class Component {
   uint8_t phases_ = 0;
   uint32_t callEpoch_ = 0;     // bumped by CancelInvokes: older calls are dropped
   uint32_t routineEpoch_ = 0;  // bumped by StopAllRoutines
-  int32_t phaseSlot_[3] = {-1, -1, -1};
+  int32_t phaseSlot_[kPhaseCount] = {-1, -1, -1};
   const std::type_info* type_ = nullptr;
   std::unique_ptr<Component> (*cloner_)(const Component&) = nullptr;
 };

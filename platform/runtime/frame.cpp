@@ -16,9 +16,8 @@ void World::Frame(float unscaledDt) {
   time_.unscaledTime += unscaledDt;
   time_.time += time_.deltaTime;
 
-  // 1. input
+  // 1. input (presses of on-screen controls reached them as they came, between frames)
   input_.BeginFrame(time_.unscaledTime);
-  DeliverPointerEvents();
   // 2. starts of components that became active before this frame
   RunStarts();
   // 3. fixed steps, 4. their contact events
@@ -189,47 +188,6 @@ void World::RunRoutines() {
   }
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& e) { return !e.handle; }),
                   routines_.end());
-}
-
-// ---- pointer events
-
-void World::QueueTap(Object& target) { pointerEvents_.push_back({ObjectRef(target), PointerEvent::kTap}); }
-
-void World::QueuePointer(Object& target, bool down) {
-  pointerEvents_.push_back({ObjectRef(target), down ? PointerEvent::kDown : PointerEvent::kUp});
-}
-
-void World::DeliverPointerEvents() {
-  std::vector<PointerEvent> events;
-  events.swap(pointerEvents_);
-  for (auto& e : events) {
-    Object* o = e.target.get();
-    if (!o || !o->activeInHierarchy()) continue;
-    // Copy the list: a handler may add or remove components.
-    std::vector<Ref<Component>> comps;
-    for (auto& c : o->components()) comps.emplace_back(c.get());
-    for (auto& ref : comps) {
-      Component* c = ref.get();
-      if (!c || !c->isActiveAndEnabled()) continue;
-      switch (e.kind) {
-        case PointerEvent::kTap:
-          c->OnPointerDown();
-          break;
-        case PointerEvent::kDown:
-          c->OnPointerDown();
-          break;
-        case PointerEvent::kUp:
-          c->OnPointerUp();
-          break;
-      }
-    }
-    if (e.kind == PointerEvent::kTap) {
-      for (auto& ref : comps)
-        if (Component* c = ref.get(); c && c->isActiveAndEnabled()) c->OnPointerUp();
-      for (auto& ref : comps)
-        if (Component* c = ref.get(); c && c->isActiveAndEnabled()) c->OnPointerClick();
-    }
-  }
 }
 
 void World::SetPhysics(std::unique_ptr<FixedStepSystem> p) { physics_ = std::move(p); }

@@ -1,9 +1,11 @@
 #pragma once
 // Player controls as the game reads them, whatever device sets them: keys,
 // gamepad, on-screen buttons or the automation script.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/runtime/handle.h"
 #include "platform/runtime/math.h"
@@ -16,11 +18,30 @@ enum class Control { Gas, Brake, Left, Right, Handbrake, Nitro, Count };
 Control ControlFromName(std::string_view name);
 const char* ControlName(Control c);
 
+// Every way of driving writes here, and the car reads only this. Each holder (a key
+// binding, an on-screen pedal or steering button, the script) holds a control in its
+// own name, so letting go of one leaves the others held.
 class Input {
  public:
   // Digital state of a control this frame (any source holding it).
-  bool Held(Control c) const { return held_[Index(c)] || timedUntil_[Index(c)] > now_; }
-  void SetHeld(Control c, bool on) { held_[Index(c)] = on; }
+  bool Held(Control c) const { return !holders_[Index(c)].empty() || timedUntil_[Index(c)] > now_; }
+  // Holds or lets go of a control for `holder`.
+  void Hold(Control c, const void* holder, bool on) {
+    auto& list = holders_[Index(c)];
+    auto it = std::find(list.begin(), list.end(), holder);
+    if (on && it == list.end()) list.push_back(holder);
+    if (!on && it != list.end()) list.erase(it);
+  }
+  // Lets go of everything `holder` holds.
+  void ReleaseAll(const void* holder) {
+    for (size_t i = 0; i < holders_.size(); ++i) Hold(static_cast<Control>(i), holder, false);
+  }
+  bool HeldBy(Control c, const void* holder) const {
+    const auto& list = holders_[Index(c)];
+    return std::find(list.begin(), list.end(), holder) != list.end();
+  }
+  // Holds in the name of the input state itself (the script's press and release, tests).
+  void SetHeld(Control c, bool on) { Hold(c, this, on); }
   // Holds a control for a span of real time (the automation's `hold`).
   void HoldFor(Control c, double seconds) { timedUntil_[Index(c)] = now_ + seconds; }
   // Analogue steering in -1..1 from a stick; 0 when none. Digital left/right add to it.
@@ -31,6 +52,8 @@ class Input {
   }
   // Autopilot drives the player car instead of the controls while on.
   bool autopilot = false;
+  // A gamepad is plugged in (the driving assists default to off for it).
+  bool gamepadConnected = false;
 
   // Called by World at the input phase with real time since start.
   void BeginFrame(double unscaledNow) { now_ = unscaledNow; }
@@ -38,7 +61,7 @@ class Input {
 
  private:
   static size_t Index(Control c) { return static_cast<size_t>(c); }
-  std::array<bool, static_cast<size_t>(Control::Count)> held_{};
+  std::array<std::vector<const void*>, static_cast<size_t>(Control::Count)> holders_{};
   std::array<double, static_cast<size_t>(Control::Count)> timedUntil_{};
   double now_ = 0;
 };

@@ -4,6 +4,7 @@
 // Implementations: MemoryPrefs here (tests), the SQLite store and the AES layer in
 // platform/store.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -47,8 +48,34 @@ class Prefs {
   StoreStatus& status() { return status_; }
   const StoreStatus& status() const { return status_; }
 
+  // Runs `writes` as one transaction: every write inside lands, or none does. False,
+  // with nothing of them kept, when one of them failed. A transaction opened inside
+  // another is part of the outer one.
+  bool Transaction(const std::function<void()>& writes) {
+    const int failedBefore = status_.failedWrites;
+    if (inTransaction_) {
+      writes();
+      return status_.failedWrites == failedBefore;
+    }
+    inTransaction_ = true;
+    Begin();
+    writes();
+    bool ok = status_.failedWrites == failedBefore && Commit();
+    if (!ok) Rollback();
+    inTransaction_ = false;
+    return ok;
+  }
+
+ protected:
+  // A store opens, commits and rolls back its own transactions; a write that fails
+  // inside one counts in `status().failedWrites`, which rolls the whole back.
+  virtual void Begin() {}
+  virtual bool Commit() { return true; }
+  virtual void Rollback() {}
+
  private:
   StoreStatus status_;
+  bool inTransaction_ = false;
 };
 
 // The encrypting layer over Prefs. Entries that are missing, of another type, or
@@ -69,6 +96,8 @@ class SecurePrefs {
   virtual std::optional<std::string> DecodeKey(const std::string& storedKey) const = 0;
   // The plain value of the entry stored under plain name `key`, if it deciphers.
   virtual std::optional<PrefValue> DecodeValue(const std::string& key, const std::string& storedValue) const = 0;
+  // Runs `writes` as one transaction of the underlying store (see Prefs::Transaction).
+  virtual bool Transaction(const std::function<void()>& writes) = 0;
 
   int32_t GetInt(const std::string& key, int32_t fallback = 0) const { return FindInt(key).value_or(fallback); }
   float GetFloat(const std::string& key, float fallback = 0) const { return FindFloat(key).value_or(fallback); }
@@ -90,6 +119,10 @@ class MemoryPrefs : public Prefs {
   void DeleteAll() override { values_.clear(); }
   std::vector<std::pair<std::string, PrefValue>> All() const override { return {values_.begin(), values_.end()}; }
 
+ protected:
+  void Begin() override { snapshot_ = values_; }
+  void Rollback() override { values_ = std::move(snapshot_); }
+
  private:
   template <class T>
   std::optional<T> Find(const std::string& k) const {
@@ -98,6 +131,7 @@ class MemoryPrefs : public Prefs {
     return std::get<T>(it->second);
   }
   std::map<std::string, PrefValue> values_;
+  std::map<std::string, PrefValue> snapshot_;  // while a transaction is open
 };
 
 }  // namespace tolvan

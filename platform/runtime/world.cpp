@@ -272,7 +272,7 @@ void World::DisableComponent(Component& c) {
 }
 
 void World::AddToPhases(Component& c) {
-  for (int p = 0; p < 3; ++p)
+  for (int p = 0; p < kPhaseCount; ++p)
     if ((c.phases_ & (1 << p)) && c.phaseSlot_[p] < 0) {
       c.phaseSlot_[p] = static_cast<int32_t>(phaseLists_[p].size());
       phaseLists_[p].push_back(&c);
@@ -280,7 +280,7 @@ void World::AddToPhases(Component& c) {
 }
 
 void World::RemoveFromPhases(Component& c) {
-  for (int p = 0; p < 3; ++p)
+  for (int p = 0; p < kPhaseCount; ++p)
     if (c.phaseSlot_[p] >= 0) {
       phaseLists_[p][static_cast<size_t>(c.phaseSlot_[p])] = nullptr;
       c.phaseSlot_[p] = -1;
@@ -289,7 +289,7 @@ void World::RemoveFromPhases(Component& c) {
 }
 
 void World::CompactPhases() {
-  for (int p = 0; p < 3; ++p) {
+  for (int p = 0; p < kPhaseCount; ++p) {
     if (!phaseDirty_[p]) continue;
     auto& list = phaseLists_[p];
     size_t w = 0;
@@ -381,7 +381,7 @@ void World::FreeObject(Object* o) {
     objectsDirty_ = true;
   }
   for (auto& c : o->components_) {
-    for (int p = 0; p < 3; ++p)
+    for (int p = 0; p < kPhaseCount; ++p)
       if (c->phaseSlot_[p] >= 0) {
         phaseLists_[p][static_cast<size_t>(c->phaseSlot_[p])] = nullptr;
         phaseDirty_[p] = true;

@@ -20,6 +20,7 @@
 #include "platform/runtime/input.h"
 #include "platform/runtime/log.h"
 #include "platform/runtime/object.h"
+#include "platform/runtime/pointer.h"
 #include "platform/runtime/prefs.h"
 #include "platform/runtime/routine.h"
 #include "platform/runtime/scenes.h"
@@ -62,6 +63,18 @@ class World {
   void SetInstance(const void* slotKey, Component* c);
   // While Instantiate copies a template of this world: where its handles go.
   detail::CloneContext* cloneContext() const { return cloning_; }
+  // Makes this world current for the length of a call into game code made
+  // from outside its frame (a press between frames, a lifecycle hook).
+  class CurrentScope {
+   public:
+    explicit CurrentScope(World& w);
+    ~CurrentScope();
+    CurrentScope(const CurrentScope&) = delete;
+    CurrentScope& operator=(const CurrentScope&) = delete;
+
+   private:
+    World* saved_;
+  };
 
   // ---- objects
   // A new, active object at the root of the scene being built, or of the active scene.
@@ -130,9 +143,8 @@ class World {
   // Base physics step; the actual step shrinks with the time scale in slow motion.
   float baseFixedDelta = 1.0f / 120.0f;
 
-  // ---- pointer events (touch, mouse, `tap`), delivered at the next input phase
-  void QueueTap(Object& target);
-  void QueuePointer(Object& target, bool down);
+  // Presses of on-screen controls by fingers, the mouse, keys and the script.
+  Pointers& pointers() { return pointers_; }
 
   // ---- timed calls and routines (used through Component)
   void ScheduleCall(Component& owner, double delay, std::function<void()> fn, bool unscaled);
@@ -146,17 +158,6 @@ class World {
  private:
   friend class Object;
   friend class Component;
-  // Makes this world current for the length of a call into game code.
-  class CurrentScope {
-   public:
-    explicit CurrentScope(World& w);
-    ~CurrentScope();
-    CurrentScope(const CurrentScope&) = delete;
-    CurrentScope& operator=(const CurrentScope&) = delete;
-
-   private:
-    World* saved_;
-  };
   struct Call {
     double due;
     uint64_t seq;
@@ -170,10 +171,6 @@ class World {
     uint32_t epoch;
     Routine::Handle handle;
     uint64_t startFrame;
-  };
-  struct PointerEvent {
-    ObjectRef target;
-    enum Kind { kTap, kDown, kUp } kind;
   };
   using CallQueue = std::priority_queue<Call, std::vector<Call>, std::greater<Call>>;
 
@@ -199,7 +196,6 @@ class World {
   void RunTimedCalls();
   void RunCallQueue(CallQueue& q, double now, uint64_t seqLimit);
   void RunRoutines();
-  void DeliverPointerEvents();
   void CompactPhases();
 
   Time time_;
@@ -207,6 +203,7 @@ class World {
   Log log_;
   Device device_;
   Input input_;
+  Pointers pointers_;
   Assets assets_;
   AudioGlobal audio_;
   std::shared_ptr<Prefs> prefs_ = std::make_shared<MemoryPrefs>();
@@ -216,8 +213,8 @@ class World {
 
   std::vector<Object*> objects_;  // owning, in creation order; holes until compacted
   bool objectsDirty_ = false;
-  std::vector<Component*> phaseLists_[3];
-  bool phaseDirty_[3] = {false, false, false};
+  std::vector<Component*> phaseLists_[kPhaseCount];
+  bool phaseDirty_[kPhaseCount] = {false, false, false};
   std::vector<Component*> startQueue_;
   std::vector<ObjectRef> destroyQueue_;
   std::vector<std::shared_ptr<detail::ComponentLife>> componentDestroyQueue_;
@@ -225,7 +222,6 @@ class World {
   CallQueue scaledCalls_, unscaledCalls_;
   uint64_t callSeq_ = 0;
   std::vector<RoutineEntry> routines_;
-  std::vector<PointerEvent> pointerEvents_;
   std::vector<std::function<void()>> posted_;
   bool tearingDown_ = false;
   std::unordered_map<const void*, Ref<Component>> instances_;

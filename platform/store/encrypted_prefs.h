@@ -35,6 +35,7 @@ class EncryptedPrefs : public SecurePrefs {
   void DeleteAll() override;
   std::optional<std::string> DecodeKey(const std::string& storedKey) const override;
   std::optional<PrefValue> DecodeValue(const std::string& key, const std::string& storedValue) const override;
+  bool Transaction(const std::function<void()>& writes) override { return store_->Transaction(writes); }
 
   // The value under a plain name, whatever its type.
   std::optional<PrefValue> Find(const std::string& key) const;

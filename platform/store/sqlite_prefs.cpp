@@ -45,13 +45,15 @@ StoreFault FaultOf(sqlite3* db, const std::string& dir) {
     return StoreFault::kDiskFull;
   if (primary == SQLITE_READONLY) return StoreFault::kReadOnly;
   if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return StoreFault::kDamaged;
-  if (primary == SQLITE_CANTOPEN || primary == SQLITE_PERM || primary == SQLITE_AUTH) return StoreFault::kFolder;
-  return StoreFault::kDamaged;
+  // Anything else (locked by another program, an I/O error) says nothing about the file's
+  // content: never a reason to move it aside.
+  return StoreFault::kFolder;
 }
 
 // Reads every page and index of the file without writing to it, so a damaged file is
 // refused before anything (even the journal mode) is changed in it. `problems` counts
-// what the check found; `first` is the first finding in words.
+// what the check found in the file (0 when it could not run); `first` is the first
+// finding, or why the check could not run, in words.
 bool CheckIntact(sqlite3* db, std::string& first, int& problems) {
   sqlite3_stmt* s = nullptr;
   const std::string sql = "PRAGMA quick_check(" + std::to_string(kCheckLimit) + ")";
@@ -79,12 +81,10 @@ bool CheckIntact(sqlite3* db, std::string& first, int& problems) {
       first = row;
     }
   }
-  if (rc != SQLITE_DONE) {
-    first = sqlite3_errmsg(db);
-    problems = std::max(problems, 1);
-  }
+  bool ran = rc == SQLITE_DONE;
+  if (!ran && problems == 0) first = sqlite3_errmsg(db);
   sqlite3_finalize(s);
-  return problems == 0;
+  return ran && problems == 0;
 }
 
 std::string UriEscaped(const std::string& path) {
@@ -132,10 +132,10 @@ Layout CheckLayout(sqlite3* db, std::string& what) {
   if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('prefs') ORDER BY cid", -1, &s, nullptr) ==
       SQLITE_OK) {
     while (sqlite3_step(s) == SQLITE_ROW)
-      columns += std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) + ",";
+      columns += (columns.empty() ? "" : ", ") + std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
     sqlite3_finalize(s);
   }
-  if (columns != "key,type,value,") {
+  if (columns != "key, type, value") {
     what = "its prefs table has the columns (" + columns + ")";
     return Layout::kForeign;
   }
@@ -251,6 +251,7 @@ std::shared_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& dir, std::stri
       continue;
     }
     if (fault == StoreFault::kDiskFull) return fail("");
+    if (problems == 0 && fault != StoreFault::kDamaged) return fail("cannot read store '" + path + "': ");
     fault = StoreFault::kDamaged;
     error = "store '" + path + "' is damaged: " + why;
     if (problems > 1)
@@ -350,6 +351,24 @@ void SqlitePrefs::Write(const std::string& key, const PrefValue& v) {
   }
   // A failed statement rolls back on its own, so the previous value stays.
   if (sqlite3_step(s) != SQLITE_DONE) WriteFailed("could not write '" + Named(key) + "'");
+}
+
+// A transaction is synced once, at its commit.
+void SqlitePrefs::Begin() {
+  std::string why;
+  if (!Exec(db_, "BEGIN IMMEDIATE", why)) WriteFailed("could not begin a transaction");
+}
+
+bool SqlitePrefs::Commit() {
+  std::string why;
+  if (Exec(db_, "COMMIT", why)) return true;
+  WriteFailed("could not commit a transaction");
+  return false;
+}
+
+void SqlitePrefs::Rollback() {
+  std::string why;
+  if (sqlite3_get_autocommit(db_) == 0 && !Exec(db_, "ROLLBACK", why)) WriteFailed("could not roll back a transaction");
 }
 
 std::optional<PrefValue> SqlitePrefs::Read(const std::string& key) const {

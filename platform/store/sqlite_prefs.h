@@ -60,6 +60,13 @@ class SqlitePrefs : public Prefs {
   std::vector<std::pair<std::string, PrefValue>> All() const override;
 
   const std::string& path() const { return path_; }
+
+ protected:
+  void Begin() override;
+  bool Commit() override;
+  void Rollback() override;
+
+ public:
   void SetErrorSink(StoreErrorSink sink) { sink_ = std::move(sink); }
   // How a stored key is named in error messages (the encrypting layer names its entries
   // by their plain names).

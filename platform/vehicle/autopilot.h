@@ -22,9 +22,12 @@ class AutopilotPath : public Component {
 
 class Autopilot : public Component {
  public:
-  bool engaged = false;       // drive this car even when World input's switch is off
-  std::vector<Vec3> path;     // empty: the first AutopilotPath in the world
-  bool drift = true;          // slide through corners rather than grip round them
+  bool engaged = false;    // drive this car even when World input's switch is off
+  std::vector<Vec3> path;  // empty: the first AutopilotPath in the world
+  bool drift = true;       // slide through corners rather than grip round them
+  // Drive with on/off buttons only (steer left/right, gas, brake, handbrake), as a
+  // touch player does, instead of a stick and progressive pedals.
+  bool digital = false;
   float cruiseSpeed = 100;    // km/h on straights
   float cornerGrip = 8.0f;    // m/s² of sideways pull planned for a corner: its speed
   float minCornerSpeed = 48;  // km/h; a slide needs drift speed
@@ -45,6 +48,8 @@ class Autopilot : public Component {
   CarInputs Drive(const CarController& car, float dt);
 
  private:
+  CarInputs Steer(const CarController& car, float dt);
+  CarInputs Buttons(CarInputs analogue);
   const std::vector<Vec3>& Path();
   void Prepare();
   void Track(Vec3 pos);
@@ -61,6 +66,8 @@ class Autopilot : public Component {
   float into_ = 0;
   float stuckTimer_ = 0;    // seconds crawling while trying to drive
   float reverseTimer_ = 0;  // seconds left backing away from a wall
+  int steerButton_ = 0;     // digital mode: the steering button held, -1, 0 or 1
+  bool gasButton_ = false;
 };
 
 }  // namespace tolvan

@@ -1,5 +1,5 @@
-// The car's controls, engine and gearbox, and its collision hook. The drift model and
-// the per-step wheel drive are in car_drive.cpp.
+// The car's controls, engine and gearbox, nitro, and its collision hook. The per-step
+// wheel drive and the assists are in car_drive.cpp.
 #include "platform/vehicle/car_controller.h"
 
 #include <algorithm>
@@ -8,7 +8,6 @@
 #include "platform/physics/physics_world.h"
 #include "platform/runtime/world.h"
 #include "platform/vehicle/autopilot.h"
-#include "platform/vehicle/pedal_button.h"
 
 namespace tolvan {
 
@@ -62,9 +61,20 @@ void CarController::Awake() {
   if (!rigidbody()) world().log().Error("car \"" + object().name + "\" has no Rigidbody: it will not move");
   gear_.v = 1;
   rpm_.v = engine.idleRpm;
-  rearGrip_.v = 1;
   for (auto& w : wheels)
     if (w) w->Realign();
+}
+
+bool CarController::Driven(const Wheel& w) const {
+  if (!w.canPower) return false;
+  // A layout that drives one axle leaves the other's powered wheels rolling free, unless
+  // that axle is the only one with powered wheels.
+  bool otherPowered = false;
+  for (auto& wr : wheels)
+    if (Wheel* o = wr.get(); o && o->canPower && o->isFront != w.isFront) otherPowered = true;
+  if (!otherPowered) return true;
+  float front = drivetrain.FrontShare();
+  return w.isFront ? front > 0 : front < 1;
 }
 
 Autopilot* CarController::ActiveAutopilot() const {
@@ -80,12 +90,12 @@ CarInputs CarController::GatherInputs() const {
   if (Autopilot* ap = ActiveAutopilot()) return ap->Drive(*this, world().time().fixedDeltaTime);
   if (useExternalInputs) return externalInputs;
   if (!usePlayerInput) return {};
+  // Keys, pads, on-screen pedals and steering buttons and the script all end up here.
   const Input& in = world().input();
-  const World& w = world();
   CarInputs c;
-  c.throttle = (in.Held(Control::Gas) || PedalButton::Held(w, PedalButton::Kind::Gas)) ? 1.0f : 0.0f;
-  c.brake = (in.Held(Control::Brake) || PedalButton::Held(w, PedalButton::Kind::Brake)) ? 1.0f : 0.0f;
-  c.nitro = in.Held(Control::Nitro) || PedalButton::Held(w, PedalButton::Kind::Nitro);
+  c.throttle = in.Held(Control::Gas) ? 1.0f : 0.0f;
+  c.brake = in.Held(Control::Brake) ? 1.0f : 0.0f;
+  c.nitro = in.Held(Control::Nitro);
   c.handbrake = in.Held(Control::Handbrake);
   c.steer = in.Steer();
   return c;
@@ -100,7 +110,7 @@ float CarController::ShiftAndRpm(float dt) {
   float wheelOmega = 0;
   int n = 0;
   for (auto& wr : wheels)
-    if (Wheel* w = wr.get(); w && w->canPower)
+    if (Wheel* w = wr.get(); w && Driven(*w))
       if (WheelCollider* wc = w->wheelCollider()) {
         wheelOmega += wc->angularVelocity();
         ++n;
@@ -110,7 +120,9 @@ float CarController::ShiftAndRpm(float dt) {
   int top = static_cast<int>(engine.gearRatios.size());
   float ratio = gear < 0 ? engine.reverseRatio : (gear >= 1 && gear <= top ? engine.gearRatios[gear - 1] : 0.0f);
   float toRpm = ratio * engine.finalDrive * 60.0f / (2.0f * kPi);
-  rpm_.v = std::clamp(std::fabs(wheelOmega) * toRpm, engine.idleRpm, engine.maxRpm);
+  // A little past the limit reads as over it, so the torque curve's cut-off acts as the
+  // rev limiter when the driven wheels spin up.
+  rpm_.v = std::clamp(std::fabs(wheelOmega) * toRpm, engine.idleRpm, engine.maxRpm + 250.0f);
   // Shifts go by road speed, so wheelspin does not make the gearbox hunt.
   float radius = 0.34f;
   for (auto& wr : wheels)
@@ -131,16 +143,20 @@ float CarController::ShiftAndRpm(float dt) {
 }
 
 void CarController::UpdateNitro(Rigidbody& body, float dt) {
-  bool want = applied_.v.nitro && nitroAmount > 0;
-  if (want) {
-    nitroAmount = std::max(0.0f, nitroAmount - nitroBurnRate * dt);
-    nitroOn_.v = nitroAmount > 0;
-    if (speed() < topSpeed + nitroTopSpeedBonus && forwardSpeed() > -1.0f)
-      body.AddForce(transform().forward() * (nitroForce * body.mass));
-  } else {
+  if (!applied_.v.nitro) {
+    // The tank refills only while the button is let go, so an empty tank held down
+    // stays empty instead of trickling in a push every other step.
     nitroOn_.v = false;
-    nitroAmount = std::min(100.0f, nitroAmount + nitroRefillRate * dt);
+    nitroAmount = std::clamp(nitroAmount + nitroRefillRate * dt, 0.0f, 100.0f);
+    return;
   }
+  float want = nitroBurnRate * dt;
+  float burnt = std::clamp(nitroAmount, 0.0f, want);
+  nitroAmount = std::max(0.0f, nitroAmount - burnt);
+  nitroOn_.v = burnt > 0;
+  // The push is what the burnt nitro pays for: none from an empty tank.
+  if (burnt > 0 && want > 0 && speed() < topSpeed + nitroTopSpeedBonus && forwardSpeed() > -1.0f)
+    body.AddForce(transform().forward() * (nitroForce * body.mass * (burnt / want)));
 }
 
 void CarController::FixedUpdate() {
@@ -166,7 +182,8 @@ void CarController::FixedUpdate() {
 
   UpdateNitro(*body, dt);
   DriveWheels(*body, dt);
-  DriftAssist(*body, dt);
+  Aerodynamics(*body);
+  ApplyAssists(*body, dt);
 }
 
 void CarController::Update() {
@@ -178,6 +195,7 @@ void CarController::OnCollisionEnter(const Collision& c) {
   // The car's own crash handling: remember the hit; effects hang off these reads.
   ++crashes_.v;
   lastCrash_.v = c.relativeSpeed;
+  lastCrashOther_.v = c.otherName;
   if (onCollision) onCollision(c.otherName, c.relativeSpeed);
 }
 

@@ -1,5 +1,6 @@
-// Per-step drive of the car: gear and torque to the wheels, brakes, steering, grip,
-// and the drift model that keeps a slide holdable with digital controls.
+// Per-step drive of the car: gear and torque through the drivetrain and differentials
+// to the wheels, brakes, steering, air, and the assists. The slide itself comes from
+// the tyres; the assists only steer and add yaw torque.
 #include <algorithm>
 #include <cmath>
 
@@ -11,8 +12,10 @@ namespace tolvan {
 
 namespace {
 float Sign(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
-float Approach(float cur, float target, float step) { return cur + std::clamp(target - cur, -step, step); }
-constexpr float kMaxLock = 50.0f;  // degrees, steering plus counter-steer help
+constexpr float kMaxLock = 50.0f;      // degrees, steering plus counter-steer help
+constexpr float kSlideAngle = 12.0f;   // degrees: a slide from here on
+constexpr float kSlideSpeed = 25.0f;   // km/h
+constexpr float kLaunchSpeed = 25.0f;  // km/h below which wheelspin is held back (standing starts)
 }  // namespace
 
 float CarController::SlipAngle() const {
@@ -26,7 +29,14 @@ float CarController::SlipAngle() const {
 }
 
 bool CarController::sliding() const {
-  return speed() > drift.minSpeed && forwardSpeed() > 0 && std::fabs(SlipAngle()) > drift.slideAngle;
+  return speed() > kSlideSpeed && forwardSpeed() > 0 && std::fabs(SlipAngle()) > kSlideAngle;
+}
+
+bool CarController::Grounded() const {
+  for (auto& wr : wheels)
+    if (Wheel* w = wr.get())
+      if (WheelCollider* wc = w->wheelCollider(); wc && wc->isActiveAndEnabled() && wc->isGrounded()) return true;
+  return false;
 }
 
 void CarController::DriveWheels(Rigidbody& body, float dt) {
@@ -50,33 +60,59 @@ void CarController::DriveWheels(Rigidbody& body, float dt) {
   else if (kmh > limit - 2.0f)
     engineT *= (limit - kmh) / 2.0f;  // eases into the top speed
   if (shiftTimer_.v > 0) engineT = 0;
-  float wheelT = engineT * ratio * engine.finalDrive * (reverse ? -1.0f : 1.0f);
 
-  int frontPowered = 0, rearPowered = 0, count = 0;
-  for (auto& wr : wheels)
-    if (Wheel* w = wr.get(); w && w->wheelCollider()) {
-      ++count;
-      if (w->canPower) (w->isFront ? frontPowered : rearPowered)++;
+  // The wheels by axle and side; the drive goes to the wheels authored as powered.
+  struct Axle {
+    WheelCollider* side[2] = {nullptr, nullptr};  // left, right
+    int powered = 0;
+  } axles[2];  // front, rear
+  int count = 0;
+  float drivenOmega = 0;
+  for (auto& wr : wheels) {
+    Wheel* w = wr.get();
+    WheelCollider* wc = w ? w->wheelCollider() : nullptr;
+    if (!wc || !wc->isActiveAndEnabled()) continue;
+    ++count;
+    wc->motorTorque = 0;
+    if (!Driven(*w)) continue;
+    Axle& ax = axles[w->isFront ? 0 : 1];
+    int s = wc->LocalCenter().x < 0 ? 0 : 1;
+    if (!ax.side[s]) {
+      ax.side[s] = wc;
+      ++ax.powered;
+      drivenOmega += wc->angularVelocity();
     }
+  }
   if (count == 0) return;
-  float rearShare = frontPowered == 0 ? 1.0f : (rearPowered == 0 ? 0.0f : engine.rearBias);
+  int powered = axles[0].powered + axles[1].powered;
+  if (powered) drivenOmega /= float(powered);
+
+  // Torque to the driven wheels: the engine's drive, or its braking off the throttle.
+  float wheelT = engineT * ratio * engine.finalDrive * (reverse ? -1.0f : 1.0f);
+  if (drive == 0 && ratio > 0) wheelT = -Sign(drivenOmega) * engine.engineBraking * ratio * engine.finalDrive;
+  float frontShare = axles[0].powered == 0 ? 0.0f : (axles[1].powered == 0 ? 1.0f : drivetrain.FrontShare());
+  const float share[2] = {frontShare, 1.0f - frontShare};
+  const Differential* diff[2] = {&drivetrain.frontDiff, &drivetrain.rearDiff};
+  for (int a = 0; a < 2; ++a) {
+    Axle& ax = axles[a];
+    float t = wheelT * share[a];
+    if (ax.side[0] && ax.side[1]) {
+      float inertia = std::max(0.5f * ax.side[0]->mass * ax.side[0]->radius * ax.side[0]->radius, 0.05f);
+      SplitAxleTorque(*diff[a], t, ax.side[0]->angularVelocity(), ax.side[1]->angularVelocity(), inertia, dt,
+                      ax.side[0]->motorTorque, ax.side[1]->motorTorque);
+    } else if (ax.side[0] || ax.side[1]) {
+      (ax.side[0] ? ax.side[0] : ax.side[1])->motorTorque = t;
+    }
+  }
 
   float lock =
       maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * std::clamp(kmh / highSpeedSteerSpeed, 0.0f, 1.0f);
   float beta = SlipAngle();
-  bool sliding = kmh > drift.minSpeed && fwd > 0 && std::fabs(beta) > drift.slideAngle;
-  float assist = (kmh > drift.minSpeed && fwd > 0) ? drift.counterSteerAssist * beta : 0.0f;
-  float steer = std::clamp(in.steer * lock * (sliding ? drift.slideSteer : 1.0f) + assist, -kMaxLock, kMaxLock);
-
-  // Rear grip: dropped by the handbrake, lowered while powering through a slide, and
-  // won back gradually so a slide does not snap straight.
-  float gripTarget = 1.0f;
-  if (in.handbrake)
-    gripTarget = drift.handbrakeRearGrip;
-  else if (std::fabs(beta) > 12.0f && drive > 0.5f && kmh > drift.minSpeed)
-    gripTarget = drift.slideRearGrip;
-  float& rearGrip = rearGrip_.v;
-  rearGrip = Approach(rearGrip, gripTarget, (gripTarget < rearGrip ? 8.0f : 1.5f) * dt);
+  // Steering towards the slide has the full counter-steer lock at any speed.
+  if (in.steer * beta > 0 && std::fabs(beta) > 5.0f && fwd > 0)
+    lock = std::max(lock, std::min(counterSteerLock, std::fabs(beta) + lock));
+  SlideState slide{beta, betaRate_.v, kmh, in.throttle, in.handbrake, fwd > 0, Grounded()};
+  float steer = std::clamp(in.steer * lock + AssistCounterSteer(assists, assistTuning, slide), -kMaxLock, kMaxLock);
 
   float loadShare = body.mass / float(count);
   PhysicsWorld& physics = *PhysicsOf(world());
@@ -84,76 +120,42 @@ void CarController::DriveWheels(Rigidbody& body, float dt) {
     Wheel* w = wr.get();
     WheelCollider* wc = w ? w->wheelCollider() : nullptr;
     if (!wc || !wc->isActiveAndEnabled()) continue;
-    float t = 0;
-    if (w->canPower) {
-      t = w->isFront ? wheelT * (1.0f - rearShare) / float(frontPowered) : wheelT * rearShare / float(rearPowered);
-      if (drive == 0 && ratio > 0)  // engine braking off the throttle
-        t = -Sign(wc->angularVelocity()) * engine.engineBraking * ratio * engine.finalDrive /
-            float(frontPowered + rearPowered);
-    }
-    wc->motorTorque = t;
     wc->brakeTorque = brakeIn * brakeTorque;
     wc->abs = true;
-    wc->tractionControl = !sliding && !in.handbrake;
+    wc->tractionControl = kmh < kLaunchSpeed && !in.handbrake;
     if (in.handbrake && w->canHandbrake) {
       wc->brakeTorque += handbrakeTorque;
       wc->abs = false;
     }
     if (w->canSteer) wc->steerAngle = steer;
-    wc->forwardGripScale = 1.0f;
-    wc->sidewaysGripScale = w->isFront ? 1.0f : rearGrip;
     wc->Simulate(body, physics, dt, loadShare);
   }
-
-  Vec3 v = body.velocity();
-  body.AddForce(-transform().up() * (downforce * v.SqrLength()));
 }
 
-void CarController::DriftAssist(Rigidbody& body, float dt) {
-  Vec3 up = transform().up();
-  Vec3 w = body.angularVelocity();
-  float yaw = Dot(w, up);
+void CarController::Aerodynamics(Rigidbody& body) {
+  Vec3 v = body.velocity();
+  float sp = v.Length();
+  if (sp < 0.1f) return;
+  body.AddForce(v * (-airDrag * sp));
+  // Downforce presses the tyres into the road; in the air there is no road to press on.
+  if (Grounded()) body.AddForce(-transform().up() * (downforce * sp * sp));
+}
+
+void CarController::ApplyAssists(Rigidbody& body, float dt) {
   float beta = SlipAngle();
-  float betaRate = (beta - lastBeta_.v) / dt;
+  // The slide's swing, smoothed a little: the difference of one step is noisy.
+  float raw = dt > 0 ? (beta - lastBeta_.v) / dt : 0.0f;
+  if (std::fabs(beta - lastBeta_.v) > 90.0f) raw = 0;  // wrapped round
   lastBeta_.v = beta;
-  bool grounded = false;
-  for (auto& wr : wheels)
-    if (Wheel* wh = wr.get())
-      if (WheelCollider* wc = wh->wheelCollider()) grounded = grounded || wc->isGrounded();
-  if (!grounded) return;
-
-  float dyaw = 0;  // yaw rate change this step
-  // Spin cap: above it, the excess yaw rate bleeds away quickly.
-  if (std::fabs(yaw) > drift.maxYawRate) dyaw -= (yaw - Sign(yaw) * drift.maxYawRate) * std::min(1.0f, 12.0f * dt);
-
-  float kmh = speed();
-  float absb = std::fabs(beta);
+  betaRate_.v += (raw - betaRate_.v) * 0.5f;
   const CarInputs& in = applied_.v;
-  if (kmh > drift.minSpeed && forwardSpeed() > 0 && absb > drift.slideAngle) {
-    float grow = beta < 0 ? 1.0f : -1.0f;  // yaw this way grows the slide
-    // Steering into the turn (against the travel side) asks for more angle.
-    float into = -in.steer * Sign(beta);
-    float want = drift.targetAngle + drift.angleRange * into;
-    // Fast slides are kept shallow: at motorway speed a full slide is a spin waiting to happen.
-    float fade = std::clamp((kmh - drift.fadeSpeed) / drift.fadeRange, 0.0f, 1.0f);
-    want += (drift.slideAngle + 3.0f - want) * fade;
-    if (in.handbrake) want = std::max(want, absb);  // a held handbrake may swing further
-    float err = (want - absb) * kDeg2Rad;
-    float growRate = Sign(beta) * betaRate * kDeg2Rad;  // rad/s at which |β| grows
-    bool hold = in.throttle > 0.3f || absb > drift.maxAngle;
-    if (hold) {
-      float gain = absb > drift.maxAngle ? 2.0f * drift.sustainGain : drift.sustainGain;
-      dyaw += grow * (gain * err - drift.sustainDamping * growRate) * dt;
-    } else if (!in.handbrake) {
-      dyaw -= grow * (drift.recoverGain * absb * kDeg2Rad + drift.sustainDamping * growRate) *
-              dt;  // off the gas: straighten up
-    }
-    // Tyres scrubbing sideways cost speed.
-    Vec3 v = body.velocity();
-    float sp = v.Length();
-    if (sp > 0.1f) body.AddForce(v * (-drift.scrub * std::sin(std::min(absb, 90.0f) * kDeg2Rad) * body.mass / sp));
-  }
-  if (dyaw != 0) body.SetAngularVelocity(w + up * dyaw);
+  SlideState s{beta, betaRate_.v, speed(), in.throttle, in.handbrake, forwardSpeed() > 0, Grounded()};
+  s.outside = outside_.v = TrackOutsideBand(outside_.v, assistTuning, s, dt);
+  float acc = AssistYawAcceleration(assists, assistTuning, s);
+  if (acc == 0) return;
+  // A torque about the car's up axis, sized by the body's yaw inertia.
+  float inertiaYaw = body.inertiaTensor.y > 0 ? body.inertiaTensor.y : body.mass;
+  body.AddTorque(transform().up() * (acc * inertiaYaw));
 }
 
 }  // namespace tolvan

@@ -88,50 +88,40 @@ void WheelCollider::Simulate(Rigidbody& body, PhysicsWorld& physics, float dt, f
   Vec3 vp = body.GetPointVelocity(rh.point);
   float vx = Dot(vp, f), vy = Dot(vp, s);
 
-  // ---- longitudinal: wheel spin against the road, integrated implicitly so the stiff
-  // tyre cannot make the spin oscillate.
-  float fwdPeak = load * forwardFriction.extremumValue * forwardFriction.stiffness * forwardGripScale;
+  // ---- slips: the sideways one is known from the motion; the forward one follows the
+  // wheel's spin, integrated implicitly against the tyre's slope so the stiff tyre
+  // cannot make the spin oscillate.
+  float grip = tyre.LoadScale(load);
   float V = std::max(std::fabs(vx), kSlipSpeedFloor);
+  float alpha = std::atan2(vy, std::max(std::fabs(vx), 0.5f));
   float kappa0 = (omega * radius - vx) / V;
-  float maxSlope = load * 2.0f * forwardFriction.extremumValue * forwardFriction.stiffness * forwardGripScale /
-                   std::max(forwardFriction.extremumSlip, 1e-3f);
-  float slope = std::fabs(kappa0) > 1e-3f
-                    ? std::min(maxSlope, load * forwardGripScale * forwardFriction.Evaluate(kappa0) / std::fabs(kappa0))
-                    : maxSlope;
-  float a = slope / V;  // force per m/s of slip velocity
+  float a = ForwardSlipStiffness(forwardFriction, sidewaysFriction, load, grip, kappa0, alpha) / V;
   omega = (omega + dt / inertia * (motorTorque + a * radius * vx)) / (1.0f + dt * a * radius * radius / inertia);
   if (tractionControl && motorTorque != 0) {
     float cap = 1.5f * forwardFriction.extremumSlip * V;
     omega = std::clamp(omega, (vx - cap) / radius, (vx + cap) / radius);
   }
+  float fwdPeak = load * grip * forwardFriction.extremumValue * forwardFriction.stiffness;
   float brake = brakeTorque;
-  if (abs && brake > 0 && std::fabs(vx) > 1.0f) brake = std::min(brake, fwdPeak * radius);
+  if (abs && brake > 0 && std::fabs(vx) > 1.0f) {
+    brake = std::min(brake, fwdPeak * radius);
+    // Past the peak the anti-lock lets the wheel roll up again.
+    if (Sign(vx) * kappa0 < -1.5f * forwardFriction.extremumSlip) brake *= 0.2f;
+  }
   float db = brake / inertia * dt;
   omega = std::fabs(omega) <= db ? 0.0f : omega - Sign(omega) * db;
   float kappa = (omega * radius - vx) / V;
-  float fx = Sign(kappa) * load * forwardGripScale * forwardFriction.Evaluate(kappa);
   spin_.v = std::fmod(spin_.v + omega * dt, kTwoPi);
 
-  // ---- lateral: slip angle against the sideways curve
-  float alpha = std::atan2(vy, std::max(std::fabs(vx), 0.5f));
-  float fy = -Sign(vy) * load * sidewaysGripScale * sidewaysFriction.Evaluate(alpha);
+  // ---- forces: both slips share the tyre's grip
+  TyreForce tf = CombinedSlip(forwardFriction, sidewaysFriction, load, grip, kappa, alpha);
+  float fx = tf.fx, fy = tf.fy;
   // Never more than stops the sideways motion within this step.
   float stopY = loadShare * std::fabs(vy) / dt;
   fy = std::clamp(fy, -stopY, stopY);
   if (brake > 0 && omega == 0) {
     float stopX = loadShare * std::fabs(vx) / dt;  // a locked wheel does not push the car backwards
     fx = std::clamp(fx, -stopX, stopX);
-  }
-
-  // ---- combined grip: both directions share one friction ellipse
-  float sidePeak = load * sidewaysFriction.extremumValue * sidewaysFriction.stiffness * sidewaysGripScale;
-  if (fwdPeak > 1e-3f && sidePeak > 1e-3f) {
-    float e = (fx / fwdPeak) * (fx / fwdPeak) + (fy / sidePeak) * (fy / sidePeak);
-    if (e > 1.0f) {
-      float k = 1.0f / std::sqrt(e);
-      fx *= k;
-      fy *= k;
-    }
   }
 
   Vec3 at = rh.point + up * forceAppPointDistance;

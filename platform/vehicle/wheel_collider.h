@@ -7,6 +7,7 @@
 #include "platform/runtime/component.h"
 #include "platform/runtime/math.h"
 #include "platform/vehicle/friction_curve.h"
+#include "platform/vehicle/tyre_model.h"
 
 namespace tolvan {
 
@@ -37,6 +38,7 @@ class WheelCollider : public Component {
   JointSpring suspensionSpring;
   WheelFrictionCurve forwardFriction{0.12f, 1.0f, 0.8f, 0.8f, 1.0f};
   WheelFrictionCurve sidewaysFriction{0.16f, 1.0f, 0.7f, 0.75f, 1.0f};
+  TyreGrip tyre;  // load sensitivity
   // Height above the contact, towards the wheel centre, at which tyre forces act; less
   // lean in hard turns the higher it is.
   float forceAppPointDistance = 0.25f;
@@ -46,9 +48,6 @@ class WheelCollider : public Component {
   float brakeTorque = 0;  // N·m
   float steerAngle = 0;   // degrees about the car's up axis
   float camber = 0;       // degrees; tilts the drawn wheel, top inwards for positive values on either side
-  // Extra grip scale for this step (the controller's drift model).
-  float forwardGripScale = 1.0f;
-  float sidewaysGripScale = 1.0f;
 
   bool isGrounded() const { return grounded_.v; }
   bool GetGroundHit(WheelHit& hit) const;
@@ -68,8 +67,8 @@ class WheelCollider : public Component {
   // Brake torque beyond what the road can take locks the wheel; with `abs` on it is
   // held back to the tyre's peak instead.
   bool abs = true;
-  // Caps wheelspin near the tyre's peak (off while the car is meant to slide).
-  bool tractionControl = true;
+  // Caps wheelspin near the tyre's peak (the car uses it for standing starts only).
+  bool tractionControl = false;
 
  private:
   detail::Fresh<bool> grounded_;

@@ -81,7 +81,8 @@ TEST_F(Cli, BootsToTheMainMenuAndTapsIntoTheGarage) {
   for (auto& o : d[0]["objects"]) hasProfile |= o == "PlayerInventory";
   EXPECT_TRUE(hasProfile);
   EXPECT_EQ(d[1]["active_scene"], "Garage");
-  EXPECT_EQ(d[1]["texts"]["GarageCanvas/GarageScreen/Title"], "GARAGE");
+  // A new profile reads language 0, Arabic.
+  EXPECT_EQ(d[1]["texts"]["GarageCanvas/BaseUI/TopBar/Title"], "الكراج");
 }
 
 TEST_F(Cli, BadScriptsFailClearlyBeforeTouchingTheStore) {
@@ -93,6 +94,12 @@ TEST_F(Cli, BadScriptsFailClearlyBeforeTouchingTheStore) {
       {"hold rocket 1\n", "line 1: unknown control 'rocket'"},
       {"wait\n", "line 1: usage: wait SECONDS"},
       {"autopilot maybe\n", "line 1: autopilot wants on or off"},
+      {"hold gas+ 1\n", "line 1: empty control name in 'gas+'"},
+      {"hold gas++left 1\n", "line 1: empty control name"},
+      {"touch GasButton\n", "line 1: usage: touch NAME SECONDS"},
+      {"touch GasButton soon\n", "line 1: touch wants a number of seconds"},
+      {"frames 1\n" + std::string(5000, 'x') + "\n", "line 2: longer than 4096 characters"},
+      {"frames 1\nframes 2" + std::string(1, '\0') + "\n", "line 2: holds a NUL byte"},
   };
   for (auto& c : cases) {
     Result r = RunTolvan(Headless(c.script));
@@ -100,6 +107,61 @@ TEST_F(Cli, BadScriptsFailClearlyBeforeTouchingTheStore) {
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
     EXPECT_FALSE(fs::exists(dir / "prefs.db")) << c.script;
   }
+}
+
+TEST_F(Cli, ScriptFilesThatAreNoScriptsAreRefused) {
+  struct Case {
+    std::string file, message;
+  } cases[] = {
+      {"/dev/zero", "larger than 1024 KiB"},  // endless: the read stops at the bound
+      {dir.string(), "it is a folder"},
+  };
+  for (auto& c : cases) {
+    Result r = RunTolvan("--headless --data-dir " + dir.string() + " --script " + c.file);
+    EXPECT_EQ(r.status, 2) << c.file;
+    EXPECT_NE(r.out.find("cannot read script '" + c.file + "': " + c.message), std::string::npos) << r.out;
+  }
+  // A byte-order mark, as some editors write, is not part of the first command.
+  Result r =
+      RunTolvan(Headless("\xEF\xBB\xBF"
+                         "frames 2\ndump\n"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  ASSERT_EQ(Dumps(r.out).size(), 1u);
+  EXPECT_EQ(Dumps(r.out)[0]["frame"], 2);
+}
+
+// Straight into a run by the loading screen, then the gas pedal held as a thumb would.
+TEST_F(Cli, LoadStartsARunAndTouchHoldsThePedalTheCarReads) {
+  Result r =
+      RunTolvan(Headless("wait 7\ntap PlayButton\nframes 20\nload DriftTrack\nwait 1\ndump\n"
+                         "touch-down GasButton\nwait 2\ndump\ntouch-up GasButton\nwait 1\ndump\n"
+                         "touch NitroButton 1\ndump\n"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto d = Dumps(r.out);
+  ASSERT_EQ(d.size(), 4u) << r.out;
+  EXPECT_EQ(d[0]["active_scene"], "DriftTrack");
+  ASSERT_TRUE(d[0]["car"].is_object()) << d[0]["car"];
+  EXPECT_LT(d[0]["car"]["speed_kmh"].get<double>(), 1);
+  EXPECT_EQ(d[0]["car"]["wheels_on_ground"], 4);
+  EXPECT_EQ(d[0]["car"]["last_impact"], nullptr);
+  EXPECT_EQ(d[1]["car"]["inputs"]["throttle"], 1.0) << "the car reads the pedal the script holds";
+  EXPECT_GT(d[1]["car"]["speed_kmh"].get<double>(), 20);
+  EXPECT_GT(d[1]["car"]["position"][2].get<double>(), d[0]["car"]["position"][2].get<double>() + 5);
+  EXPECT_EQ(d[2]["car"]["inputs"]["throttle"], 0.0) << "let go";
+  EXPECT_NEAR(d[3]["car"]["nitro"].get<double>(), 80, 2) << "a second of nitro from a full tank";
+  EXPECT_TRUE(d[3]["fills"].contains("GameplayCanvas/HealthBarTrack/HealthBarFill")) << d[3]["fills"];
+  EXPECT_TRUE(d[3]["animators"].is_object());
+  for (const char* key : {"slip_angle_deg", "heading_deg", "gear", "rpm", "health"})
+    EXPECT_TRUE(d[3]["car"].contains(key)) << key;
+
+  r = RunTolvan(Headless("wait 7\ntap PlayButton\nframes 20\nload Nowhere\n"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("line 4: no scene named 'Nowhere' (Splash, Preload, MainMenu, Garage, DriftTrack)"),
+            std::string::npos)
+      << r.out;
+  r = RunTolvan(Headless("frames 1\nload Garage\n"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("line 2: the active scene 'Splash' has no loading screen"), std::string::npos) << r.out;
 }
 
 TEST_F(Cli, FailingCommandsStopTheRunWithTheirLine) {
@@ -202,6 +264,57 @@ TEST_F(Cli, DemoDrivesALapThroughTheRealScreensAndBanksDriftPoints) {
   auto at = r.out.find("drift total ");
   ASSERT_NE(at, std::string::npos) << r.out;
   EXPECT_GT(std::stoi(r.out.substr(at + 12)), 0) << r.out;
+  // The physics state beside it, so two runs can be compared by one line.
+  at = r.out.find("state hash ");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.substr(at + 11, 17).find_first_not_of("0123456789abcdef"), 16u) << r.out;
+}
+
+// A new player's way through the garage into level 1, and the same garage after the
+// game is started again.
+TEST_F(Cli, GarageChoicesReachTheDriveAndComeBackAfterARestart) {
+  const std::string intoGarage = "wait 7\ntap PlayButton\nframes 20\n";
+  Result r = RunTolvan(Headless(intoGarage +
+                                "tap freeCOinByAD2\n"
+                                "tap SwitchRightSelection\ntap SwitchRightSelection\ntap PurchaseWithCoins\n"
+                                "tap ColorSelection\ntap Swatch_Green\ntap Finish_Metallic\ntap ConfirmColor\n"
+                                "tap RimsSettings\nwait 1.2\ntap NextRim\ntap ConfirmRims\nwait 1.2\n"
+                                "tap CarSettingsMode\nwait 1.2\ntap CamberSliderUp\ntap ConfirmSettings\nwait 1.2\n"
+                                "tap PlayButton\nwait 1.2\ntap NextChannel\ntap Level1\ntap TVPlay\nwait 3\ndump\n"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto d = Dumps(r.out);
+  ASSERT_EQ(d.size(), 1u) << r.out;
+  EXPECT_EQ(d[0]["active_scene"], "DriftTrack");
+  EXPECT_EQ(d[0]["car"]["name"], "Tempest(Clone)");
+  auto& prefs = d[0]["prefs"];
+  EXPECT_EQ(prefs["Mode"], 1);
+  EXPECT_EQ(prefs["levelNo"], 0);
+  EXPECT_EQ(prefs["TR_WBKENCTempest(Clone)"], 1);
+  EXPECT_EQ(prefs["TR_CKENC"], 20020 - 15000);
+  EXPECT_EQ(prefs["Tempest(Clone)TR_CC"], "29B240");
+  EXPECT_EQ(prefs["Tempest(Clone)TR_CM"], 2);
+  EXPECT_EQ(prefs["Tempest(Clone)TR_RIMS"], 1);
+  EXPECT_TRUE(prefs.contains("Tempest(Clone)TR_CSC"));
+
+  auto shownAndOwned = [](const nlohmann::json& dump) {
+    EXPECT_EQ(dump["active_scene"], "Garage");
+    EXPECT_EQ(dump["texts"]["WorldCanvasObject/CarNameText"], "Tempest");
+    bool play = false, lock = false;
+    for (auto& o : dump["objects"]) {
+      play |= o == "GarageCanvas/BaseUI/PlayButton";
+      lock |= o == "GarageCanvas/BaseUI/LockImage";
+    }
+    EXPECT_TRUE(play);
+    EXPECT_FALSE(lock);
+  };
+
+  r = RunTolvan(Headless(intoGarage + "dump\n"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  d = Dumps(r.out);
+  ASSERT_EQ(d.size(), 1u) << r.out;
+  shownAndOwned(d[0]);
+  EXPECT_EQ(d[0]["prefs"]["Tempest(Clone)TR_CC"], "29B240");
+  EXPECT_EQ(d[0]["texts"]["GarageCanvas/BaseUI/TopBar/CurrentCashText"], "5020");
 }
 
 }  // namespace

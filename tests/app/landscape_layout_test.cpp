@@ -11,6 +11,7 @@
 
 #include "app/lib/game_setup.h"
 #include "app/lib/script.h"
+#include "platform/runtime/pointer.h"
 #include "platform/runtime/ui_layout.h"
 
 namespace tolvan {
@@ -35,9 +36,16 @@ bool Active(World& w, const char* name) {
 
 bool Tap(World& w, const char* name) {
   Object* o = nullptr;
-  if (!RunUntil(w, 10, [&] { return (o = FindPressable(w, name)) != nullptr; })) return false;
-  w.QueueTap(*o);
+  if (!RunUntil(w, 10, [&] { return (o = FindActiveControl(w, name)) != nullptr; })) return false;
+  w.pointers().Tap(*o);
   w.Frame(kDt);
+  return true;
+}
+
+// In the garage: its television's drift levels channel, level 1, play.
+bool ToDriftLevel(World& w) {
+  for (const char* c : {"PlayButton", "NextChannel", "Level1", "TVPlay"})
+    if (!Tap(w, c)) return false;
   return true;
 }
 
@@ -101,7 +109,7 @@ TEST_F(LandscapeLayout, SplashAndLoadingScreenFitEveryShape) {
   ASSERT_TRUE(RunUntil(w(), 15, [&] { return Active(w(), "MainMenu"); }));
   ASSERT_TRUE(Tap(w(), "PlayButton"));
   ASSERT_TRUE(RunUntil(w(), 10, [&] { return Active(w(), "Garage"); }));
-  ASSERT_TRUE(Tap(w(), "LevelButton"));
+  ASSERT_TRUE(ToDriftLevel(w()));
   ASSERT_TRUE(RunUntil(w(), 10, [&] { return w().Find("loadingsliderTrack") != nullptr; }));
   for (const Shape& s : kShapes) ExpectLaidOut(w(), {"loadingsliderTrack"}, s);
 }
@@ -110,7 +118,7 @@ TEST_F(LandscapeLayout, DrivingHudKeepsScoreBarsAndButtonsApartOnEveryShape) {
   ASSERT_TRUE(RunUntil(w(), 15, [&] { return Active(w(), "MainMenu"); }));
   ASSERT_TRUE(Tap(w(), "PlayButton"));
   ASSERT_TRUE(RunUntil(w(), 10, [&] { return Active(w(), "Garage"); }));
-  ASSERT_TRUE(Tap(w(), "LevelButton"));
+  ASSERT_TRUE(ToDriftLevel(w()));
   ASSERT_TRUE(RunUntil(w(), 20, [&] { return Active(w(), "DriftTrack"); }));
   ASSERT_TRUE(RunUntil(w(), 3, [&] { return w().Find("GameplayCanvas") && w().Find("GameplayCanvas")->activeSelf(); }));
   const std::vector<std::string> hud{"TotalScoreText", "HealthBarTrack", "FillableNitroTrack", "SteerLeft",

@@ -90,16 +90,18 @@ TEST(FFStart, SecondShiftRestartsTheTimingAndTheGlideWins) {
 }
 
 // With both spots in one place there is no distance to divide by; a control pressed
-// during a glide starts the next shift in the same frame as the glide step.
+// during a glide (between frames, as a finger's press arrives) starts the next shift
+// from that moment.
 TEST(FFStart, ShiftOntoTheRestSpotStaysAtRest) {
   Shifter s(/*shift=*/0);
   Object& control = s.w.CreateObject("FFControl");
   control.AddComponent<Button>().AddListener([&] { s.ff->InitFF(); });
   s.ff->InitFF();
   s.Seconds(2.1);
-  s.w.QueueTap(control);
+  const auto pressedAt = static_cast<float>(s.w.time().unscaledTime);
+  s.w.pointers().Tap(control);
   s.w.Frame(kDt);
-  EXPECT_EQ(s.ff->startTime, static_cast<float>(s.w.time().unscaledTime));
+  EXPECT_EQ(s.ff->startTime, pressedAt);
   EXPECT_EQ(s.com->transform().localPosition, Vec3::Zero());
 }
 

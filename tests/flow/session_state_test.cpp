@@ -19,6 +19,25 @@ void RegisterTwoScenes(World& w) {
     });
 }
 
+// A test world beside the game's, or a second game in one process: each keeps its own
+// long-lived objects and its own choices.
+TEST(SessionState, TwoLiveWorldsEachKeepTheirSharedObject) {
+  World game;
+  RegisterTwoScenes(game);
+  game.scenes().LoadScene("Garage");
+  game.Frame(kDt);
+  SharedObject::Instance->CarIndex = 3;
+  World other;
+  RegisterTwoScenes(other);
+  other.scenes().LoadScene("Garage");
+  other.Frame(kDt);
+  EXPECT_EQ(other.FindObjectsOfType<SharedObject>(true).size(), 1u) << "the second world's own must stay";
+  EXPECT_EQ(SharedObject::Instance.in(other)->CarIndex, 0);
+  EXPECT_EQ(SharedObject::Instance.in(game)->CarIndex, 3);
+  game.Frame(kDt);
+  EXPECT_EQ(SharedObject::Instance->CarIndex, 3) << "read during or after the game's frame: the game's";
+}
+
 TEST(SessionState, SecondSceneNewcomersDestroyThemselvesAndTheFirstValuesSurvive) {
   World w;
   RegisterTwoScenes(w);

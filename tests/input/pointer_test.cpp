@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "input_fixture.h"
+#include "platform/input/pedal_button.h"
 #include "platform/input/steer_button.h"
-#include "platform/vehicle/pedal_button.h"
 
 namespace tolvan {
 namespace {
@@ -97,13 +97,13 @@ TEST_F(Pointers, TwoFingersSteerAndPressGasAtOnce) {
   Send(Finger(SDL_FINGERDOWN, 2, 1700, 100));
   EXPECT_TRUE(Held(Control::Left));
   EXPECT_FLOAT_EQ(w.input().Steer(), -1);
-  EXPECT_TRUE(PedalButton::Held(w, PedalButton::Kind::Gas));
+  EXPECT_TRUE(Held(Control::Gas));
 
   Send(Finger(SDL_FINGERUP, 1, 50, 50));
   EXPECT_FALSE(Held(Control::Left));
-  EXPECT_TRUE(PedalButton::Held(w, PedalButton::Kind::Gas)) << "the other finger still holds the gas";
+  EXPECT_TRUE(Held(Control::Gas)) << "the other finger still holds the gas";
   Send(Finger(SDL_FINGERUP, 2, 1700, 100));
-  EXPECT_FALSE(PedalButton::Held(w, PedalButton::Kind::Gas));
+  EXPECT_FALSE(Held(Control::Gas));
 }
 
 TEST_F(Pointers, KeysPressTheOnScreenButtonsAndShareThemWithFingers) {
@@ -160,12 +160,15 @@ TEST_F(Pointers, DraggingMovesASliderByTheFractionOfItsWidth) {
   EXPECT_FLOAT_EQ(slider.value(), 1.0f) << "no drag once lifted";
 }
 
-TEST_F(Pointers, EscPressesThePauseButtonElseTheBackButton) {
-  int pauses = 0, backs = 0;
-  auto& pause = Place<Button>("PauseButton", 0, 900);
+TEST_F(Pointers, EscPressesTheControlTheGameBoundToIt) {
+  int pauses = 0, backs = 0, others = 0;
+  auto& pause = Place<Button>("Pause", 0, 900);
   pause.AddListener([&] { ++pauses; });
-  auto& back = Place<Button>("BackButton", 300, 900);
+  pause.object().AddComponent<BackKeyControl>().priority = 1;  // over the screen's own back button
+  auto& back = Place<Button>("Back", 300, 900);
   back.AddListener([&] { ++backs; });
+  back.object().AddComponent<BackKeyControl>();
+  Place<Button>("BackButton", 600, 900).AddListener([&] { ++others; });  // a name alone binds nothing
 
   Send(Key(true, SDL_SCANCODE_ESCAPE));
   Send(Key(false, SDL_SCANCODE_ESCAPE));
@@ -180,7 +183,8 @@ TEST_F(Pointers, EscPressesThePauseButtonElseTheBackButton) {
 
   back.interactable = false;
   Send(Key(true, SDL_SCANCODE_ESCAPE));
-  EXPECT_EQ(pauses + backs, 2) << "no active, interactable control of either name: nothing";
+  EXPECT_EQ(pauses + backs, 2) << "no bound control can be pressed: nothing";
+  EXPECT_EQ(others, 0);
 }
 
 }  // namespace

@@ -60,6 +60,15 @@ TEST_P(PrefsContract, TypedValuesRoundTripAtTheirLimits) {
   }
 }
 
+TEST_P(PrefsContract, ATransactionKeepsAllItsWrites) {
+  EXPECT_TRUE(prefs_->Transaction([&] {
+    prefs_->SetInt("a", 1);
+    EXPECT_TRUE(prefs_->Transaction([&] { prefs_->SetString("b", "two"); }));  // part of the outer one
+  }));
+  EXPECT_EQ(prefs_->FindInt("a"), 1);
+  EXPECT_EQ(prefs_->FindString("b"), "two");
+}
+
 TEST_P(PrefsContract, AnotherTypeOrAMissingKeyReadsAbsent) {
   Prefs& p = *prefs_;
   p.SetInt("i", 7);
@@ -246,6 +255,31 @@ TEST(SqlitePrefs, RowsOfAnotherShapeReadAbsent) {
   EXPECT_EQ(p->FindFloat("hugefloat"), std::nullopt);
   EXPECT_EQ(p->FindString("nulltext"), std::nullopt);
   EXPECT_TRUE(p->All().empty());
+}
+
+// A store another program holds locked: the transaction reports failure and leaves
+// nothing of its writes.
+TEST(SqlitePrefsTransaction, ALockedStoreKeepsNoneOfTheWrites) {
+  TempDir dir;
+  std::vector<std::string> errors;
+  auto p = OpenOrFail(dir.path(), [&](const std::string& e) { errors.push_back(e); });
+  ASSERT_TRUE(p);
+  p->SetInt("cash", 100);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir.path() + "/" + SqlitePrefs::kFileName).c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  bool ok = p->Transaction([&] {
+    p->SetInt("owned", 1);
+    p->SetInt("cash", 0);
+  });
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_FALSE(ok);
+  EXPECT_FALSE(errors.empty());
+  EXPECT_FALSE(p->HasKey("owned"));
+  EXPECT_EQ(p->FindInt("cash"), 100);
+  EXPECT_TRUE(p->Transaction([&] { p->SetInt("owned", 1); }));
+  EXPECT_EQ(p->FindInt("owned"), 1);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ TEST(StoreFaults, FilesThatAreNotASoundStoreOfOursAreRefusedAndLeftAsTheyAre) {
        [](const TempDir& d) { Sql(StorePath(d), "CREATE TABLE notes(body TEXT); INSERT INTO notes VALUES('x')"); },
        StoreFault::kForeign, StoreFault::kForeign, "not a profile store (it holds table 'notes')"},
       {"a prefs table of another shape", [](const TempDir& d) { Sql(StorePath(d), "CREATE TABLE prefs(a, b)"); },
-       StoreFault::kForeign, StoreFault::kForeign, "columns (a,b,)"},
+       StoreFault::kForeign, StoreFault::kForeign, "columns (a, b)"},
       {"write version raised (byte 18)",
        [](const TempDir& d) {
          MakeProfile(d);
@@ -143,6 +143,20 @@ TEST(StoreFaults, ADamagedStoreIsKeptAsideWithItsSideFilesAndANewOneStarts) {
   EXPECT_NE(second, movedTo);
   EXPECT_EQ(ReadFile(second), garbage + "2");
   EXPECT_EQ(ReadFile(movedTo), garbage);
+
+  // A store another program holds locked is not damaged: it stays where it is.
+  TempDir locked;
+  MakeProfile(locked);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(StorePath(locked).c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  EXPECT_FALSE(Store::OpenRecovering(locked.path(), {StoreFault::kDamaged}, error, movedTo, {}, &fault));
+  sqlite3_close(other);
+  EXPECT_NE(fault, StoreFault::kDamaged) << error;
+  EXPECT_TRUE(movedTo.empty());
+  EXPECT_EQ(error.find("damaged"), std::string::npos) << error;
+  ASSERT_TRUE(Store::Open(locked.path(), error)) << error;
 
   // What is not ours is never moved.
   TempDir foreign;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "content/cars.h"
 #include "content/rims.h"
 #include "flow/ffstart.h"
@@ -16,9 +18,10 @@ using testing_vehicle::VehicleFixture;
 TEST(CarTemplates, EachCopyHasItsPartsWiredIntoTheCopy) {
   VehicleFixture f;
   std::vector<Object*> tpls = BuildCarTemplates(f.world);
-  ASSERT_EQ(tpls.size(), 3u);
+  ASSERT_EQ(tpls.size(), CarSpecs().size());
+  ASSERT_GE(tpls.size(), 5u);
   EXPECT_EQ(BuildCarTemplates(f.world), tpls);  // built once
-  float lastTop = 0;
+  std::set<float> tops;
   for (Object* tpl : tpls) {
     Object& car = f.world.Instantiate(*tpl, {0, 0.3f, 0}, Quat::Identity());
     EXPECT_EQ(car.name, tpl->name + "(Clone)");
@@ -47,8 +50,7 @@ TEST(CarTemplates, EachCopyHasItsPartsWiredIntoTheCopy) {
                              "Body/Exhaust", "Body/Explode", "Body/otherparticle", "HoodCamera", "WheelCamera"})
       EXPECT_NE(car.transform().Find(part), nullptr) << part;
     EXPECT_EQ(f.world.FindObjectsWithTag("trials").size() % 2, 0u);
-    EXPECT_GT(cc->topSpeed, lastTop);  // the list runs from the starter car to the fastest
-    lastTop = cc->topSpeed;
+    EXPECT_TRUE(tops.insert(cc->topSpeed).second) << tpl->name << " drives like another car";
     f.world.Destroy(car);
     f.Frames(1);
   }

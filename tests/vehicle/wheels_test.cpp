@@ -98,8 +98,12 @@ TEST(Wheels, GroundedWheelsReportTheirContactAndSpinWithTheRoad) {
     EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
     EXPECT_GT(hit.force, 1000.0f);
     EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
-    // Rolling with the car, give or take the driven wheels' slip.
-    EXPECT_NEAR(wc->angularVelocity() * wc->radius, car.forwardSpeed(), 0.2f * car.forwardSpeed());
+    // Free wheels roll with the car; driven ones on full throttle turn at least as fast.
+    float surface = wc->angularVelocity() * wc->radius;
+    if (w->isFront)
+      EXPECT_NEAR(surface, car.forwardSpeed(), 0.05f * car.forwardSpeed()) << w->object().name;
+    else
+      EXPECT_GT(surface, car.forwardSpeed() * 0.98f) << w->object().name;
   }
   car.rigidbody()->SetVelocity({0, 8, 0});  // launched: wheels leave the ground
   f.Frames(12);

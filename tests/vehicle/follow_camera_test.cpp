@@ -1,83 +1,13 @@
+#include "platform/vehicle/follow_camera.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/vehicle/follow_camera.h"
-#include "platform/vehicle/pedal_button.h"
 #include "tests/vehicle/vehicle_fixture.h"
 
 namespace tolvan {
 namespace {
 
 using testing_vehicle::VehicleFixture;
-
-PedalButton& Pedal(World& w, const std::string& name, PedalButton::Kind kind) {
-  auto& p = w.CreateObject(name).AddComponent<PedalButton>();
-  p.kind = kind;
-  return p;
-}
-
-TEST(Pedals, GasAndNitroButtonsDriveTheCarAndReportTheirFlags) {
-  VehicleFixture f;
-  CarController& car = f.Spawn();
-  PedalButton& gas = Pedal(f.world, "GasPedal", PedalButton::Kind::Gas);
-  PedalButton& nitro = Pedal(f.world, "NitroButton", PedalButton::Kind::Nitro);
-  int released = 0;
-  nitro.onNitroReleased = [&] { ++released; };
-  f.Frames(5);
-
-  f.world.QueuePointer(gas.object(), true);
-  f.Seconds(2);
-  EXPECT_TRUE(gas.pressing);
-  EXPECT_TRUE(gas.gasHeld);
-  EXPECT_GT(car.speed(), 30.0f);
-  f.world.QueuePointer(nitro.object(), true);
-  f.Frames(30);
-  EXPECT_TRUE(nitro.nitroRunning);
-  EXPECT_TRUE(car.nitroRunning());
-  EXPECT_LT(car.nitroAmount, 100.0f);
-  f.world.QueuePointer(nitro.object(), false);
-  f.world.QueuePointer(gas.object(), false);
-  f.Frames(2);
-  EXPECT_FALSE(nitro.nitroRunning);
-  EXPECT_FALSE(car.nitroRunning());
-  EXPECT_EQ(released, 1);
-  EXPECT_FALSE(gas.pressing);
-  EXPECT_FALSE(gas.gasHeld);
-  f.Frames(15);  // the throttle eases off
-  EXPECT_EQ(car.inputs().throttle, 0.0f);
-}
-
-TEST(Pedals, PressingSetByCodeHoldsTheGasWithoutATouch) {
-  VehicleFixture f;
-  CarController& car = f.Spawn();
-  PedalButton& gas = Pedal(f.world, "GasPedal", PedalButton::Kind::Gas);
-  gas.pressing = true;  // what the nitro handler does
-  f.Seconds(2);
-  EXPECT_GT(car.speed(), 30.0f);
-  EXPECT_FALSE(gas.gasHeld);
-}
-
-TEST(Pedals, IgnoredWhenNotInteractableReleasedWhenHiddenAndOnlyInTheirOwnWorld) {
-  VehicleFixture f;
-  PedalButton& brake = Pedal(f.world, "BrakePedal", PedalButton::Kind::Brake);
-  brake.interactable = false;
-  f.world.QueuePointer(brake.object(), true);
-  f.Frames(1);
-  EXPECT_FALSE(brake.pressing);
-  EXPECT_FALSE(PedalButton::Held(f.world, PedalButton::Kind::Brake));
-
-  PedalButton& nitro = Pedal(f.world, "NitroButton", PedalButton::Kind::Nitro);
-  int released = 0;
-  nitro.onNitroReleased = [&] { ++released; };
-  f.world.QueuePointer(nitro.object(), true);
-  f.Frames(1);
-  World other;
-  EXPECT_TRUE(PedalButton::Held(f.world, PedalButton::Kind::Nitro));
-  EXPECT_FALSE(PedalButton::Held(other, PedalButton::Kind::Nitro));
-  nitro.object().SetActive(false);
-  EXPECT_FALSE(nitro.nitroRunning);
-  EXPECT_EQ(released, 1);
-  EXPECT_FALSE(PedalButton::Held(f.world, PedalButton::Kind::Nitro));
-}
 
 struct ViewCase {
   std::vector<CameraView> views;

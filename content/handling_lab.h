@@ -1,0 +1,59 @@
+#pragma once
+// The handling lab: scripted players that drive a car on an open flat ground through
+// the same controls a player has (the world's input state), and what they measure.
+// Used by the handling benchmark and by the handling goal tests; every run is
+// deterministic (its own world, seeded reactions).
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace tolvan {
+
+class CarController;
+
+enum class LabPlayer {
+  Buttons,    // digital left/right, gas and handbrake, reacting in 100–200 ms
+  Analogue,   // a stick and a progressive throttle, closed loop on the slide angle
+  PowerOver,  // no handbrake: full lock into the turn and full throttle, then as Analogue
+};
+
+struct LabDrive {
+  int car = 0;
+  float entryKmh = 80;
+  LabPlayer player = LabPlayer::Buttons;
+  int turn = 1;  // +1 right, -1 left
+  uint32_t seed = 1;
+  float window = 10;  // seconds measured from the entry
+  // Applied to the spawned car before it moves (assist settings and the like).
+  std::function<void(CarController&)> setUp;
+  // Called after every frame of the window (for looking at a run).
+  std::function<void(int frame, const CarController&)> trace;
+};
+
+struct LabResult {
+  float bandSeconds = 0;  // 30–60° off the travel at 40 km/h or more
+  float longestBand = 0;  // longest unbroken stretch of the same
+  float longestFast = 0;  // longest unbroken 35–50° at 40 km/h or more
+  float maxAngle = 0;     // degrees, at 40 km/h or more
+  float entryKmh = 0;     // speed when the entry began
+  float exitKmh = 0;      // speed at the end of the window
+  bool spun = false;      // swung past 100° off the travel
+  bool kicked = false;    // reached 30° within 3 s of the entry
+};
+
+// Accelerates in a straight line to the entry speed, enters the slide and plays the
+// window out.
+LabResult RunLabDrive(const LabDrive& drive);
+
+struct LabStraight {
+  float zeroTo100 = 0;        // seconds; 0 when not reached in 30 s
+  float topSpeed = 0;         // km/h after 40 s of full throttle
+  float brakingDistance = 0;  // metres from 100 km/h to a standstill
+};
+LabStraight RunLabStraight(int car, const std::function<void(CarController&)>& setUp = {});
+
+// Number of cars the lab knows: the car list, then cars with handling not yet in it.
+int LabCarCount();
+std::string LabCarName(int car);
+
+}  // namespace tolvan

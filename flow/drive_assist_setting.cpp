@@ -1,0 +1,23 @@
+#include "flow/drive_assist_setting.h"
+
+#include "platform/runtime/world.h"
+#include "platform/vehicle/car_controller.h"
+#include "profile/profile_keys.h"
+
+namespace tolvan {
+
+AssistPreset StoredAssistPreset(World& world) {
+  AssistPreset p;
+  if (AssistPresetFromInt(ReadPlain(world.prefs(), keys::kDriveAssist), p)) return p;
+  return world.input().gamepadConnected ? AssistPreset::Off : AssistPreset::Strong;
+}
+
+void StoreAssistPreset(World& world, AssistPreset preset) {
+  WritePlain(world.prefs(), keys::kDriveAssist, static_cast<int32_t>(preset));
+}
+
+void ApplyStoredAssist(World& world, CarController& car) {
+  car.assists = AssistsFor(StoredAssistPreset(world), car.assistTuning);
+}
+
+}  // namespace tolvan

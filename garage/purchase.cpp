@@ -1,0 +1,85 @@
+// Buying the shown car with cash or by videos, the share reward and free cash.
+#include <algorithm>
+
+#include "garage/car_attributes.h"
+#include "garage/share_manager.h"
+#include "garage/ui_manager.h"
+#include "profile/player_inventory.h"
+#include "session/cars_holder.h"
+
+namespace tolvan {
+
+void UIManager::PurchaseWithCoins() {
+  PlayerInventory* inv = PlayerInventory::Instance.get();
+  CarAttributes* attrs = CurrentAttributes();
+  SecurePrefs* store = world().securePrefs();
+  if (!inv || !attrs || !store) return;
+  const std::string id = CurrentCarId();
+  // A car already owned is not sold twice.
+  if (attrs->UnlockedByDefault || inv->IsCarBought(id)) return;
+  // A negative price would pay the player; it buys for nothing instead.
+  const int price = std::max(attrs->CoinsPrice, 0);
+  if (!inv->CanBuy(price)) {
+    if (NotEnoughCashPopup) NotEnoughCashPopup->SetActive(true);
+    return;
+  }
+  // Ownership and payment land together or not at all.
+  bool done = store->Transaction([&] {
+    inv->BuyCarwith_coin(id);
+    inv->UpdateCash(-price);
+  });
+  if (!done) {
+    world().log().Error("UIManager: the purchase of " + id + " did not land; nothing changed");
+    GetCash();
+    return;
+  }
+  GetCash();
+  CheckCarStatus();
+}
+
+void UIManager::WatchVideoForCar() {
+  // Rewarded videos come with the ad service; without it there is nothing to watch.
+  world().log().Write("UIManager: no rewarded video service; car " + std::to_string(CurrentIndex) + " stays locked");
+}
+
+void UIManager::PurchaseWithVideosSuccess(int carIndex) {
+  PlayerInventory* inv = PlayerInventory::Instance.get();
+  if (!inv || !carHolderScript || carIndex < 0 || static_cast<size_t>(carIndex) >= carHolderScript->cars.size()) return;
+  const ObjectRef& tpl = carHolderScript->cars[static_cast<size_t>(carIndex)];
+  if (!tpl) return;
+  const CarAttributes* attrs = tpl->GetComponent<CarAttributes>();
+  const std::string id = tpl->name + "(Clone)";
+  // Start the count at the car's number of videos the first time, so one video is
+  // not enough for a car that asks several.
+  inv->GetRemainCarVideos(id, attrs ? attrs->VideosToUnlock : 1);
+  int left = inv->UpdateCarVideos(id);
+  if (left <= 0) inv->BuyCarwith_coin(id);
+  if (carIndex == CurrentIndex) {
+    if (VideosPriceText) VideosPriceText->text = std::to_string(std::max(left, 0));
+    CheckCarStatus();
+  }
+}
+
+void UIManager::ShareButtonForCash() {
+  if (ShareManager::Instance) ShareManager::Instance->ShareNow(false);
+  Invoke(5.0f, [this] { RewardShareCheckWithDelay(); });
+}
+
+void UIManager::RewardShareCheckWithDelay() {
+  PlayerInventory* inv = PlayerInventory::Instance.get();
+  if (!inv || inv->IsShareClaimed()) return;
+  int reward = ShareManager::Instance ? ShareManager::Instance->FirstTimeShareReward : 500;
+  SecurePrefs* store = world().securePrefs();
+  if (!store) return;
+  // The reward and its flag together: a reward paid with no flag would pay again.
+  store->Transaction([&] {
+    inv->UpdateCash(reward);
+    inv->ShareRewardClaimed();
+  });
+  GetCash();
+}
+
+void UIManager::freeCOinByAD() { UpdateCash(10000); }
+void UIManager::freeCOinByAD2() { UpdateCash(20000); }
+
+}  // namespace tolvan

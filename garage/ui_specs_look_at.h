@@ -1,0 +1,13 @@
+#pragma once
+// Keeps the world-space spec panel beside the car turned to the main camera, so it
+// reads from any orbit angle.
+#include "platform/runtime/world.h"
+
+namespace tolvan {
+
+class UISpecsLookAt : public Component {
+ public:
+  void Update() override;
+};
+
+}  // namespace tolvan
