@@ -27,8 +27,8 @@
 #include "platform/render/renderer.h"
 #include "platform/render/virtual_display.h"
 #include "platform/render/window.h"
-#include "platform/runtime/render_components.h"
 #include "platform/runtime/pointer.h"
+#include "platform/runtime/render_components.h"
 #include "platform/runtime/world.h"
 
 using namespace tolvan;
