@@ -45,6 +45,7 @@ struct Session {
   Game game;
   FrameRateMeter meter;
   bool showFps = false;
+  bool shaderReported = false;
   bool quit = false;
 
   World& world() { return *game.world; }
@@ -64,6 +65,11 @@ struct Session {
     meter.Frame(FrameRateMeter::Clock::now(), active ? active->name : std::string(),
                 world().device().currentQuality().name);
     if (std::string v = meter.TakeVerdict(); !v.empty()) world().log().Write(v);
+    if (!shaderReported)
+      if (std::string e = renderer.shaderError(); !e.empty()) {
+        world().log().Error("render: " + e + " (what it draws is left out)");
+        shaderReported = true;
+      }
   }
 
   bool Screenshot(const std::string& file, std::string& error) {

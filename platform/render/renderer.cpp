@@ -253,6 +253,13 @@ void Renderer::SetOverlay(const std::string& text) { impl_->overlay = text; }
 
 const std::string& Renderer::textError() const { return impl_->textError; }
 
+std::string Renderer::shaderError() const {
+  const Impl& I = *impl_;
+  for (const gfx::ShaderVariants* v : {&I.lit, &I.depth, &I.sky, &I.sprite, &I.bright, &I.blur, &I.composite, &I.ui})
+    if (!v->error().empty()) return v->error();
+  return {};
+}
+
 void Renderer::Render(World& world, ScreenInfo screen) {
   Impl& I = *impl_;
   screen.width = std::max(1, screen.width);

@@ -56,6 +56,8 @@ class Renderer {
   void SetPassTiming(bool on);
   // Text problems (missing fonts) found at Init; the rest of the picture still draws.
   const std::string& textError() const;
+  // The first shader that would not compile (its draws are skipped); empty when none.
+  std::string shaderError() const;
 
  private:
   struct Impl;

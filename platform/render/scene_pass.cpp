@@ -284,12 +284,12 @@ void Renderer::Impl::SetLitUniforms(gfx::Shader& s, const Mat4& viewProj, Vec3 c
 }
 
 gfx::Shader* Renderer::Impl::LitFor(const DrawItem& d) {
-  float gloss = d.material->GetFloat("_Glossiness", 0.35f);
+  float gloss = d.material->GetFloat("_Glossiness", 0.35f), metal = d.material->GetFloat("_Metallic", 0);
   int normals = d.mesh->flatFaces && d.mesh->smoothFaces ? 2 : (d.mesh->smoothFaces ? 1 : 0);
   int taps = d.receive && light.shadows ? light.shadowTaps : 0;
   return lit.Get(gfx::Defines({{"SHADOW_TAPS", taps},
                                {"FOG", light.fog},
-                               {"GLOSSY", gloss > 0.3f},
+                               {"GLOSSY", gloss <= 0.3f ? 0 : (gloss > 0.5f || metal > 0.3f ? 2 : 1)},
                                {"POINT_LIGHTS", !light.points.empty()},
                                {"NORMALS", normals}}) +
                  FinishDefines());

@@ -66,7 +66,8 @@ void main() {
 )";
 
 // Variants: SHADOW_TAPS (0: no shadow, 1, 4 or 9 map taps), FOG, GLOSSY (sky
-// reflections), POINT_LIGHTS, NORMALS (0: flat faces only, 1: own normals only, 2: both).
+// reflections: 1 the sky's gradient, 2 the whole sky with the sun), POINT_LIGHTS, NORMALS (0: flat faces only, 1: own
+// normals only, 2: both).
 inline const char* kLitFragment = TOLVAN_SKY_FN TOLVAN_FINISH_FN R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -150,7 +151,13 @@ void main() {
   vec3 col = diffuse * (amb + sun) + F * spec * sun;
 #if GLOSSY
   // Glossy and metallic surfaces mirror the sky: what makes paint look like paint.
-  vec3 env = skyColor(reflect(-V, n), gloss * gloss);
+  // Satin surfaces (GLOSSY 1: roads, kerbs, props) mirror only its broad gradient.
+  vec3 r = reflect(-V, n);
+#if GLOSSY == 2
+  vec3 env = skyColor(r, gloss * gloss);
+#else
+  vec3 env = mix(uSkyHorizon, uSkyTop, clamp(r.y * 1.6, 0.0, 1.0));
+#endif
   col += env * F * (0.15 + 0.85 * gloss) * (0.4 + 0.6 * sh);
 #endif
 #if POINT_LIGHTS
