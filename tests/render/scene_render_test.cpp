@@ -151,6 +151,24 @@ TEST(SceneRender, QualityLevelsChangeRealCosts) {
   st.w.device().SetQualityLevel(1);
 }
 
+// Drivers round a sample count up to one they have (the software rasteriser has only
+// 4): asking for 2 must not pay for 4, and the stats say what the target really holds.
+TEST(SceneRender, MultisamplingGetsNoMoreSamplesThanAskedAndReportsWhatItGot) {
+  TOLVAN_REQUIRE_DISPLAY();
+  Stage st;
+  st.Box("Box", {0, 1, 0}, {1, 1, 1}, {1, 1, 1, 1});
+  QualityLevel q = st.w.device().qualityLevels()[1];
+  for (int asked : {0, 2, 4, 64}) {
+    q.msaaSamples = asked;
+    RenderEnv::renderer().OverrideQuality(&q);
+    RenderEnv::Draw(st.w);
+    int got = RenderEnv::renderer().stats().msaaSamples;
+    EXPECT_LE(got, std::max(asked, 0)) << "asked " << asked;
+    EXPECT_NE(got, 1) << "one sample is no multisampling: reported as 0";
+  }
+  RenderEnv::renderer().OverrideQuality(nullptr);
+}
+
 TEST(SceneRender, MaterialPropertiesAndRepaintShow) {
   TOLVAN_REQUIRE_DISPLAY();
   Stage st;
