@@ -165,7 +165,7 @@ void Renderer::Impl::PostAndPresent(World&, ScreenInfo screen) {
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
   glBindVertexArray(emptyVao);
-  bool bloom = fx && fx->bloom.enabled && fx->bloom.intensity > 0;
+  bool bloom = fx && fx->bloom.enabled && fx->bloom.intensity > 0 && bloomAllowed;
   // Bloom is blurry by nature: a quarter of the scene's size, 8-bit, stored at half
   // brightness so the sun's glow above white survives.
   GLenum fmt = GL_RGBA8;
@@ -341,6 +341,7 @@ void Renderer::Render(World& world, ScreenInfo screen) {
   I.scene.Resolve();
   for (int s : I.seen) I.stats.objectsDrawn += s;
   I.stats.objectsCulled = static_cast<int>(I.seen.size()) - I.stats.objectsDrawn;
+  I.bloomAllowed = q.bloom;
   I.PostAndPresent(world, screen);
   I.EndPass(RenderPass::Post);
   I.DrawScreenUi(world, screen);

@@ -151,6 +151,7 @@ struct Renderer::Impl {
   void PostAndPresent(World& world, ScreenInfo screen);
   // The frame's screen effects; null when none are active.
   PostProcessEffects* effects = nullptr;
+  bool bloomAllowed = true;  // by the quality level
   void FindEffects(World& world);
   // Tone mapping and grade, applied by each scene shader as it shades: the variant's
   // defines, its uniforms, and the same curve on the CPU for one grey level.
