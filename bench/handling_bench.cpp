@@ -120,6 +120,32 @@ void Run(int attempts, const std::string& only) {
   }
 
   std::printf(
+      "\nthrottle-on exit: a held 80 km/h slide, then the front wheels pointed along the front's travel and the gas "
+      "held; "
+      "seconds to under 15 deg (S: spun, -: stays out), assists off / default\n");
+  for (int c = 0; c < cars; ++c) {
+    std::printf("%-10s", LabCarName(c).c_str());
+    for (const SetUp& s : {AssistsOff(), DefaultAssist()}) {
+      LabDrive d;
+      d.car = c;
+      d.entryKmh = 80;
+      d.player = LabPlayer::Analogue;
+      d.letGoAt = 4;
+      d.setUp = s;
+      LabResult r = RunLabDrive(d);
+      char cell[24];
+      if (r.spun)
+        std::snprintf(cell, sizeof cell, "S");
+      else if (r.straightened < 0)
+        std::snprintf(cell, sizeof cell, "-");
+      else
+        std::snprintf(cell, sizeof cell, "%.1f", r.straightened);
+      std::printf(" %6s", cell);
+    }
+    std::printf("\n");
+  }
+
+  std::printf(
       "\nspins per 100 attempts (button player, random entries 40-140 km/h, both ways; default / off) "
       "and median 30-60 deg seconds\n");
   for (int c = 0; c < cars; ++c) {

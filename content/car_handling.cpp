@@ -31,18 +31,18 @@ CarHandling Sparrow() {
 }
 
 CarHandling Vandal() {
-  // All-wheel drive sending a third to the front: the front axle pulls the car
+  // All-wheel drive sending 40% to the front: the front axle pulls the car
   // straight out of a slide as soon as the throttle is on.
   CarHandling h;
   h.name = "Vandal";
   h.drivetrain.layout = DriveLayout::AllWheel;
-  h.drivetrain.frontShare = 0.35f;
+  h.drivetrain.frontShare = 0.4f;
   h.drivetrain.frontDiff = {DiffKind::Open, 0};
   h.drivetrain.rearDiff = {DiffKind::Limited, 0.4f};
   h.torqueScale = 1.1f;
   h.mass = 1300;
   h.frontWeight = 0.54f;
-  h.rearAsymptote = 0.78f;
+  h.rearAsymptote = 0.8f;
   h.assists.stabiliserGain = 20;
   h.assists.counterSteerScale = 0.9f;
   return h;
@@ -76,7 +76,7 @@ CarHandling Kestrel() {
   h.drivetrain.rearDiff = {DiffKind::Limited, 0.6f};
   h.torqueScale = 1.15f;
   h.revShape = 0.2f;
-  h.mass = 1220;
+  h.mass = 1180;
   h.frontWeight = 0.5f;
   h.rearAsymptote = 0.76f;
   return h;
@@ -91,7 +91,7 @@ CarHandling Nomad() {
   h.drivetrain.rearDiff = {DiffKind::Locked, 1};
   h.torqueScale = 1.25f;
   h.revShape = -0.4f;
-  h.mass = 1380;
+  h.mass = 1500;
   h.frontWeight = 0.53f;
   h.yawInertia = 1.05f;
   h.rearAsymptote = 0.74f;

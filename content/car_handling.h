@@ -1,7 +1,9 @@
 #pragma once
 // How each car drives: drivetrain and differentials, power, weight and its spread,
 // tyre grip and the assists' tuning, keyed by the car's name. The template builder
-// puts a car's entry on the template once its parts exist.
+// puts a car's entry on the template once its parts exist; for a car with an entry,
+// its weight, power and drive here stand in for the car list's mass, torque scale and
+// rear bias.
 #include <string>
 
 #include "platform/vehicle/assists.h"

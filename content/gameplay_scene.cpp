@@ -6,29 +6,47 @@
 #include "content/cars.h"
 #include "content/game_scenes.h"
 #include "content/label_animations.h"
+#include "content/levels/drift_levels.h"
+#include "content/look/effects.h"
 #include "content/maps/drift_track.h"
 #include "content/rims.h"
+#include "content/run/run_panels.h"
+#include "content/run/run_texts.h"
 #include "content/ui_kit.h"
 #include "flow/hud_color_applier.h"
 #include "flow/scenes_controller.h"
+#include "platform/geometry/mesh_builder.h"
+#include "platform/input/handbrake_button.h"
 #include "platform/input/pedal_button.h"
 #include "platform/input/steer_button.h"
+#include "platform/physics/colliders.h"
 #include "platform/runtime/animator.h"
 #include "platform/runtime/audio.h"
+#include "platform/runtime/pointer.h"
 #include "platform/runtime/render_components.h"
 #include "platform/vehicle/follow_camera.h"
+#include "session/camera_shake.h"
+#include "session/car_feedback.h"
+#include "session/car_recovery.h"
 #include "session/cars_holder.h"
 #include "session/health_manager.h"
 #include "session/level_manager.h"
 #include "session/mini_game_controller.h"
+#include "session/nos_controller.h"
 #include "session/rims_holder.h"
 #include "session/score_manager.h"
+#include "session/slow_mo_trigger.h"
 
 namespace tolvan {
 
 using namespace ui;
 
 namespace {
+
+constexpr Color kHealthRed{0.85f, 0.18f, 0.16f, 1};
+constexpr Color kNitroNeon{0.20f, 0.95f, 0.85f, 1};
+constexpr Color kHandbrakeOrange{0.98f, 0.46f, 0.10f, 1};
+constexpr Color kEdgeConcrete{0.72f, 0.71f, 0.68f, 1};
 
 Text& ScoreLabel(World& w, const std::string& name, Object& parent, const Rect& r, float size, Color c) {
   Text& t = MakeLabel(w, name, parent, r, "", size, c);
@@ -45,15 +63,26 @@ T& HudButton(World& w, const std::string& name, Object& hud, const Rect& r, cons
   auto& b = bg.object().template AddComponent<T>();
   // Short labels big, long ones shrunk to fit inside the circle with a margin: a bold
   // capital is about 0.7 of the size wide, and the circle's chord leaves ~75% of it.
-  float size = std::min(r.size.y * 0.32f, 1.05f * r.size.x / static_cast<float>(std::max<size_t>(label.size(), 1)));
+  // Letters, not bytes: an Arabic letter takes two bytes of UTF-8 but one letter's room.
+  size_t letters = std::count_if(label.begin(), label.end(), [](char ch) { return (ch & 0xC0) != 0x80; });
+  float size = std::min(r.size.y * 0.32f, 1.05f * r.size.x / static_cast<float>(std::max<size_t>(letters, 1)));
   MakeLabel(w, "Text", bg.object(), Fill(), label, size, palette::kInk).bold = true;
   return b;
 }
 
-// The driving HUD: drift labels at the top, health and nitro bars, left/right steering
-// buttons on the left thumb, pedals on the right (steering buttons, not a wheel or
-// tilt, are the default on phones).
-Object& BuildHud(World& w, ScoreManager& score, HealthManager& health, HUDColorApplier& tint) {
+// The driving HUD: drift labels at the top, health and nitro bars (each with its icon),
+// the speed, the pause control; left/right steering and the handbrake on the left
+// thumb, pedals on the right (steering buttons, not a wheel or tilt, are the default
+// on phones). The controls sit in their own node, hidden while paused or in the intro.
+struct Hud {
+  Object* canvas;
+  Object* controls;
+  PedalButton* gas;
+  PedalButton* nitro;
+  Text* speed;
+};
+
+Hud BuildHud(World& w, ScoreManager& score, HealthManager& health, HUDColorApplier& tint, MiniGameController& run) {
   Object& canvas = MakeCanvas(w, "GameplayCanvas", 1);
   ScoreManager* sm = &score;
   sm->TotalScoreText =
@@ -63,28 +92,131 @@ Object& BuildHud(World& w, ScoreManager& score, HealthManager& health, HUDColorA
   sm->ScoreMultiplierText =
       &ScoreLabel(w, "ScoreMultiplierText", canvas, AnchoredAt({0.5f, 1}, 300, 80, 330, -140), 56, palette::kTeal);
 
-  Image& healthBar = MakeBar(w, "HealthBar", canvas, AnchoredAt({0, 1}, 420, 34, 40, -50), palette::kTeal);
+  Image& healthBar = MakeBar(w, "HealthBar", canvas, AnchoredAt({0, 1}, 420, 34, 90, -50), palette::kTeal);
   healthBar.fillAmount = 1;
+  healthBar.object().AddComponent<Animator>();
   health.HealthBarFiller = &healthBar;
-  Image& nitroBar = MakeBar(w, "FillableNitro", canvas, AnchoredAt({0, 1}, 420, 24, 40, -100), palette::kAccent);
+  Image& nitroBar = MakeBar(w, "FillableNitro", canvas, AnchoredAt({0, 1}, 420, 24, 90, -100), palette::kAccent);
   nitroBar.fillAmount = 1;
+  run.FillableNitro = &nitroBar;
   tint.HUDElements = {&healthBar, &nitroBar};
+  // Icons tell the two bars apart whatever colour the car's paint gives them.
+  Image& hIcon = MakePanel(w, "HealthIcon", canvas, AnchoredAt({0, 1}, 40, 40, 34, -47), kHealthRed);
+  hIcon.cornerRadius = 20;
+  MakeLabel(w, "Text", hIcon.object(), Fill(), Say(hud_text::kHealthIcon), 34, palette::kText).bold = true;
+  Image& nIcon = MakePanel(w, "NitroIcon", canvas, AnchoredAt({0, 1}, 40, 40, 34, -92), kNitroNeon);
+  nIcon.cornerRadius = 8;
+  MakeLabel(w, "Text", nIcon.object(), Fill(), Say(hud_text::kNitroIcon), 28, palette::kInk).bold = true;
 
+  // Speed, bottom centre.
+  Text& speed = MakeLabel(w, "SpeedText", canvas, AnchoredAt({0.5f, 0}, 300, 100, 0, 70), "0", 80, palette::kText);
+  speed.bold = true;
+  MakeLabel(w, "SpeedUnit", canvas, AnchoredAt({0.5f, 0}, 300, 40, 0, 35), Say(hud_text::kKmh), 30, palette::kMuted);
+
+  Object& controls = MakeNode(w, "DrivingControls", canvas, Fill());
+  Ref<MiniGameController> mgc(&run);
+  Button& pause = MakeButton(
+      w, "PauseButton", controls, AnchoredAt({1, 1}, 110, 110, -40, -40), Say(hud_text::kPause),
+      [mgc] {
+        if (!mgc) return;
+        mgc->DisplayPauseMenu();
+        mgc->OnPause();
+      },
+      palette::kPanel);
+  pause.GetComponent<Image>()->cornerRadius = 55;
+  // Esc and the phone's back key pause the run.
+  pause.object().AddComponent<BackKeyControl>();
   Color pedal{0.93f, 0.94f, 0.96f, 0.85f};
-  HudButton<SteerButton>(w, "SteerLeft", canvas, AnchoredAt({0, 0}, 190, 190, 50, 50), "<", pedal).kind =
+  HudButton<SteerButton>(w, "SteerLeft", controls, AnchoredAt({0, 0}, 190, 190, 50, 50), "<", pedal).kind =
       SteerButton::Kind::Left;
-  HudButton<SteerButton>(w, "SteerRight", canvas, AnchoredAt({0, 0}, 190, 190, 280, 50), ">", pedal).kind =
+  HudButton<SteerButton>(w, "SteerRight", controls, AnchoredAt({0, 0}, 190, 190, 280, 50), ">", pedal).kind =
       SteerButton::Kind::Right;
-  HudButton<PedalButton>(w, "BrakeButton", canvas, AnchoredAt({1, 0}, 170, 170, -300, 50), "BRAKE", pedal).kind =
-      PedalButton::Kind::Brake;
+  HudButton<HandbrakeButton>(w, "HandbrakeButton", controls, AnchoredAt({0, 0}, 160, 160, 160, 270),
+                             Say(hud_text::kHandbrake), kHandbrakeOrange);
+  HudButton<PedalButton>(w, "BrakeButton", controls, AnchoredAt({1, 0}, 170, 170, -300, 50), Say(hud_text::kBrake),
+                         pedal)
+      .kind = PedalButton::Kind::Brake;
   // Round like the others: a taller box would draw a stretched pill.
-  HudButton<PedalButton>(w, "GasButton", canvas, AnchoredAt({1, 0}, 230, 230, -50, 50), "GAS", palette::kAccent).kind =
-      PedalButton::Kind::Gas;
-  HudButton<PedalButton>(w, "NitroButton", canvas, AnchoredAt({1, 0}, 150, 150, -80, 340), "N2O", palette::kTeal).kind =
-      PedalButton::Kind::Nitro;
+  auto& gas = HudButton<PedalButton>(w, "GasButton", controls, AnchoredAt({1, 0}, 230, 230, -50, 50),
+                                     Say(hud_text::kGas), palette::kAccent);
+  gas.kind = PedalButton::Kind::Gas;
+  auto& nitro = HudButton<PedalButton>(w, "NitroButton", controls, AnchoredAt({1, 0}, 150, 150, -80, 340),
+                                       Say(hud_text::kNitro), palette::kTeal);
+  nitro.kind = PedalButton::Kind::Nitro;
+  run.nitroButton = &nitro;
+  run.DrivingControls = controls;
   // Switched on by the set-up once the car is there.
   canvas.SetActive(false);
-  return canvas;
+  return {&canvas, &controls, &gas, &nitro, &speed};
+}
+
+// The nitro button's handler: holding nitro holds the gas too.
+void WireNitro(const Hud& hud, Object& camera) {
+  auto& nos = hud.nitro->object().AddComponent<nosController>();
+  nos.gasBtn = hud.gas;
+  nos.cameraObject = camera;
+  Ref<nosController> n(&nos);
+  hud.nitro->onPress.push_back([n] {
+    if (n) n->nosPressed();
+  });
+  hud.nitro->onRelease.push_back([n] {
+    if (n) n->nosReleased();
+  });
+}
+
+// Templates the run mounts on the player's car: skid lines and a spark burst.
+void AddCarFeedback(World& w, Text& speed) {
+  Object* skid = w.FindPrefab("SkidMarkTrail");
+  if (!skid) {
+    skid = &w.CreatePrefab("SkidMarkTrail");
+    effects::SkidMarks(skid->AddComponent<TrailRenderer>());
+  }
+  Object* sparks = w.FindPrefab("SparksBurst");
+  if (!sparks) {
+    sparks = &w.CreatePrefab("SparksBurst");
+    auto& ps = sparks->AddComponent<ParticleSystem>();
+    ps.playOnAwake = false;
+    ps.loop = false;
+    ps.emissionRate = 0;
+    ps.startLifetime = 0.45f;
+    ps.startSpeed = 9;
+    ps.speedVariance = 0.5f;
+    ps.coneAngle = 70;
+    ps.startSize = 0.12f;
+    ps.endSize = 0.04f;
+    ps.startColor = {1.0f, 0.8f, 0.3f, 1};
+    ps.endColor = {1.0f, 0.35f, 0.05f, 0};
+    ps.gravityModifier = 1.2f;
+    ps.additive = true;
+  }
+  auto& fb = w.CreateObject("CarFeedback").AddComponent<CarFeedback>();
+  fb.skidTemplate = *skid;
+  fb.sparksTemplate = *sparks;
+  fb.SpeedText = &speed;
+}
+
+// Walls round the map, well clear of the course, so nothing drives off the world.
+void AddMapEdge(World& w) {
+  Object& edge = w.CreateObject("MapEdge");
+  const float x0 = -60, x1 = 245, z0 = -100, z1 = 220, h = 3;
+  struct Side {
+    Vec3 at, size;
+  } sides[] = {{{(x0 + x1) / 2, h / 2, z0}, {x1 - x0, h, 1}},
+               {{(x0 + x1) / 2, h / 2, z1}, {x1 - x0, h, 1}},
+               {{x0, h / 2, (z0 + z1) / 2}, {1, h, z1 - z0}},
+               {{x1, h / 2, (z0 + z1) / 2}, {1, h, z1 - z0}}};
+  MeshBuilder b("map_edge");
+  b.SetColor(kEdgeConcrete);
+  for (const Side& s : sides) {
+    Object& o = w.CreateObject("MapEdgeWall", &edge);
+    o.transform().localPosition = s.at;
+    o.AddComponent<BoxCollider>().size = s.size;
+    b.AddBox(s.at, s.size);
+  }
+  edge.AddComponent<MeshRenderer>(b.Build(), w.assets().GetMaterial("MapEdge"));
+  auto& rescue = w.CreateObject("CarRecovery").AddComponent<CarRecovery>();
+  rescue.mapMin = {x0 - 20, z0 - 20};
+  rescue.mapMax = {x1 + 20, z1 + 20};
 }
 
 }  // namespace
@@ -99,37 +231,47 @@ static Object* InScene(Scene& s, const std::string& path) {
 
 void BuildDriftTrackScene(World& w, Scene& s) {
   BuildDriftTrack(w, s);
+  AddMapEdge(w);
+  // The map's own slow-motion zone serves the free drive.
+  if (Object* zone = InScene(s, "SlowMoZone")) zone->AddComponent<SlowMoTrigger>();
 
   // The run's controller carries the car and rim lists in the garage's order.
   Object& controller = w.CreateObject("MiniGameController");
-  controller.AddComponent<MiniGameController>();
+  auto& run = controller.AddComponent<MiniGameController>();
   auto& cars = controller.AddComponent<CarsHolder>();
   for (Object* c : BuildCarTemplates(w)) cars.cars.emplace_back(c);
   auto& rims = controller.AddComponent<RimsHolder>();
   for (Object* r : BuildRimTemplates(w)) rims.Rims.emplace_back(r);
 
   auto& levels = w.CreateObject("LEVELMANAGER").AddComponent<LEVELMANAGER>();
-  for (int i = 0; i < 10; ++i)
+  for (int i = 0; i < LEVELMANAGER::kLevelCount; ++i)
     levels.SpawnPoints.emplace_back(InScene(s, "SpawnPoints/SpawnPoint" + std::to_string(i)));
 
   Object& scoreObject = w.CreateObject("ScoreManager");
   auto& score = scoreObject.AddComponent<ScoreManager>();
   auto& health = w.CreateObject("HealthManager").AddComponent<HealthManager>();
   auto& tint = w.CreateObject("HUDColorApplier").AddComponent<HUDColorApplier>();
-  Object& hud = BuildHud(w, score, health, tint);
+  Hud hud = BuildHud(w, score, health, tint, run);
+  RunPanels panels = BuildRunPanels(w, run, health, levels);
+  levels.DrivingCanvas = *hud.controls;
+  BuildDriftLevels(w, levels, run, *hud.canvas, panels.levelComplete, hud.controls);
+  AddCarFeedback(w, *hud.speed);
 
   Object& camera = w.CreateObject("GameplayCamera");
   camera.tag = FollowCamera::kTag;
   camera.AddComponent<Camera>().isMain = true;
   camera.AddComponent<FollowCamera>();
+  camera.AddComponent<CameraShake>();
   camera.AddComponent<AudioListener>();
+  levels.FollowCameraObject = camera;
+  WireNitro(hud, camera);
 
   // Last, so that every list and manager above is in place when it wakes.
   auto& setup = w.CreateObject("ScenesController").AddComponent<ScenesController>();
   setup.CarPos = InScene(s, "CarPos");
   setup.GameplayCamera = camera;
   setup.ScoreManagerObject = scoreObject;
-  setup.GameplayCanvasObject = hud;
+  setup.GameplayCanvasObject = *hud.canvas;
 }
 
 }  // namespace tolvan

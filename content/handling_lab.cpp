@@ -134,7 +134,15 @@ LabResult RunLabDrive(const LabDrive& d) {
     seen.push_back(SlideInTurn(car, turn));
     seenFront.push_back(FrontSlideInTurn(car, turn));
     float now = seen.back();
-    if (f < kickFrames) {
+    const bool letGo = d.letGoAt > 0 && f >= int(d.letGoAt * 60.0f);
+    if (letGo) {
+      // The front wheels pointed where the front is going, gas held: the car's own way
+      // out of the slide.
+      lab.in().SetHeld(Control::Handbrake, false);
+      lab.in().SetHeld(Control::Gas, true);
+      lab.Buttons(0);
+      lab.in().steerAxis = float(turn) * std::clamp(-seenFront.back() / kFullLock, -1.0f, 1.0f);
+    } else if (f < kickFrames) {
       lab.in().SetHeld(Control::Handbrake, true);
       lab.in().SetHeld(Control::Gas, true);
       lab.Buttons(turn);
@@ -185,6 +193,7 @@ LabResult RunLabDrive(const LabDrive& d) {
       break;
     }
     if (f < 3 * 60 && angle > 30 && kmh >= 40) r.kicked = true;
+    if (letGo && r.straightened < 0 && angle < 15) r.straightened = float(f + 1) * kDt - d.letGoAt;
     bool band = kmh >= 40 && angle >= 30 && angle <= 60;
     run = band ? run + kDt : 0;
     r.bandSeconds += band ? kDt : 0;

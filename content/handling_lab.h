@@ -24,6 +24,9 @@ struct LabDrive {
   int turn = 1;  // +1 right, -1 left
   uint32_t seed = 1;
   float window = 10;  // seconds measured from the entry
+  // Above 0: this many seconds into the window the player points the front wheels along
+  // the front's travel and holds the gas (how a car comes out of a slide on the throttle).
+  float letGoAt = 0;
   // Applied to the spawned car before it moves (assist settings and the like).
   std::function<void(CarController&)> setUp;
   // Called after every frame of the window (for looking at a run).
@@ -31,14 +34,15 @@ struct LabDrive {
 };
 
 struct LabResult {
-  float bandSeconds = 0;  // 30–60° off the travel at 40 km/h or more
-  float longestBand = 0;  // longest unbroken stretch of the same
-  float longestFast = 0;  // longest unbroken 35–50° at 40 km/h or more
-  float maxAngle = 0;     // degrees, at 40 km/h or more
-  float entryKmh = 0;     // speed when the entry began
-  float exitKmh = 0;      // speed at the end of the window
-  bool spun = false;      // swung past 100° off the travel
-  bool kicked = false;    // reached 30° within 3 s of the entry
+  float bandSeconds = 0;    // 30–60° off the travel at 40 km/h or more
+  float longestBand = 0;    // longest unbroken stretch of the same
+  float longestFast = 0;    // longest unbroken 35–50° at 40 km/h or more
+  float maxAngle = 0;       // degrees, at 40 km/h or more
+  float entryKmh = 0;       // speed when the entry began
+  float exitKmh = 0;        // speed at the end of the window
+  bool spun = false;        // swung past 100° off the travel
+  bool kicked = false;      // reached 30° within 3 s of the entry
+  float straightened = -1;  // seconds from letting go until under 15° (-1: never)
 };
 
 // Accelerates in a straight line to the entry speed, enters the slide and plays the

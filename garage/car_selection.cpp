@@ -1,4 +1,4 @@
-// The garage's start-up, the ring of cars, the show-car refresh and the spec bars.
+// The garage's start-up, the ring of cars, the show-car refresh and the stat bars.
 #include <algorithm>
 #include <cmath>
 
@@ -95,20 +95,16 @@ void UIManager::ShowCar() {
 
 void UIManager::SwitchRightSelection() {
   int n = carHolderScript ? static_cast<int>(carHolderScript->cars.size()) : 0;
-  if (n == 0) return;
-  CurrentIndex = CurrentIndex + 1 > n - 1 ? 0 : CurrentIndex + 1;
-  if (CurrentSelectedCar) world().Destroy(*CurrentSelectedCar);
-  SetActive(SwitchFlasher, true);
-  Invoke(0.3f, [this] { SwitchFlasherReturn(); });
-  ShowCar();
-  SpecsAnimations();
-  CheckCarStatus();
+  if (n > 0) SwitchTo(CurrentIndex + 1 > n - 1 ? 0 : CurrentIndex + 1);
 }
 
 void UIManager::SwitchLeftSelection() {
   int n = carHolderScript ? static_cast<int>(carHolderScript->cars.size()) : 0;
-  if (n == 0) return;
-  CurrentIndex = CurrentIndex - 1 < 0 ? n - 1 : CurrentIndex - 1;
+  if (n > 0) SwitchTo(CurrentIndex - 1 < 0 ? n - 1 : CurrentIndex - 1);
+}
+
+void UIManager::SwitchTo(int index) {
+  CurrentIndex = index;
   if (CurrentSelectedCar) world().Destroy(*CurrentSelectedCar);
   SetActive(SwitchFlasher, true);
   Invoke(0.3f, [this] { SwitchFlasherReturn(); });
@@ -168,7 +164,7 @@ void UIManager::CheckCarStatus() {
   if (SharedObject::Instance) SharedObject::Instance->CarIndex = CurrentIndex;
 
   if (attrs->CanCustomizeColor)
-    ApplySavedPaint(id, *attrs);
+    ApplySavedPaint(id);
   else
     SetActive(ColorPicker, false);
   ApplySavedFinish(id);
@@ -183,11 +179,11 @@ void UIManager::SpecsAnimations() {
 }
 
 void UIManager::Update() {
-  UpdateSpecBars(world().time().deltaTime);
+  UpdateStatBars(world().time().deltaTime);
   UpdateCameraMoves();
 }
 
-void UIManager::UpdateSpecBars(float dt) {
+void UIManager::UpdateStatBars(float dt) {
   auto gain = [](const Ref<Image>& img, float amount) {
     if (Image* i = img.get()) i->fillAmount = std::clamp(i->fillAmount + amount, 0.0f, 1.0f);
   };

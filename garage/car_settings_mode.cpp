@@ -55,8 +55,18 @@ void UIManager::ShowSavedWheelSettings(CarAttributes& attrs) {
                         DefaultSuspensionValue);
   for (auto& wc : CurrentCarWheels)
     if (wc) wc->suspensionDistance = suspension;
+  ShowRideHeight(suspension);
   CurrentSuspensionValue = suspension;
   Invoke(0.2f, [this] { DelayedWheelAlign(); });
+}
+
+// On the stand the car does not drive, so its springs never move the shell: the shell
+// itself goes up or down with the ride height, the wheels staying on the stand.
+void UIManager::ShowRideHeight(float suspension) {
+  if (!CurrentSelectedCar) return;
+  for (const char* part : {"Body/NormalBody", "Body/DamagedBody"})
+    if (Transform* t = CurrentSelectedCar->transform().Find(part))
+      t->localPosition.y = (suspension - DefaultSuspensionValue) * 0.5f;
 }
 
 // Works on the car shown when it runs, which after a quick switch is the newer one.
@@ -124,6 +134,7 @@ void UIManager::SuspensionSliderValues(Slider& slider) {
   slider.SetValueWithoutNotify(Within(slider.value(), SuspensionMinValue, SuspensionMaxValue, DefaultSuspensionValue));
   for (auto& wc : CurrentCarWheels)
     if (wc) wc->suspensionDistance = slider.value();
+  ShowRideHeight(slider.value());
   CurrentSuspensionValue = slider.value();
 }
 

@@ -66,6 +66,7 @@ constexpr Entry kTexts[] = {
     {"Previous", "PREV", "السابق"},
     {"Copied", "Copied to the clipboard - paste it to share", "تم النسخ - الصقه للمشاركة"},
     {"Locked", "LOCKED", "مقفلة"},
+    {"Separator", " - ", "، "},
 };
 
 // key -> (English, Arabic)

@@ -33,7 +33,7 @@ void UIManager::ColorChanged(Color color) {
   inv->SetColor(color, CurrentCarId());
 }
 
-void UIManager::ApplySavedPaint(const std::string& id, CarAttributes&) {
+void UIManager::ApplySavedPaint(const std::string& id) {
   SecurePrefs* store = world().securePrefs();
   PlayerInventory* inv = PlayerInventory::Instance.get();
   if (!store || !inv) return;

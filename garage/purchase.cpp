@@ -38,6 +38,7 @@ void UIManager::PurchaseWithCoins() {
 }
 
 void UIManager::WatchVideoForCar() {
+  VideoRequestCar = CurrentIndex;
   // Rewarded videos come with the ad service; without it there is nothing to watch.
   world().log().Write("UIManager: no rewarded video service; car " + std::to_string(CurrentIndex) + " stays locked");
 }

@@ -51,7 +51,7 @@ void TVSwitch::Chosen(const std::string& sceneName, int mode) {
     std::string m =
         mode >= 0 && static_cast<size_t>(mode) < ModeNames.size() ? ModeNames[static_cast<size_t>(mode)] : "";
     auto named = MapNames.find(sceneName);
-    t->text = m + " - " + (named != MapNames.end() ? named->second : sceneName);
+    t->text = m + Separator + (named != MapNames.end() ? named->second : sceneName);
   }
 }
 
@@ -66,7 +66,7 @@ void TVSwitch::SelectLevel(const std::string& sceneName, int level) {
   }
   WritePlain(p, keys::kLevel, level);
   SelectChannel2(sceneName);
-  if (Text* t = ChoiceText.get()) t->text += " - " + LevelWord + " " + std::to_string(level + 1);
+  if (Text* t = ChoiceText.get()) t->text += Separator + LevelWord + " " + std::to_string(level + 1);
 }
 
 void TVSwitch::Play() {

@@ -25,6 +25,7 @@ class TVSwitch : public Component {
   std::vector<std::string> ModeNames = {"FREE RIDE", "DRIFT LEVELS"};
   std::map<std::string, std::string> MapNames;  // scene name -> shown name
   std::string LevelWord = "LEVEL";
+  std::string Separator = " - ";
 
   void Start() override;
   void NextChannel();

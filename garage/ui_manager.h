@@ -2,7 +2,7 @@
 // The garage screen's controller: one car on the stand at a time, stepped through in
 // a ring; buying it, painting it, fitting rims, tuning its wheels; the camera moves to
 // the rims, settings and television viewpoints and back. Its operations are spread
-// over the garage's files by what they do (car_selection, purchase, paint_mode,
+// over the garage's files by what they do (car_selection, garage_controls, purchase, paint_mode,
 // rims_mode, car_settings_mode, tv_moves, camera_moves).
 #include <memory>
 #include <string>
@@ -31,7 +31,7 @@ class UIManager : public Component {
   ObjectRef CurrentSelectedCar;
   std::vector<Ref<WheelCollider>> CurrentCarWheels;
 
-  // ---- spec bars
+  // ---- stat bars
   bool StartLineFilling = false, StartBoxFilling = false;
   bool StartFillingSpeed = false, StartFillingHealth = false;
   float TargetHealthFillAmount = 0, TargetSpeedFillAmount = 0;
@@ -67,6 +67,8 @@ class UIManager : public Component {
 
   // ---- purchase
   Ref<Text> VideosPriceText;
+  // The car the last rewarded video was asked for (-1: none); its payout goes there.
+  int VideoRequestCar = -1;
 
   // ---- paint and finish
   std::vector<std::shared_ptr<Material>> ColorMaterials;
@@ -177,15 +179,17 @@ class UIManager : public Component {
 
  private:
   void ShowCar();
+  void SwitchTo(int index);
   void CheckCarStatus();
-  void UpdateSpecBars(float dt);
+  void UpdateStatBars(float dt);
   void SwitchFlasherReturn();
-  void ApplySavedPaint(const std::string& id, CarAttributes& attrs);
+  void ApplySavedPaint(const std::string& id);
   void ApplySavedFinish(const std::string& id);
   void FitRims();
   // Removes the rims fitted so far and fits `CurrentRimIndex` on every wheel.
   void FitCurrentRim();
   void ShowSavedWheelSettings(CarAttributes& attrs);
+  void ShowRideHeight(float suspension);
   void DelayedWheelAlign();
   void DelayedRimsSettingsModeDisplayOn();
   void DelayedRimsSettingsModeDisplayOff();

@@ -1,5 +1,5 @@
 #pragma once
-// Keeps the world-space spec panel beside the car turned to the main camera, so it
+// Keeps the world-space stats panel beside the car turned to the main camera, so it
 // reads from any orbit angle.
 #include "platform/runtime/world.h"
 

@@ -65,7 +65,8 @@ void ScoreManager::ReadCar(Vec3& forward, Vec3& velocity, float& speedKmh) {
 }
 
 void ScoreManager::Update() {
-  if (!PlayerCar) return;
+  // A paused game earns nothing, even with the car still sliding under the menu.
+  if (!PlayerCar || world().time().timeScale <= 0) return;
   Vec3 forward, velocity;
   float speed = 0;
   ReadCar(forward, velocity, speed);

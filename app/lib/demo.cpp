@@ -5,7 +5,8 @@
 
 #include "platform/physics/physics_world.h"
 #include "platform/runtime/pointer.h"
-#include "platform/vehicle/autopilot.h"
+#include "profile/player_inventory.h"
+#include "session/mini_game_controller.h"
 #include "session/score_manager.h"
 
 namespace tolvan {
@@ -63,25 +64,27 @@ int RunDemo(World& w, std::ostream& out) {
   if (!RunUntil(w, 20, [&] { return ActiveSceneIs(w, "DriftTrack"); })) return fail("could not reach the drift level");
 
   w.input().autopilot = true;
-  Autopilot* pilot = nullptr;
   ScoreManager* score = nullptr;
+  MiniGameController* run = nullptr;
   RunUntil(w, 2, [&] {
-    pilot = w.FindObjectOfType<Autopilot>();
     score = ScoreManager::instance.get();
-    return pilot && score;
+    run = MiniGameController::Instance.get();
+    return score && run;
   });
-  if (!pilot || !score) return fail("the drift level has no car or no drift score");
-  pilot->ResetProgress();
+  if (!score || !run) return fail("the drift level has no drift score or no run controller");
+  int cashBefore = PlayerInventory::Instance ? PlayerInventory::Instance->GetCash() : 0;
 
   double start = w.time().time;
-  bool lap = RunUntil(w, 240, [&] { return pilot->laps() >= 1; });
-  double lapTime = w.time().time - start;
-  // The run is over: bank the drift in progress, as the end of a run does.
-  score->EndCounting();
+  bool done = RunUntil(w, 240, [&] { return run->state() != RunState::Driving; });
+  double time = w.time().time - start;
+  bool completed = done && run->state() == RunState::LevelDone;
+  // The reward is paid as the level-complete dialog comes up.
+  RunUntil(w, 3, [] { return false; });
+  int reward = PlayerInventory::Instance ? PlayerInventory::Instance->GetCash() - cashBefore : 0;
   int32_t total = score->TotalScoreCounter;
-  out << "demo: " << (lap ? "lap completed" : "lap not completed") << " in " << static_cast<int>(lapTime + 0.5)
-      << " s; drift total " << total << " points (" << total / 100 << " cash); state hash " << StateHash(w) << "\n";
-  return lap ? 0 : 1;
+  out << "demo: level 1 " << (completed ? "completed" : "not completed") << " in " << static_cast<int>(time + 0.5)
+      << " s; drift total " << total << " points; reward " << reward << " cash; state hash " << StateHash(w) << "\n";
+  return completed ? 0 : 1;
 }
 
 }  // namespace tolvan

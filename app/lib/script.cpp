@@ -185,7 +185,7 @@ bool LoadScriptFile(const std::string& file, std::vector<ScriptCommand>& out, st
     text.append(buf, static_cast<size_t>(n));
     if (text.size() > kMaxScriptBytes) {
       ::close(fd);
-      return refuse("larger than " + std::to_string(kMaxScriptBytes / 1024) + " KiB");
+      return refuse("larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB");
     }
   }
   ::close(fd);
@@ -210,8 +210,10 @@ bool ScriptRunner::Run(const ScriptCommand& c, std::string& error) {
     RunFor(n);
   } else if (c.verb == "tap" || c.verb == "touch" || c.verb == "touch-down") {
     const std::string& name = c.args[0];
+    // A control that went with its scene holds nothing any more.
+    std::erase_if(touching_, [](auto& t) { return !t.second; });
     for (auto& [held, ref] : touching_)
-      if (held == name && ref) return fail("'" + name + "' is already held down (touch-up first)");
+      if (held == name) return fail("'" + name + "' is already held down (touch-up first)");
     Object* target = FindActiveControl(world_, name);
     if (!target) return fail("no active, interactable control named '" + name + "'");
     // The same route as a finger: press now, between frames, as a touch arrives.

@@ -1,5 +1,5 @@
 // The garage: a dim hall with the car on a lit turntable, a television in the corner,
-// the spec panel beside the car, and the screen's controls around the edges.
+// the stats panel beside the car, and the screen's controls around the edges.
 #include <string>
 #include <vector>
 
@@ -140,8 +140,8 @@ Text& Label(World& w, GarageTexts& texts, const std::string& name, Object& paren
   return t;
 }
 
-// The spec panel beside the car: name, the intro lines and the car's own two bars.
-Object& BuildSpecPanel(World& w, UIManager& ui, GarageTexts& texts) {
+// The stats panel beside the car: name, the intro lines and the car's own two bars.
+Object& BuildStatsPanel(World& w, UIManager& ui, GarageTexts& texts) {
   Object& panel = w.CreateObject("WorldCanvasObject");
   panel.transform().localPosition = {3.4f, 1.7f, 0.6f};
   auto& canvas = panel.AddComponent<Canvas>();
@@ -149,7 +149,7 @@ Object& BuildSpecPanel(World& w, UIManager& ui, GarageTexts& texts) {
   canvas.worldUnitsPerPixel = 0.0042f;
   panel.AddComponent<RectTransform>().sizeDelta = {560, 380};
   panel.AddComponent<UISpecsLookAt>();
-  MakePanel(w, "SpecBackground", panel, Fill(), kDark);
+  MakePanel(w, "StatsBackground", panel, Fill(), kDark);
   Text& name = MakeLabel(w, "CarNameText", panel, AnchoredAt({0.5f, 1}, 520, 80, 0, -14), "", 56, ui::palette::kAccent);
   name.bold = true;
   ui.CarNameText = &name;
@@ -310,6 +310,7 @@ TVSwitch& BuildTVScreen(World& w, UIManager& ui, GarageTexts& texts, Object& can
   tv.ModeNames = {GarageText("FreeRide", lang), GarageText("DriftLevels", lang)};
   for (const MapChoice& m : kMaps) tv.MapNames[m.scene] = GarageText(m.textKey, lang);
   tv.LevelWord = GarageText("Level", lang);
+  tv.Separator = GarageText("Separator", lang);
   Image& captionBg = MakePanel(w, "ChannelCaption", screen.object(), Centered(700, 140), ui::palette::kInk);
   captionBg.raycastTarget = false;
   Text& caption = MakeLabel(w, "Text", captionBg.object(), Fill(), "", 64, ui::palette::kAccent);
@@ -533,7 +534,7 @@ void BuildGarageScene(World& w, Scene&) {
   gate.touchArea = &touch;
   ui.Orbit = &gate;
 
-  ui.WorldCanvasObject = BuildSpecPanel(w, ui, texts);
+  ui.WorldCanvasObject = BuildStatsPanel(w, ui, texts);
   BuildBaseUI(w, ui, texts, canvas);
   BuildPaintPanel(w, ui, texts, canvas);
   BuildRimsMenu(w, ui, texts, canvas);

@@ -72,7 +72,9 @@ void PhysicsWorld::Impl::CollectContacts() {
       e.point = FromBt(pt.getPositionWorldOnB());
       e.normalOnB = FromBt(pt.m_normalWorldOnB);
       Vec3 rel = PointVelocity(A, e.point) - PointVelocity(B, e.point);
-      e.speed = std::fabs(Dot(rel, e.normalOnB));
+      // The whole relative velocity at the contact, not only its normal part: a glancing
+      // scrape along a wall at speed is a hard hit too.
+      e.speed = rel.Length();
       events.push_back(std::move(e));
     }
   }

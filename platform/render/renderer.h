@@ -50,7 +50,7 @@ class Renderer {
   const RenderStats& stats() const;
   // Draws with these settings instead of the device's quality level (benchmarks); null: the device's.
   void OverrideQuality(const QualityLevel* q);
-  // A line drawn over everything at the top-right corner (the frame-rate readout); empty: none.
+  // A line drawn over everything at the bottom centre (the frame-rate readout); empty: none.
   void SetOverlay(const std::string& text);
   // Times each pass (see RenderStats::passMs); for benchmarks.
   void SetPassTiming(bool on);

@@ -30,7 +30,7 @@ struct Collision {
   ObjectRef other;        // the object owning the other collider
   std::string otherName;  // its name, captured when the contact happened
   std::string otherTag;
-  float relativeSpeed = 0;  // closing speed at the contact point, m/s
+  float relativeSpeed = 0;  // magnitude of the relative velocity at the contact point, m/s
   Vec3 point;
   Vec3 normal;
 };

@@ -43,6 +43,10 @@ const char* AssistPresetName(AssistPreset p) {
 
 namespace {
 bool Acts(const AssistTuning& t, const SlideState& s) { return s.grounded && s.forward && s.kmh > t.minSpeed; }
+// Degrees to the band: positive below it, negative above, 0 inside.
+float BandError(const AssistTuning& t, float absb) {
+  return absb < t.bandLow ? t.bandLow - absb : (absb > t.bandHigh ? t.bandHigh - absb : 0.0f);
+}
 }  // namespace
 
 float AssistYawAcceleration(const AssistSettings& a, const AssistTuning& t, const SlideState& s) {
@@ -55,11 +59,11 @@ float AssistYawAcceleration(const AssistSettings& a, const AssistTuning& t, cons
   float acc = 0;                                                     // along `grow`
   if (a.stabiliser > 0 && (s.throttle > 0.3f || s.handbrake || absb > t.bandHigh)) {
     // A slide the player holds on the throttle is drawn into the band and steadied there.
-    float err = absb < t.bandLow ? t.bandLow - absb : (absb > t.bandHigh ? t.bandHigh - absb : 0.0f);
+    float err = BandError(t, absb);
     if (s.handbrake) err = std::max(err, 0.0f);  // a pulled handbrake may swing further
     float ramp = std::clamp((absb - 10.0f) / 8.0f, 0.0f, 1.0f);
-    // Firmer the further out, so the tyres cannot hold the slide just outside the band.
-    // A slide that the tyres hold outside the band for a while gets a growing push.
+    // Firmer the further out, so the tyres cannot hold the slide just outside the band,
+    // and a growing push on a slide they keep outside it for a while.
     float firm = 1.0f + std::fabs(err) / 2.0f;
     acc += a.stabiliser * ramp *
            (t.stabiliserGain * firm * err * kDeg2Rad + t.stabiliserPersistence * s.outside * kDeg2Rad -
@@ -75,9 +79,7 @@ float AssistYawAcceleration(const AssistSettings& a, const AssistTuning& t, cons
 float TrackOutsideBand(float outside, const AssistTuning& t, const SlideState& s, float dt) {
   float absb = std::fabs(s.beta);
   bool holding = Acts(t, s) && absb > 10.0f && (s.throttle > 0.3f || absb > t.bandHigh);
-  float err = absb < t.bandLow ? t.bandLow - absb : (absb > t.bandHigh ? t.bandHigh - absb : 0.0f);
-  if (!holding) err = 0;
-  outside += err * dt;
+  outside += (holding ? BandError(t, absb) : 0.0f) * dt;
   outside *= 1.0f / (1.0f + 1.5f * dt);  // forgets in a second or so
   return std::clamp(outside, -15.0f, 15.0f);
 }

@@ -113,7 +113,7 @@ TEST_F(Cli, ScriptFilesThatAreNoScriptsAreRefused) {
   struct Case {
     std::string file, message;
   } cases[] = {
-      {"/dev/zero", "larger than 1024 KiB"},  // endless: the read stops at the bound
+      {"/dev/zero", "larger than 1 MiB"},  // endless: the read stops at the bound
       {dir.string(), "it is a folder"},
   };
   for (auto& c : cases) {
@@ -257,10 +257,11 @@ TEST_F(Cli, ProfileWrittenByTheGameShowsInDumpByPlainName) {
   EXPECT_EQ(d[0]["prefs"]["TR_CKENC"], 777);
 }
 
-TEST_F(Cli, DemoDrivesALapThroughTheRealScreensAndBanksDriftPoints) {
+TEST_F(Cli, DemoPlaysTheFirstLevelThroughTheRealScreensAndIsPaid) {
   Result r = RunTolvan("--headless --demo --data-dir " + dir.string());
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_NE(r.out.find("demo: lap completed"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("demo: level 1 completed"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("reward 500 cash"), std::string::npos) << r.out;
   auto at = r.out.find("drift total ");
   ASSERT_NE(at, std::string::npos) << r.out;
   EXPECT_GT(std::stoi(r.out.substr(at + 12)), 0) << r.out;

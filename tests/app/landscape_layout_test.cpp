@@ -64,11 +64,26 @@ bool Overlap(const UiRect& a, const UiRect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
+// An element by name anywhere under the active root `root`, shown or not yet shown
+// (the driving controls appear once the run starts).
+Object* Element(World& w, const std::string& root, const std::string& name) {
+  Object* r = w.Find(root);
+  if (!r) return nullptr;
+  std::vector<Transform*> todo{&r->transform()};
+  while (!todo.empty()) {
+    Transform* t = todo.back();
+    todo.pop_back();
+    if (t->object().name == name) return &t->object();
+    for (size_t i = 0; i < t->childCount(); ++i) todo.push_back(&t->GetChild(i));
+  }
+  return nullptr;
+}
+
 // Each named element lies wholly on the screen and clear of every other.
-void ExpectLaidOut(World& w, const std::vector<std::string>& names, const Shape& shape) {
+void ExpectLaidOut(World& w, const std::string& root, const std::vector<std::string>& names, const Shape& shape) {
   std::vector<UiRect> rects;
   for (const std::string& n : names) {
-    Object* o = w.Find(n);
+    Object* o = Element(w, root, n);
     ASSERT_NE(o, nullptr) << n;
     UiRect r = ScreenRect(*o, shape.screen);
     rects.push_back(r);
@@ -105,13 +120,16 @@ class LandscapeLayout : public ::testing::Test {
 
 TEST_F(LandscapeLayout, SplashAndLoadingScreenFitEveryShape) {
   ASSERT_TRUE(RunUntil(w(), 2, [&] { return w().Find("Title") != nullptr; }));
-  for (const Shape& s : kShapes) ExpectLaidOut(w(), {"Title", "Subtitle"}, s);
+  for (const Shape& s : kShapes) ExpectLaidOut(w(), "SplashCanvas", {"Title", "Subtitle"}, s);
   ASSERT_TRUE(RunUntil(w(), 15, [&] { return Active(w(), "MainMenu"); }));
   ASSERT_TRUE(Tap(w(), "PlayButton"));
   ASSERT_TRUE(RunUntil(w(), 10, [&] { return Active(w(), "Garage"); }));
   ASSERT_TRUE(ToDriftLevel(w()));
   ASSERT_TRUE(RunUntil(w(), 10, [&] { return w().Find("loadingsliderTrack") != nullptr; }));
-  for (const Shape& s : kShapes) ExpectLaidOut(w(), {"loadingsliderTrack"}, s);
+  Object* canvas = w().Find("loadingsliderTrack");
+  while (canvas->parent()) canvas = canvas->parent();
+  const std::string loadingCanvas = canvas->name;
+  for (const Shape& s : kShapes) ExpectLaidOut(w(), loadingCanvas, {"loadingsliderTrack"}, s);
 }
 
 TEST_F(LandscapeLayout, DrivingHudKeepsScoreBarsAndButtonsApartOnEveryShape) {
@@ -121,13 +139,15 @@ TEST_F(LandscapeLayout, DrivingHudKeepsScoreBarsAndButtonsApartOnEveryShape) {
   ASSERT_TRUE(ToDriftLevel(w()));
   ASSERT_TRUE(RunUntil(w(), 20, [&] { return Active(w(), "DriftTrack"); }));
   ASSERT_TRUE(RunUntil(w(), 3, [&] { return w().Find("GameplayCanvas") && w().Find("GameplayCanvas")->activeSelf(); }));
-  const std::vector<std::string> hud{"TotalScoreText", "HealthBarTrack", "FillableNitroTrack", "SteerLeft",
-                                     "SteerRight",     "BrakeButton",    "GasButton",          "NitroButton"};
+  const std::vector<std::string> hud{"TotalScoreText", "HealthBarTrack",  "FillableNitroTrack", "SteerLeft",
+                                     "SteerRight",     "HandbrakeButton", "BrakeButton",        "GasButton",
+                                     "NitroButton",    "PauseButton"};
   for (const Shape& s : kShapes) {
-    ExpectLaidOut(w(), hud, s);
+    ExpectLaidOut(w(), "GameplayCanvas", hud, s);
+    if (HasFatalFailure()) return;
     // The pedals are circles on every shape, never stretched ovals.
     for (const char* round : {"GasButton", "BrakeButton", "NitroButton"}) {
-      UiRect r = ScreenRect(*w().Find(round), s.screen);
+      UiRect r = ScreenRect(*Element(w(), "GameplayCanvas", round), s.screen);
       EXPECT_NEAR(r.w, r.h, 0.5f) << s.name << " " << round;
     }
   }

@@ -184,6 +184,12 @@ TEST_F(CustomiseTest, StoredValuesOpenInTheirRangeAndConfirmWritesThemBack) {
   Seconds(1.1f);
   Tap("CamberSliderUp");
   EXPECT_FLOAT_EQ(ui().CamberSlider->value(), 5.3f);
+  Tap("SuspensionSliderUp");
+  const float raised = ui().CurrentSuspensionValue - attrs().DefaultSuspensionValue;
+  EXPECT_GT(raised, 0);
+  EXPECT_FLOAT_EQ(ui().CurrentSelectedCar->transform().Find("Body/NormalBody")->localPosition.y, raised * 0.5f)
+      << "the shell shows the ride height";
+  Tap("SuspensionSliderDown");
   Tap("ConfirmSettings");
   EXPECT_FLOAT_EQ(inv().GetCarSettings(PlayerInventory::Camber, "Vandal(Clone)"), 5.3f);
   EXPECT_FLOAT_EQ(inv().GetCarSettings(PlayerInventory::Suspension, "Vandal(Clone)"), 0.3f);

@@ -1,6 +1,7 @@
 // Buying with cash in one transaction, unlocking by videos, the share reward.
 #include "garage/share_manager.h"
 #include "platform/share/share_sheet.h"
+#include "session/cars_holder.h"
 #include "tests/garage/garage_fixture.h"
 
 namespace tolvan {
@@ -67,9 +68,20 @@ TEST_F(GarageTest, AnOwnedCarIsNotSoldAgain) {
   EXPECT_EQ(inv().GetCash(), 15020);
 }
 
+TEST_F(GarageTest, ANegativePriceBuysForNothingRatherThanPaying) {
+  OpenGarage();
+  ui().carHolderScript->cars[3]->GetComponent<CarAttributes>()->CoinsPrice = -500;
+  ShowCar(3);
+  Tap("PurchaseWithCoins");
+  EXPECT_TRUE(inv().IsCarBought("Kestrel(Clone)"));
+  EXPECT_EQ(inv().GetCash(), 20);
+}
+
 TEST_F(GarageTest, VideosCountFromTheCarsNumberAndPayTheCarTheyWereFor) {
   OpenGarage();
   ShowCar(1);
+  Tap("VideoButton");
+  EXPECT_EQ(ui().VideoRequestCar, 1) << "the request names its car";
   const int videos = attrs().VideosToUnlock;
   ASSERT_GT(videos, 1);
   EXPECT_EQ(ui().VideosPriceText->text, std::to_string(videos)) << "before the first video";

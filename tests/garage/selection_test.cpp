@@ -1,4 +1,5 @@
-// The ring of cars, the owned/locked refresh, the spec bars and the stored switches.
+// The ring of cars, the owned/locked refresh, the stat bars and the stored switches.
+#include <climits>
 #include <cmath>
 
 #include "garage/garage_texts.h"
@@ -147,6 +148,11 @@ TEST_F(GarageTest, CashLabelsFollowEveryChange) {
   EXPECT_EQ(ui().CurrentCashText->text, "9990");
   Tap("freeCOinByAD2");
   EXPECT_EQ(inv().GetCash(), 29990);
+  // Every grant goes through the profile's sum, which stops at the int's end.
+  inv().UpdateCash(INT_MAX);
+  Tap("freeCOinByAD2");
+  EXPECT_EQ(inv().GetCash(), INT_MAX);
+  EXPECT_EQ(ui().CurrentCashText->text, std::to_string(INT_MAX));
 }
 
 TEST(GarageTexts, EveryTextHasBothLanguages) {

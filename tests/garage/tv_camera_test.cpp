@@ -2,8 +2,10 @@
 #include <cmath>
 
 #include "flow/load_scene.h"
+#include "garage/colorchanger.h"
 #include "garage/orbit_listener.h"
 #include "garage/tv_switch.h"
+#include "platform/runtime/render_components.h"
 #include "tests/garage/garage_fixture.h"
 
 namespace tolvan {
@@ -158,6 +160,36 @@ TEST_F(GarageTest, TheFoldOutMenuTogglesAndFoldingInWhileInOnlyClearsTheFlag) {
   ui().RevereseOtherButtons();
   EXPECT_FALSE(ui().isReverese);
   for (auto& a : ui().OtherLines) EXPECT_FALSE(a->GetBool("Normal"));
+}
+
+TEST_F(GarageTest, TheStatsPanelTurnsToTheCameraAndKeepsStillWithTheCameraOnIt) {
+  OpenGarage();
+  Transform& panel = ui().WorldCanvasObject->transform();
+  Frames(1);
+  Vec3 toPanel = (panel.position() - Cam(ui()).position()).Normalized();
+  EXPECT_GT(Dot(panel.forward(), toPanel), 0.999f) << "its face, the side away from its forward, to the camera";
+  EXPECT_NEAR(panel.right().y, 0, 1e-5f) << "upright";
+  Quat before = panel.rotation();
+  ui().CameraObject->transform().SetPosition(panel.position());
+  ui().CameraObject = nullptr;  // no move pulls it away again
+  Frames(1);
+  EXPECT_EQ(panel.rotation(), before);
+}
+
+TEST_F(GarageTest, TheStandGlowGlidesToEachColourAndFlashesItsEmission) {
+  OpenGarage();
+  Object* glow = nullptr;
+  for (Object* o : world.AllObjects())
+    if (o->GetComponent<colorchanger>()) glow = o;
+  ASSERT_NE(glow, nullptr);
+  auto* cc = glow->GetComponent<colorchanger>();
+  Material* m = glow->GetComponent<MeshRenderer>()->material.get();
+  EXPECT_GT(cc->timeLeft, 2.9f) << "the first frame picked a target";
+  Color target = cc->targetColor;
+  Seconds(cc->timeLeft + 0.05f);
+  EXPECT_NEAR(m->color.r, target.r, 0.02f);
+  EXPECT_NEAR(m->color.g, target.g, 0.02f);
+  EXPECT_EQ(m->GetColor("_EmissionColor"), target) << "the emission jumps to the colour reached";
 }
 
 }  // namespace

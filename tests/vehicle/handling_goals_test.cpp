@@ -13,6 +13,14 @@ std::function<void(CarController&)> Preset(AssistPreset p) {
   return [p](CarController& c) { c.assists = AssistsFor(p, c.assistTuning); };
 }
 
+// A hundred attempts per car make the figure; the sanitizer pass, there for memory
+// faults and many times slower, drives a few.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSpinAttempts = 6;
+#else
+constexpr int kSpinAttempts = 100;
+#endif
+
 bool RearDriven(int car) {
   const CarHandling* h = FindCarHandling(LabCarName(car));
   return h && h->drivetrain.layout == DriveLayout::Rear;
@@ -31,7 +39,7 @@ TEST(HandlingGoals, ButtonsWithTheDefaultAssistHoldTheBandFromEveryEntryAndRarel
       EXPECT_FALSE(r.spun) << entry;
     }
     int spins = 0;
-    for (int k = 0; k < 100; ++k) {
+    for (int k = 0; k < kSpinAttempts; ++k) {
       LabDrive d;
       d.car = car;
       d.seed = uint32_t(k + 1);

@@ -1,0 +1,182 @@
+#include "content/run/run_panels.h"
+
+#include "content/game_scenes.h"
+#include "content/look/effects.h"
+#include "content/run/run_texts.h"
+#include "content/ui_kit.h"
+#include "platform/runtime/animator.h"
+#include "platform/runtime/pointer.h"
+#include "platform/runtime/render_components.h"
+#include "session/health_manager.h"
+#include "session/level_intro.h"
+#include "session/level_manager.h"
+#include "session/mini_game_controller.h"
+#include "session/pause_menu.h"
+
+namespace tolvan {
+
+using namespace ui;
+
+namespace {
+
+constexpr Color kShade{0.02f, 0.03f, 0.05f, 0.72f};
+
+// A modal panel: a dimmed screen with a card in the middle; the card is returned.
+Object& Modal(World& w, Object& canvas, const std::string& name, float width, float height) {
+  Image& dim = MakePanel(w, name, canvas, Fill(), kShade);
+  dim.cornerRadius = 0;
+  Image& card = MakePanel(w, "Card", dim.object(), Centered(width, height));
+  card.cornerRadius = 28;
+  dim.object().SetActive(false);
+  return card.object();
+}
+
+Text& Title(World& w, Object& card, const Words& words, float y, Color c = palette::kAccent) {
+  Text& t = MakeLabel(w, "Title", card, AnchoredAt({0.5f, 1}, 900, 110, 0, y), Say(words), 76, c);
+  t.bold = true;
+  return t;
+}
+
+// A caption with its value below it.
+Text& Figure(World& w, Object& card, const std::string& name, const Words& caption, float x, float y) {
+  MakeLabel(w, name + "Caption", card, Centered(420, 50, x, y + 50), Say(caption), 34, palette::kMuted);
+  Text& v = MakeLabel(w, name, card, Centered(420, 80, x, y - 10), "0", 64, palette::kText);
+  v.bold = true;
+  return v;
+}
+
+Button& Action(World& w, Object& card, const std::string& name, const Words& label, float x, float y,
+               std::function<void()> fn, Color c = palette::kAccent, float width = 340) {
+  return MakeButton(w, name, card, AnchoredAt({0.5f, 0}, width, 100, x, y), Say(label), std::move(fn), c);
+}
+
+// Esc and the phone's back key press this control while its panel is up.
+void BackKey(Button& b, int priority = 1) { b.object().AddComponent<BackKeyControl>().priority = priority; }
+
+}  // namespace
+
+RunPanels BuildRunPanels(World& w, MiniGameController& run, HealthManager& health, LEVELMANAGER& levels) {
+  RunPanels out;
+  Object& canvas = MakeCanvas(w, "RunCanvas", 5);
+  out.canvas = &canvas;
+  Ref<MiniGameController> mgc(&run);
+  auto call = [mgc](void (MiniGameController::*op)()) {
+    return [mgc, op] {
+      if (MiniGameController* c = mgc.get()) (c->*op)();
+    };
+  };
+
+  // The red flash over a wreck.
+  Image& flash = MakePanel(w, "GameOverFlash", canvas, Fill(), {0.85f, 0.08f, 0.05f, 0.28f});
+  flash.cornerRadius = 0;
+  flash.raycastTarget = false;
+  flash.object().SetActive(false);
+  health.GameOverFlash = flash.object();
+
+  // Intro: cinematic bars, the skip control and the mission banner.
+  for (const char* bar : {"uPBar", "DownBar"}) {
+    bool top = bar[0] == 'u';
+    Image& b = MakePanel(w, bar, canvas, AnchoredAt({0.5f, top ? 1.0f : 0.0f}, 1920, 190), {0, 0, 0, 1});
+    b.cornerRadius = 0;
+    b.raycastTarget = false;
+    b.object().AddComponent<Animator>();
+    b.object().SetActive(false);
+    (top ? levels.uPBar : levels.DownBar) = b.object();
+  }
+  Ref<LEVELMANAGER> lm(&levels);
+  Button& skip = MakeButton(
+      w, "SkipIntroButton", canvas, AnchoredAt({1, 0}, 220, 80, -40, 25), Say(hud_text::kSkipIntro),
+      [lm] {
+        if (lm) lm->SkipIntro();
+      },
+      palette::kMuted);
+  skip.object().AddComponent<BackKeyControl>();
+  skip.object().SetActive(false);
+  levels.SkipIntroButton = skip.object();
+  Image& banner = MakePanel(w, "MissionObjIMg", canvas, AnchoredAt({0.5f, 1}, 1100, 170, 0, -230));
+  banner.object().AddComponent<Animator>();
+  banner.object().AddComponent<DestroyMissionObj>();
+  MakeLabel(w, "Caption", banner.object(), AnchoredAt({0.5f, 1}, 1000, 50, 0, -12), Say(level_text::kMission), 34,
+            palette::kAccent)
+      .bold = true;
+  banner.object().SetActive(false);
+  levels.MissionObjIMg = banner.object();
+
+  // Pause.
+  Object& pause = Modal(w, canvas, "PauseMenu", 760, 520);
+  auto& pm = pause.parent()->AddComponent<PauseMenu>();
+  Ref<PauseMenu> pmr(&pm);
+  Title(w, pause, pause_text::kTitle, -40, palette::kText);
+  BackKey(Action(w, pause, "ResumeButton", pause_text::kResume, 0, 200, [pmr] {
+    if (pmr) pmr->ResumeButton();
+  }));
+  Action(
+      w, pause, "HomeButton", pause_text::kHome, 0, 70,
+      [pmr] {
+        if (pmr) pmr->HomeButton();
+      },
+      palette::kMuted);
+  run.PauseMenu = *pause.parent();
+
+  // The second-chance offer.
+  Object& offer = Modal(w, canvas, "SaveMePopup", 1000, 560);
+  Title(w, offer, offer_text::kTitle, -40, palette::kAccent);
+  MakeLabel(w, "Body", offer, Centered(880, 120, 0, 40), Say(offer_text::kBody), 40, palette::kText);
+  Action(w, offer, "SecondChance", offer_text::kAccept, -200, 60, call(&MiniGameController::SecondChance),
+         palette::kTeal);
+  BackKey(Action(w, offer, "FinalGameOver", offer_text::kDecline, 200, 60, call(&MiniGameController::FinalGameOver),
+                 palette::kMuted));
+  run.SaveMePopup = *offer.parent();
+
+  // Results.
+  Object& results = Modal(w, canvas, "ResultScreen", 1200, 720);
+  Title(w, results, results_text::kTitle, -40, palette::kText);
+  run.EndingScoreText = &Figure(w, results, "EndingScoreText", results_text::kScore, -380, 120);
+  run.EndingCashText = &Figure(w, results, "EndingCashText", results_text::kCash, 0, 120);
+  run.HScore = &Figure(w, results, "HScore", results_text::kBest, 380, 120);
+  Button& dbl = Action(w, results, "DoubleCoinsButton", results_text::kDouble, 0, 190,
+                       call(&MiniGameController::DoubleCoins), palette::kTeal, 460);
+  run.DoubleCoinsButton = dbl.object();
+  Action(w, results, "RestartGame", results_text::kRestart, -210, 60, call(&MiniGameController::RestartGame));
+  BackKey(Action(w, results, "ReturnToGarage", results_text::kGarage, 210, 60,
+                 call(&MiniGameController::ReturnToGarage), palette::kMuted));
+  run.ResultScreen = *results.parent();
+
+  // A finish line crossed without enough points: a banner, the car drives on.
+  Image& failed = MakePanel(w, "LevelFailed", canvas, AnchoredAt({0.5f, 1}, 1100, 300, 0, -250));
+  MakeLabel(w, "Title", failed.object(), AnchoredAt({0.5f, 1}, 1000, 80, 0, -20), Say(level_text::kFailed), 56,
+            palette::kAccent)
+      .bold = true;
+  MakeLabel(w, "Body", failed.object(), AnchoredAt({0.5f, 1}, 1000, 60, 0, -100), Say(level_text::kFailedBody), 36,
+            palette::kText);
+  ObjectRef failedRef(failed.object());
+  MakeButton(
+      w, "KeepDriving", failed.object(), AnchoredAt({0.5f, 0}, 320, 80, -340, 20), Say(level_text::kKeepDriving),
+      [failedRef] {
+        if (failedRef) failedRef->SetActive(false);
+      },
+      palette::kTeal);
+  MakeButton(w, "RestartGame", failed.object(), AnchoredAt({0.5f, 0}, 320, 80, 0, 20), Say(level_text::kRestart),
+             call(&MiniGameController::RestartGame));
+  MakeButton(w, "ReturnToGarage", failed.object(), AnchoredAt({0.5f, 0}, 320, 80, 340, 20), Say(level_text::kGarage),
+             call(&MiniGameController::ReturnToGarage), palette::kMuted);
+  failed.object().SetActive(false);
+  run.LevelFailed = failed.object();
+
+  // Level complete.
+  Object& done = Modal(w, canvas, "levelCOmpleteDialogue", 1100, 640);
+  Title(w, done, level_text::kComplete, -40, palette::kTeal);
+  run.levelRewardText = &Figure(w, done, "levelRewardText", level_text::kReward, -260, 40);
+  run.TotalCashText = &Figure(w, done, "TotalCashText", level_text::kTotalCash, 260, 40);
+  Button& next =
+      Action(w, done, "Nextlevel", level_text::kNext, -210, 60, call(&MiniGameController::Nextlevel), palette::kTeal);
+  run.NextLevelButton = next.object();
+  BackKey(Action(w, done, "ReturnToGarage", level_text::kGarage, 210, 60, call(&MiniGameController::ReturnToGarage),
+                 palette::kMuted));
+  out.levelComplete = done.parent();
+
+  run.LoadingCanvasObject = AddLoadingScreen(w, canvas);
+  return out;
+}
+
+}  // namespace tolvan

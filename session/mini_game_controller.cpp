@@ -1,0 +1,342 @@
+#include "session/mini_game_controller.h"
+
+#include <algorithm>
+
+#include "flow/load_scene.h"
+#include "flow/scenes_controller.h"
+#include "platform/input/pedal_button.h"
+#include "platform/runtime/audio.h"
+#include "platform/runtime/render_components.h"
+#include "platform/vehicle/car_controller.h"
+#include "profile/player_inventory.h"
+#include "session/car_bodies_holder.h"
+#include "session/health_manager.h"
+#include "session/object_switch.h"
+#include "session/score_manager.h"
+
+// The ad mediation (interstitials, the second-chance and double-cash videos) is not
+// part of the game yet: every request is skipped, so the offer stays up until the
+// player declines it and the double-cash button pays nothing.
+
+namespace tolvan {
+
+const char* RunStateName(RunState s) {
+  switch (s) {
+    case RunState::Driving:
+      return "driving";
+    case RunState::Wrecked:
+      return "wrecked";
+    case RunState::Offer:
+      return "offer";
+    case RunState::Results:
+      return "results";
+    case RunState::LevelDone:
+      return "level done";
+  }
+  return "?";
+}
+
+namespace {
+void SetText(const Ref<Text>& t, const std::string& s) {
+  if (t) t->text = s;
+}
+}  // namespace
+
+int32_t MiniGameController::CashForScore(int32_t total) { return total > 0 ? total / 100 : 0; }
+
+void MiniGameController::Start() {
+  World& w = world();
+  w.time().timeScale = 1;
+  if (!carController) carController = w.FindObjectOfType<CarController>();
+  if (trials.empty())
+    for (Object* o : w.FindObjectsWithTag("trials")) trials.emplace_back(o);
+  int q = w.prefs().GetInt("QualitySetting", 1);
+  for (int i = 0; i < 3 && size_t(i) < graphicsquality.size(); ++i)
+    if (i == q) SetActive(graphicsquality[size_t(i)], true);
+}
+
+AudioSource* MiniGameController::Music() const {
+  Object* m = world().Find("MusicPlayers");
+  return m ? m->GetComponent<AudioSource>() : nullptr;
+}
+
+Object* MiniGameController::PlayerCar() const {
+  if (ScenesController::Instance && ScenesController::Instance->tempCar)
+    return ScenesController::Instance->tempCar.get();
+  return carController ? &carController->object() : nullptr;
+}
+
+void MiniGameController::SetCarControl(bool on) {
+  if (Object* car = PlayerCar())
+    if (auto* cc = car->GetComponent<CarController>()) cc->canControl = on;
+}
+
+void MiniGameController::Update() {
+  const Time& t = world().time();
+  CarController* car = carController.get();
+  float fill = car ? std::clamp(car->nitroAmount / 100.0f, 0.0f, 1.0f) : 0.0f;
+  if (FillableNitro) FillableNitro->fillAmount = fill;
+
+  // The pitch ramps run on real time: slow motion must not stretch them.
+  if (AudioSource* m = Music()) {
+    if (isSlowMoStart) {
+      m->pitch -= 0.5f * t.unscaledDeltaTime;
+      if (m->pitch <= 0.4f) {
+        isSlowMoStart = false;
+        isReturnFromSlowMoStart = true;
+      }
+    }
+    if (isReturnFromSlowMoStart) {
+      m->pitch += 0.5f * t.unscaledDeltaTime;
+      if (m->pitch >= 1) {
+        m->pitch = 1;
+        isReturnFromSlowMoStart = false;
+      }
+    }
+  }
+
+  // Trails show while nitro burns with enough left in the tank, from the button or a key.
+  bool running = (nitroButton && nitroButton->nitroRunning) || (car && car->nitroRunning());
+  bool emit = running && fill >= 0.2f;
+  for (const ObjectRef& o : trials)
+    if (o)
+      if (auto* tr = o->GetComponent<TrailRenderer>()) tr->emitting = emit;
+}
+
+void MiniGameController::PlaySlowMoSoundEffect() {
+  isSlowMoStart = true;
+  Invoke(2.0f, [this] { ReturnMusic(); });
+}
+
+void MiniGameController::ReturnMusic() {
+  if (AudioSource* m = Music()) m->pitch = 1;
+}
+
+void MiniGameController::DisplayPauseMenu() { SetActive(PauseMenu, true); }
+
+void MiniGameController::RemovePauseMenu() {
+  SetActive(PauseMenu, false);
+  world().time().timeScale = 1;
+  paused_ = false;
+  SetActive(DrivingControls, state_ == RunState::Driving);
+}
+
+void MiniGameController::OnPause() {
+  // Hiding the controls lets go of any pedal held under the thumb (nitro included).
+  SetActive(DrivingControls, false);
+  world().time().timeScale = 0;
+  world().audio().pause = true;
+  paused_ = true;
+}
+
+void MiniGameController::OnResume() {
+  world().time().timeScale = 1;
+  paused_ = false;
+  // Sound comes back only if the player's sound switch is on.
+  bool soundOff = PlayerInventory::Instance && PlayerInventory::Instance->GetSoundsPrefs() == 0;
+  world().audio().pause = soundOff;
+}
+
+void MiniGameController::GameOver() {
+  // One wreck per run: a wrecked car hit again changes nothing.
+  if (state_ != RunState::Driving) return;
+  state_ = RunState::Wrecked;
+  if (Object* car = PlayerCar())
+    if (auto* body = car->GetComponentInChildren<CarBodiesHolder>(true)) body->DeformMesh();
+  SetCarControl(false);
+  Invoke(1.8f, [this] { DelayedSaveMeOrResultPopup(); });
+}
+
+void MiniGameController::DelayedSaveMeOrResultPopup() {
+  if (state_ != RunState::Wrecked) return;
+  if (isSecondChanceConsumed) {
+    FinalGameOver();
+    return;
+  }
+  world().log().Write("finishgame");
+  state_ = RunState::Offer;
+  SetActive(SaveMePopup, true);
+}
+
+void MiniGameController::SecondChance() {
+  if (state_ != RunState::Offer) return;
+  isSecondChanceConsumed = true;
+  if (HealthManager::Instance) SetActive(HealthManager::Instance->GameOverFlash, false);
+}
+
+void MiniGameController::SecondChanceVideoSuccess() {
+  // Pays only while the offer is up: a payout arriving after the results (or twice)
+  // must not bring a paid run back.
+  if (state_ != RunState::Offer) {
+    world().log().Write(std::string("MiniGameController: second-chance payout ignored while ") + RunStateName(state_));
+    return;
+  }
+  SetActive(SaveMePopup, false);
+  if (Object* car = PlayerCar())
+    if (auto* body = car->GetComponentInChildren<CarBodiesHolder>(true)) body->SwitchFromDamagedToNormal();
+  SetCarControl(true);
+  if (HealthManager::Instance) HealthManager::Instance->Respawn();
+  if (ScenesController::Instance) SetActive(ScenesController::Instance->GameplayCanvasObject, true);
+  state_ = RunState::Driving;
+}
+
+void MiniGameController::FinalGameOver() {
+  if (state_ != RunState::Wrecked && state_ != RunState::Offer) return;
+  state_ = RunState::Results;
+  SetActive(SaveMePopup, false);
+  ScoreManager* score = ScoreManager::instance.get();
+  if (score) score->EndCounting();
+  int32_t total = score ? score->TotalScoreCounter : 0;
+  EndingCash = CashForScore(total);
+  EndingScore = total;
+  SetText(EndingScoreText, std::to_string(EndingScore));
+  SetText(EndingCashText, std::to_string(EndingCash));
+  Invoke(1.0f, [this] { DelayedResultScreenDisplay(); });
+  if (PlayerInventory* p = PlayerInventory::Instance.get()) {
+    p->UpdateScore(EndingScore);
+    SetText(HScore, std::to_string(p->GetHeighestScore()));
+    p->UpdateCash(EndingCash);
+  }
+  ValuesReset();
+}
+
+void MiniGameController::DelayedResultScreenDisplay() {
+  if (HealthManager::Instance) SetActive(HealthManager::Instance->GameOverFlash, false);
+  SetActive(ResultScreen, true);
+}
+
+void MiniGameController::DoubleCoins() {
+  // Paid by a rewarded video; with no ad mediation nothing is requested.
+}
+
+void MiniGameController::DoubleCoinsSuccess() {
+  if (state_ != RunState::Results || doubled_) return;
+  doubled_ = true;
+  if (PlayerInventory::Instance) PlayerInventory::Instance->UpdateCash(EndingCash);
+  EndingCash = EndingCash > INT32_MAX / 2 ? INT32_MAX : EndingCash * 2;
+  SetText(EndingCashText, std::to_string(EndingCash));
+  SetActive(DoubleCoinsButton, false);
+}
+
+void MiniGameController::ValuesReset() {
+  isSecondChanceConsumed = false;
+  if (ScoreManager* s = ScoreManager::instance.get()) {
+    s->ScoreCounter = 0;
+    s->TotalScoreCounter = 0;
+    s->ScoreMultiplier = 1;
+    SetText(s->ScoreText, "");
+    SetText(s->TotalScoreText, "000");
+  }
+  if (HealthManager::Instance) HealthManager::Instance->Refill();
+}
+
+void MiniGameController::LoadThroughLoadingScreen(const std::string& scene) {
+  world().time().timeScale = 1;
+  world().audio().pause = PlayerInventory::Instance && PlayerInventory::Instance->GetSoundsPrefs() == 0;
+  if (LoadingCanvasObject)
+    ShowLoadingScreen(LoadingCanvasObject.get(), scene);
+  else
+    world().scenes().LoadScene(scene);
+}
+
+void MiniGameController::ReturnToMainMenu() { LoadThroughLoadingScreen("Garage"); }
+void MiniGameController::ReturnToGarage() { LoadThroughLoadingScreen("Garage"); }
+
+void MiniGameController::RestartGame() {
+  Scene* s = world().scenes().GetActiveScene();
+  if (s) LoadThroughLoadingScreen(s->name);
+}
+
+void MiniGameController::Nextlevel() {
+  Prefs& p = world().prefs();
+  int next = p.GetInt("levelNo", 0) + 1;
+  // There is no level after the last: go back to the garage instead of loading nothing.
+  if (next > kLastLevel) {
+    ReturnToGarage();
+    return;
+  }
+  p.SetInt("levelNo", next);
+  world().time().timeScale = 1;
+  if (Scene* s = world().scenes().GetActiveScene()) world().scenes().LoadScene(s->name);
+}
+
+void MiniGameController::QualitySettingsManager(int x) {
+  x = std::clamp(x, 0, 2);
+  world().device().SetQualityLevel(x, true);
+  world().prefs().SetInt("QualitySetting", x);
+  if (size_t(x) < graphicsquality.size()) SetActive(graphicsquality[size_t(x)], true);
+}
+
+void MiniGameController::MusicButtonToggle() {
+  PlayerInventory* p = PlayerInventory::Instance.get();
+  if (!p) return;
+  int v = p->GetMusicPrefs();
+  if (v == 1) {
+    p->SetMusicPrefs(0);
+    if (MusicImage) MusicImage->picture = MusicOff;
+    ToggleMusic(true);
+  } else if (v == 0) {
+    p->SetMusicPrefs(1);
+    if (MusicImage) MusicImage->picture = MusicOn;
+    ToggleMusic(false);
+  }
+}
+
+void MiniGameController::ToggleMusic(bool _setMusic) {
+  if (AudioSource* m = Music()) m->mute = _setMusic;
+}
+
+void MiniGameController::SoundsButtonToggle() {
+  PlayerInventory* p = PlayerInventory::Instance.get();
+  if (!p) return;
+  int v = p->GetSoundsPrefs();
+  if (v == 1) {
+    p->SetSoundPrefs(0);
+    if (SoundsImage) SoundsImage->picture = SoundOff;
+    ToggleSounds(true);
+  } else if (v == 0) {
+    p->SetSoundPrefs(1);
+    if (SoundsImage) SoundsImage->picture = SoundOn;
+    ToggleSounds(false);
+  }
+}
+
+void MiniGameController::ToggleSounds(bool _setSounds) {
+  world().log().Write("ToggleSounds: " + std::to_string(world().FindObjectsOfType<AudioListener>().size()));
+  world().audio().pause = _setSounds;
+}
+
+void MiniGameController::LevelFAiled() {
+  if (state_ != RunState::Driving) return;
+  SetActive(LevelFailed, true);
+}
+
+bool MiniGameController::FinishLevel() {
+  if (state_ != RunState::Driving) return false;
+  state_ = RunState::LevelDone;
+  SetActive(LevelFailed, false);
+  SetCarControl(false);
+  return true;
+}
+
+void MiniGameController::LevelRewardManager() {
+  if (state_ != RunState::Driving && state_ != RunState::LevelDone) return;
+  if (levelPaid_) return;
+  state_ = RunState::LevelDone;
+  levelPaid_ = true;
+  SetActive(LevelFailed, false);
+  int n = world().prefs().GetInt("levelNo", 0);
+  int32_t reward = 0;
+  if (n >= 0 && size_t(n) < levelReward.size())
+    reward = levelReward[size_t(n)];
+  else
+    world().log().Error("MiniGameController: no reward for level " + std::to_string(n));
+  PlayerInventory* p = PlayerInventory::Instance.get();
+  if (p) p->UpdateCash(reward);
+  SetText(levelRewardText, std::to_string(reward));
+  SetText(TotalCashText, std::to_string(p ? p->GetCash() : 0));
+  SetActive(NextLevelButton, n < kLastLevel);
+  SetCarControl(false);
+}
+
+}  // namespace tolvan

@@ -1,0 +1,134 @@
+// Whole runs as a player or an acceptance script drives them: the real binary, a fresh
+// data folder, a script on disk, assertions on its dumps.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class RunScript : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tolvan-script-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs the script headless; the dumps it printed, in order.
+  std::vector<json> Run(const std::string& script, int& status, std::string& out) {
+    fs::path p = dir / "script.txt";
+    std::ofstream(p) << script;
+    std::string cmd =
+        std::string(TOLVAN_BINARY) + " --headless --data-dir " + dir.string() + " --script " + p.string() + " 2>&1";
+    FILE* f = popen(cmd.c_str(), "r");
+    std::array<char, 4096> buf;
+    size_t n;
+    while (f && (n = fread(buf.data(), 1, buf.size(), f)) > 0) out.append(buf.data(), n);
+    int st = f ? pclose(f) : -1;
+    status = WIFEXITED(st) ? WEXITSTATUS(st) : 128;
+    std::vector<json> v;
+    std::stringstream ss(out);
+    std::string line;
+    while (std::getline(ss, line))
+      if (!line.empty() && line[0] == '{') v.push_back(json::parse(line));
+    return v;
+  }
+  static bool Has(const json& dump, const std::string& path) {
+    for (auto& o : dump["objects"])
+      if (o == path) return true;
+    return false;
+  }
+  fs::path dir;
+};
+
+// Menu, garage, the television's free-ride channel: the drift track.
+constexpr const char* kIntoGarageTv = "wait 7\ntap PlayButton\nwait 1\ntap PlayButton\nwait 1.2\n";
+const std::string kToFreeDrive = std::string(kIntoGarageTv) + "tap FreeRide_DriftTrack\ntap TVPlay\nwait 5\n";
+
+TEST_F(RunScript, AWreckADeclinedSecondChanceAndTheResultsPaidIntoTheProfile) {
+  std::string s = kToFreeDrive;
+  // Drift a while to bank points, then drive into the walls until the car is wrecked.
+  s += "autopilot on\nwait 60\nautopilot off\nhold gas+nitro 9\n";
+  for (int i = 0; i < 8; ++i) s += "hold brake 5\nhold gas+nitro 5\n";
+  s += "dump\ntap FinalGameOver\nwait 1.5\ndump\n";
+  int status;
+  std::string out;
+  auto d = Run(s, status, out);
+  ASSERT_EQ(status, 0) << out;
+  ASSERT_EQ(d.size(), 2u) << out;
+  EXPECT_TRUE(Has(d[0], "RunCanvas/SaveMePopup")) << "the offer is up after the wreck";
+  EXPECT_TRUE(Has(d[0], "RunCanvas/GameOverFlash"));
+  EXPECT_EQ(d[0]["fills"]["GameplayCanvas/HealthBarTrack/HealthBarFill"], 0.0);
+  EXPECT_FALSE(Has(d[1], "RunCanvas/SaveMePopup"));
+  EXPECT_TRUE(Has(d[1], "RunCanvas/ResultScreen"));
+  int score = std::stoi(d[1]["texts"]["RunCanvas/ResultScreen/Card/EndingScoreText"].get<std::string>());
+  int cash = std::stoi(d[1]["texts"]["RunCanvas/ResultScreen/Card/EndingCashText"].get<std::string>());
+  EXPECT_GT(score, 0);
+  EXPECT_EQ(cash, score / 100);
+  EXPECT_GT(cash, 0);
+  EXPECT_EQ(d[1]["prefs"]["TR_CKENC"], 20 + cash) << "a new profile's 20 plus the run's cash";
+  EXPECT_EQ(d[1]["prefs"]["TR_SKENC"], score);
+}
+
+TEST_F(RunScript, PauseFreezesTheGameAndItsTimedCalls) {
+  // The drift score's first bank comes 3 s of game time into the run; paused, it waits.
+  std::string s =
+      "wait 7\ntap PlayButton\nwait 1\ntap PlayButton\nwait 1\n"
+      "tap PauseButton\ndump\nwait 10\ndump\ntap ResumeButton\nwait 4\ndump\n";
+  int status;
+  std::string out;
+  auto d = Run(s, status, out);
+  ASSERT_EQ(status, 0) << out;
+  ASSERT_EQ(d.size(), 3u) << out;
+  EXPECT_EQ(d[0]["time_scale"], 0.0);
+  EXPECT_TRUE(Has(d[0], "RunCanvas/PauseMenu"));
+  EXPECT_EQ(d[1]["time"], d[0]["time"]) << "no game time passes while paused";
+  EXPECT_EQ(d[1]["texts"]["GameplayCanvas/TotalScoreText"], "000");
+  EXPECT_EQ(d[2]["time_scale"], 1.0);
+  EXPECT_FALSE(Has(d[2], "RunCanvas/PauseMenu"));
+  EXPECT_EQ(d[2]["texts"]["GameplayCanvas/TotalScoreText"], "0") << "the bank ran once resumed";
+}
+
+TEST_F(RunScript, TheAutopilotPlaysAllTenLevelsInARow) {
+  // From the garage into level 1; each level's dialog leads on to the next.
+  std::string s = std::string(kIntoGarageTv) + "tap NextChannel\ntap Level1\ntap TVPlay\nwait 3\nautopilot on\n";
+  // Real seconds each level is given: half as much again as the autopilot needs, and a minute.
+  const int waits[] = {100, 400, 360, 240, 370, 450, 540, 480, 1100, 580};
+  for (int level = 0; level < 10; ++level) {
+    s += "wait " + std::to_string(waits[level]) + "\ndump\n";
+    if (level < 9) s += "tap Nextlevel\nwait 2\n";
+  }
+  int status;
+  std::string out;
+  auto d = Run(s, status, out);
+  ASSERT_EQ(status, 0) << out;
+  ASSERT_EQ(d.size(), 10u) << out;
+  const int rewards[] = {500, 750, 1000, 1250, 1500, 2000, 2500, 3000, 4000, 5000};
+  int cash = 20;
+  for (int level = 0; level < 10; ++level) {
+    const json& dump = d[size_t(level)];
+    cash += rewards[level];
+    EXPECT_TRUE(Has(dump, "RunCanvas/levelCOmpleteDialogue")) << "level " << level + 1;
+    EXPECT_EQ(dump["prefs"]["levelNo"], level);
+    EXPECT_EQ(dump["prefs"]["unlockedlevel"], level + 1);
+    EXPECT_EQ(dump["prefs"]["TR_CKENC"], cash) << "level " << level + 1;
+    EXPECT_EQ(dump["texts"]["RunCanvas/levelCOmpleteDialogue/Card/levelRewardText"], std::to_string(rewards[level]));
+  }
+  // The last level offers no next one.
+  EXPECT_FALSE(Has(d[9], "RunCanvas/levelCOmpleteDialogue/Card/Nextlevel"));
+}
+
+}  // namespace
