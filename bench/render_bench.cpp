@@ -174,6 +174,12 @@ bool EnterDriftTrack(World& w) {
   for (const char* c : {"PlayButton", "NextChannel", "Level1", "TVPlay"})
     if (!tap(c)) return false;
   if (!RunUntil(w, 20, [&] { return active("DriftTrack"); })) return false;
+  // The level's fly-over, when it has one, is skipped as a player would: the drive is measured.
+  RunUntil(w, 2, [&] { return FindActiveControl(w, "SkipIntroButton") != nullptr; });
+  if (Object* skip = FindActiveControl(w, "SkipIntroButton")) {
+    w.pointers().Tap(*skip);
+    w.Frame(kStep);
+  }
   w.input().autopilot = true;
   RunUntil(w, 3, [] { return false; });
   return true;
