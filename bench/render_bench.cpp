@@ -167,9 +167,11 @@ bool EnterDriftTrack(World& w) {
     w.Frame(kStep);
     return true;
   };
-  if (!RunUntil(w, 15, [&] { return active("MainMenu"); }) || !tap("PlayButton") ||
-      !RunUntil(w, 10, [&] { return active("Garage"); }))
-    return false;
+  if (!RunUntil(w, 15, [&] { return active("MainMenu"); })) return false;
+  // A new profile is asked for its language first.
+  RunUntil(w, 0.1, [] { return false; });
+  if (FindActiveControl(w, "PickLanguageButtonEnglish")) tap("PickLanguageButtonEnglish");
+  if (!tap("PlayButton") || !RunUntil(w, 10, [&] { return active("Garage"); })) return false;
   // The garage's television: the drift levels channel, level 1, play.
   for (const char* c : {"PlayButton", "NextChannel", "Level1", "TVPlay"})
     if (!tap(c)) return false;

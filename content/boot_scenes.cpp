@@ -1,12 +1,17 @@
 // The two boot scenes: the splash, then the preload scene that creates the
 // long-lived objects and hands over to the main menu.
 #include "ads/splash_panel.h"
+#include "content/bilingual_labels.h"
 #include "content/game_scenes.h"
 #include "content/ui_kit.h"
+#include "flow/boot_cover.h"
 #include "flow/post_processor_shared.h"
 #include "flow/scene_loader.h"
 #include "flow/shared_object.h"
+#include "platform/audio/clips.h"
 #include "platform/runtime/render_components.h"
+#include "profile/language_on_show.h"
+#include "profile/music_players.h"
 #include "profile/player_inventory.h"
 #include "profile/profile_notice_label.h"
 
@@ -20,7 +25,10 @@ void BuildSplashScene(World& w, Scene&) {
   bg.cornerRadius = 0;
   bg.object().AddComponent<SplashPanel>();
   MakeLabel(w, "Title", bg.object(), Centered(1400, 200, 0, 60), "TOLVAN RACER", 150, palette::kAccent).bold = true;
+  // The profile is not open yet: the line stands in both languages.
   MakeLabel(w, "Subtitle", bg.object(), Centered(1400, 80, 0, -80), "drift  •  tune  •  repeat", 48, palette::kMuted);
+  MakeLabel(w, "SubtitleArabic", bg.object(), Centered(1400, 80, 0, -160), "انجرف  •  عدّل  •  كرّر", 44,
+            palette::kMuted);
 }
 
 void BuildPreloadScene(World& w, Scene&) {
@@ -38,11 +46,19 @@ void BuildPreloadScene(World& w, Scene&) {
   post.AddComponent<PostProcessorShared>();
   post.AddComponent<PostProcessEffects>();
 
+  Object& music = w.CreateObject("MusicPlayers");
+  music.AddComponent<AudioSource>();
+  auto& player = music.AddComponent<MusicPlayers>();
+  for (int i = 0; i < kMusicTrackCount; ++i) player.Music.push_back(MusicClip(i));
+
   w.CreateObject("SceneLoader").AddComponent<SceneLoader>();
   Object& canvas = MakeCanvas(w, "PreloadCanvas");
+  canvas.AddComponent<BootCover>();
   Image& bg = MakePanel(w, "Background", canvas, Fill(), palette::kInk);
   bg.cornerRadius = 0;
-  MakeLabel(w, "Loading", bg.object(), Centered(800, 80, 0, 0), "Loading…", 56, palette::kMuted);
+  auto& language = bg.object().AddComponent<LanguageOnShow>();
+  MakeBilingualLabel(w, "Loading", bg.object(), Centered(800, 80, 0, 0), "جارٍ التحميل…", "Loading…",
+                     language.EnglishTexts, 56, palette::kMuted);
 }
 
 }  // namespace tolvan

@@ -1,6 +1,8 @@
+#include "content/bilingual_labels.h"
 #include "content/game_scenes.h"
 #include "content/ui_kit.h"
 #include "flow/load_scene.h"
+#include "profile/language_on_show.h"
 
 namespace tolvan {
 
@@ -9,7 +11,10 @@ using namespace ui;
 Object& AddLoadingScreen(World& w, Object& canvas) {
   Image& bg = MakePanel(w, "LoadingScreen", canvas, Fill(), palette::kInk);
   bg.cornerRadius = 0;
-  MakeLabel(w, "Title", bg.object(), Centered(1000, 90, 0, 80), "LOADING", 72, palette::kText).bold = true;
+  auto& language = bg.object().AddComponent<LanguageOnShow>();
+  auto title = MakeBilingualLabel(w, "Title", bg.object(), Centered(1000, 90, 0, 80), "جارٍ التحميل", "LOADING",
+                                  language.EnglishTexts, 72, palette::kText);
+  title.arabic.bold = title.english.bold = true;
   Image& bar = MakeBar(w, "loadingslider", bg.object(), Centered(1100, 36, 0, -40));
   auto& loader = bg.object().AddComponent<LoadScene>();
   loader.loadingslider = &bar;

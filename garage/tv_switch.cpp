@@ -2,6 +2,7 @@
 
 #include "flow/load_scene.h"
 #include "profile/profile_keys.h"
+#include "session/drift_level_selection.h"
 
 namespace tolvan {
 
@@ -59,12 +60,8 @@ void TVSwitch::SelectChannel1(const std::string& sceneName) { Chosen(sceneName, 
 void TVSwitch::SelectChannel2(const std::string& sceneName) { Chosen(sceneName, 1); }
 
 void TVSwitch::SelectLevel(const std::string& sceneName, int level) {
-  Prefs& p = world().prefs();
-  if (level < 0 || level > ReadPlain(p, keys::kUnlockedLevel)) {
-    world().log().Write("TVSwitch: level " + std::to_string(level + 1) + " is locked");
-    return;
-  }
-  WritePlain(p, keys::kLevel, level);
+  DriftLevelSelection* levels = Levels.get();
+  if (!levels || !levels->onLevelSelect(level)) return;
   SelectChannel2(sceneName);
   if (Text* t = ChoiceText.get()) t->text += Separator + LevelWord + " " + std::to_string(level + 1);
 }

@@ -11,6 +11,8 @@
 
 namespace tolvan {
 
+class DriftLevelSelection;
+
 class TVSwitch : public Component {
  public:
   ObjectRef LoadingCanvas;
@@ -19,8 +21,9 @@ class TVSwitch : public Component {
   Ref<Button> PlayControl;               // the television's Play
   std::vector<ObjectRef> Channels;       // one page of map controls per channel
   int CurrentChannel = 0;
-  Ref<Text> ChoiceText;      // names the chosen map and mode
-  Ref<Text> ChannelCaption;  // names the channel while the captions flash
+  Ref<Text> ChoiceText;             // names the chosen map and mode
+  Ref<DriftLevelSelection> Levels;  // the level mode's level choice
+  Ref<Text> ChannelCaption;         // names the channel while the captions flash
   // How the choice reads to the player.
   std::vector<std::string> ModeNames = {"FREE RIDE", "DRIFT LEVELS"};
   std::map<std::string, std::string> MapNames;  // scene name -> shown name
@@ -32,7 +35,7 @@ class TVSwitch : public Component {
   void PreviousChannel();
   void SelectChannel1(const std::string& sceneName);
   void SelectChannel2(const std::string& sceneName);
-  // A drift level (0-based) of the level mode's map, if it is unlocked.
+  // A drift level (0-based) of the level mode's map, if the level choice opens it.
   void SelectLevel(const std::string& sceneName, int level);
   void Play();
 

@@ -56,6 +56,9 @@ int RunDemo(World& w, std::ostream& out) {
     return 1;
   };
   if (!RunUntil(w, 15, [&] { return ActiveSceneIs(w, "MainMenu"); })) return fail("the main menu never came");
+  // A new profile is asked for its language first.
+  RunUntil(w, 0.1, [] { return false; });
+  if (FindActiveControl(w, "PickLanguageButtonEnglish")) Tap(w, "PickLanguageButtonEnglish");
   if (!Tap(w, "PlayButton") || !RunUntil(w, 10, [&] { return ActiveSceneIs(w, "Garage"); }))
     return fail("could not reach the garage");
   // The garage's television: the drift levels channel, level 1, play.

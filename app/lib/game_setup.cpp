@@ -85,6 +85,8 @@ Game MakeGame(const AppOptions& options, std::string& error) {
   world->SetPrefs(g.store->prefs(), g.store->secure());
   world->device().systemMemoryMB = PhysicalMemoryMB();
   world->device().applicationVersion = TOLVAN_VERSION;
+  for (const auto& [key, value] : settings.items())
+    if (value.is_string()) world->device().settings[key] = value.get<std::string>();
   if (auto id = settings.find("packageIdentifier"); id != settings.end() && id->is_string())
     world->device().packageIdentifier = id->get<std::string>();
   InstallPhysics(*world);

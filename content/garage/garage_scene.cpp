@@ -25,8 +25,8 @@
 #include "platform/runtime/render_components.h"
 #include "platform/share/share_sheet.h"
 #include "profile/player_inventory.h"
-#include "profile/profile_keys.h"
 #include "session/cars_holder.h"
+#include "session/drift_level_selection.h"
 #include "session/rims_holder.h"
 
 namespace tolvan {
@@ -133,6 +133,9 @@ Button& Btn(World& w, GarageTexts& texts, const std::string& name, Object& paren
   return b;
 }
 
+// Esc or a phone's back key leaves a mode through its own way out.
+void BackKey(Button& b) { b.object().AddComponent<BackKeyControl>().priority = 1; }
+
 Text& Label(World& w, GarageTexts& texts, const std::string& name, Object& parent, const Rect& r,
             const std::string& key, float size, Color c = ui::palette::kText) {
   Text& t = MakeLabel(w, name, parent, r, key, size, c);
@@ -203,8 +206,8 @@ void BuildPaintPanel(World& w, UIManager& ui, GarageTexts& texts, Object& canvas
     hl.object().SetActive(false);
     ui.ColorMaterialsSelection.emplace_back(hl.object());
   }
-  Btn(w, texts, "ConfirmColor", panel.object(), AnchoredAt({0.5f, 0}, 320, 90, 0, 30), "Confirm",
-      [u] { u->ConfirmColor(); });
+  BackKey(Btn(w, texts, "ConfirmColor", panel.object(), AnchoredAt({0.5f, 0}, 320, 90, 0, 30), "Confirm",
+              [u] { u->ConfirmColor(); }));
   panel.object().SetActive(false);
   ui.ColorPicker = panel.object();
 }
@@ -217,8 +220,8 @@ void BuildRimsMenu(World& w, UIManager& ui, GarageTexts& texts, Object& canvas) 
   Btn(
       w, texts, "PreviousRim", bar.object(), AnchoredAt({0, 0}, 240, 90, 30, 25), "Previous", [u] { u->PreviousRim(); },
       ui::palette::kTeal);
-  Btn(w, texts, "ConfirmRims", bar.object(), AnchoredAt({0.5f, 0}, 300, 90, 0, 25), "Confirm",
-      [u] { u->ConfirmRims(); });
+  BackKey(Btn(w, texts, "ConfirmRims", bar.object(), AnchoredAt({0.5f, 0}, 300, 90, 0, 25), "Confirm",
+              [u] { u->ConfirmRims(); }));
   Btn(
       w, texts, "NextRim", bar.object(), AnchoredAt({1, 0}, 240, 90, -30, 25), "Next", [u] { u->NextRim(); },
       ui::palette::kTeal);
@@ -254,8 +257,8 @@ void BuildSettingsMenu(World& w, UIManager& ui, GarageTexts& texts, Object& canv
         ui::palette::kTeal);
     y -= 110;
   }
-  Btn(w, texts, "ConfirmSettings", panel.object(), AnchoredAt({0.5f, 0}, 300, 80, 0, 20), "Confirm",
-      [u] { u->ConfirmSettings(); });
+  BackKey(Btn(w, texts, "ConfirmSettings", panel.object(), AnchoredAt({0.5f, 0}, 300, 80, 0, 20), "Confirm",
+              [u] { u->ConfirmSettings(); }));
   panel.object().SetActive(false);
   ui.CarSettingsMenu = panel.object();
 }
@@ -290,7 +293,9 @@ TVSwitch& BuildTVScreen(World& w, UIManager& ui, GarageTexts& texts, Object& can
   Label(w, texts, "DriftLevelsCaption", levels, AnchoredAt({0.5f, 1}, 700, 70, 0, -115), "DriftLevels", 46,
         ui::palette::kAccent)
       .bold = true;
-  int unlocked = ReadPlain(w.prefs(), keys::kUnlockedLevel);
+  // Level buttons open up to the stored "unlockedlevel"; each locked one wears a lock.
+  auto& selection = levels.AddComponent<DriftLevelSelection>();
+  tv.Levels = &selection;
   y = -220;
   for (const MapChoice& m : kMaps) {
     Label(w, texts, std::string("LevelsOf_") + m.scene, levels, AnchoredAt({0.5f, 1}, 600, 50, 0, y), m.textKey, 32);
@@ -301,7 +306,11 @@ TVSwitch& BuildTVScreen(World& w, UIManager& ui, GarageTexts& texts, Object& can
           w, std::string("Level") + std::to_string(i + 1), levels,
           AnchoredAt({0.5f, 1}, 100, 90, -500 + 111.0f * static_cast<float>(i), y), std::to_string(i + 1),
           [t, scene, i] { t->SelectLevel(scene, i); }, ui::palette::kTeal);
-      b.interactable = i <= unlocked;
+      b.interactable = false;
+      Image& lock = MakePanel(w, "Lock", b.object(), Fill(), {0.02f, 0.03f, 0.05f, 0.6f});
+      lock.raycastTarget = false;
+      selection.levels.emplace_back(&b);
+      selection.LockImage.emplace_back(lock.object());
     }
     y -= 120;
   }
@@ -323,9 +332,9 @@ TVSwitch& BuildTVScreen(World& w, UIManager& ui, GarageTexts& texts, Object& can
       Btn(w, texts, "TVPlay", screen.object(), AnchoredAt({1, 0}, 300, 100, -30, 25), "TVPlay", [t] { t->Play(); });
   play.interactable = false;
   tv.PlayControl = &play;
-  Btn(
+  BackKey(Btn(
       w, texts, "ReturnFromTVToSelection", screen.object(), AnchoredAt({0, 0}, 260, 100, 30, 25), "Back",
-      [u] { u->ReturnFromTVToSelection(); }, ui::palette::kMuted);
+      [u] { u->ReturnFromTVToSelection(); }, ui::palette::kMuted));
   screen.object().SetActive(false);
   ui.TVUI = {screen.object()};
   return tv;
@@ -341,7 +350,9 @@ void BuildBaseUI(World& w, UIManager& ui, GarageTexts& texts, Object& canvas) {
       true;
   Btn(
       w, texts, "BackButton", top.object(), AnchoredAt({0, 0.5f}, 220, 84, 30, 0), "Back", [u] { u->Back(); },
-      ui::palette::kMuted);
+      ui::palette::kMuted)
+      .object()
+      .AddComponent<BackKeyControl>();  // Esc and a phone's back key go back to the menu
   Label(w, texts, "CashCaption", top.object(), AnchoredAt({0, 0.5f}, 200, 60, 290, 0), "Cash", 34, ui::palette::kMuted);
   ui.CurrentCashText = &MakeLabel(w, "CurrentCashText", top.object(), AnchoredAt({0, 0.5f}, 260, 70, 480, 0), "0", 50);
   ui.CurrentCashText->bold = true;

@@ -1,24 +1,366 @@
-// Minimal main menu: enough to walk the scene chain until its own screen is built.
+// The main menu: the game's name over a car turning on a lit stand, the cash, Play,
+// free cash, settings (music, sound, quality, language), the store links and exit, and
+// the first-run language popup.
+#include <cmath>
+
+#include "content/bilingual_labels.h"
+#include "content/cars.h"
 #include "content/game_scenes.h"
+#include "content/menu/menu_icons.h"
 #include "content/ui_kit.h"
+#include "menu/main_menu_handler.h"
+#include "menu/show_car_turntable.h"
+#include "platform/audio/clips.h"
+#include "platform/geometry/mesh_builder.h"
+#include "platform/physics/colliders.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/runtime/audio.h"
+#include "platform/runtime/render_components.h"
+#include "platform/vehicle/autopilot.h"
+#include "platform/vehicle/car_controller.h"
+#include "profile/language_manager.h"
+#include "profile/player_inventory.h"
 
 namespace tolvan {
 
 using namespace ui;
 
+namespace {
+
+constexpr Color kGold{1.0f, 0.78f, 0.22f, 1};
+constexpr Color kDim{0, 0, 0, 0.62f};
+constexpr Color kDark{0.16f, 0.18f, 0.24f, 1};
+
+Quat LookFrom(Vec3 from, Vec3 at) {
+  Vec3 d = at - from;
+  float yaw = std::atan2(d.x, d.z) * kRad2Deg;
+  float pitch = std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)) * kRad2Deg;
+  return Quat::Euler(pitch, yaw, 0);
+}
+
+// Night sky, a warm low sun, a dark floor and a lit stand under the car.
+void BuildShowroom(World& w) {
+  Object& sky = w.CreateObject("Showroom");
+  auto& light = sky.AddComponent<SceneLighting>();
+  light.skyTop = {0.05f, 0.06f, 0.12f, 1};
+  light.skyHorizon = {0.36f, 0.17f, 0.15f, 1};
+  light.skyGround = {0.04f, 0.04f, 0.05f, 1};
+  light.ambientSky = {0.30f, 0.32f, 0.45f, 1};
+  light.ambientEquator = {0.35f, 0.24f, 0.20f, 1};
+  light.ambientGround = {0.08f, 0.08f, 0.09f, 1};
+  light.fogColor = {0.20f, 0.12f, 0.12f, 1};
+  light.fogStart = 15;
+  light.fogEnd = 60;
+
+  Object& sun = w.CreateObject("Sun");
+  sun.transform().localRotation = Quat::Euler(35, 140, 0);
+  auto& l = sun.AddComponent<Light>();
+  l.color = {1.0f, 0.82f, 0.64f, 1};
+  l.intensity = 1.3f;
+
+  Object& fill = w.CreateObject("StandLight");
+  fill.transform().localPosition = {-2.5f, 3.0f, 3.0f};
+  auto& p = fill.AddComponent<Light>();
+  p.type = Light::Type::Point;
+  p.color = {0.45f, 0.75f, 1.0f, 1};
+  p.intensity = 2.0f;
+  p.range = 9;
+  p.shadows = false;
+
+  Object& floor = w.CreateObject("Floor");
+  floor.AddComponent<BoxCollider>().size = {40, 1, 40};
+  floor.transform().localPosition = {0, -0.5f, 0};
+  MeshBuilder fb("menu_floor");
+  fb.SetColor({0.09f, 0.09f, 0.11f, 1});
+  fb.AddQuad({-40, 0.5f, -40}, {-40, 0.5f, 40}, {40, 0.5f, 40}, {40, 0.5f, -40});
+  auto floorMat = w.assets().GetMaterial("MenuFloor");
+  floorMat->SetFloat("_Glossiness", 0.6f);
+  floor.AddComponent<MeshRenderer>(fb.Build(), floorMat);
+
+  Object& stand = w.CreateObject("CarStand");
+  MeshBuilder sb("menu_stand");
+  sb.SetColor({0.22f, 0.23f, 0.27f, 1});
+  sb.AddCylinder({0, 0.04f, 0}, 3.1f, 0.08f, 48);
+  sb.SetColor({1.0f, 0.47f, 0.16f, 1});
+  sb.AddCylinder({0, 0.02f, 0}, 3.25f, 0.04f, 48);
+  auto standMat = w.assets().GetMaterial("MenuStand");
+  standMat->SetFloat("_Metallic", 0.3f);
+  standMat->SetFloat("_Glossiness", 0.8f);
+  stand.AddComponent<MeshRenderer>(sb.Build(), standMat).castShadows = false;
+  stand.AddComponent<BoxCollider>().size = {5.6f, 0.08f, 5.6f};
+
+  Object& cam = w.CreateObject("MenuCamera");
+  Vec3 eye{-6.2f, 2.1f, 6.4f};
+  cam.transform().localPosition = eye;
+  // Aimed a little right of the car so it sits left of the menu's buttons.
+  cam.transform().localRotation = LookFrom(eye, {1.4f, 0.2f, -0.9f});
+  auto& c = cam.AddComponent<Camera>();
+  c.isMain = true;
+  c.fieldOfView = 42;
+  cam.AddComponent<AudioListener>();
+}
+
+// The player's last car, for show only: no driving, no engine, no physics of its own.
+void BuildShowCar(World& w) {
+  std::vector<Object*> templates = BuildCarTemplates(w);
+  if (templates.empty()) return;
+  int index = 0;
+  if (PlayerInventory* p = PlayerInventory::Instance.get()) index = p->GetLastSelectedCar();
+  if (index < 0 || static_cast<size_t>(index) >= templates.size()) index = 0;
+  Object& car = w.Instantiate(*templates[static_cast<size_t>(index)], {0, 0.12f, 0}, Quat::AxisAngle({0, 1, 0}, 20));
+  car.name = "ShowCar";
+  car.tag = "Untagged";
+  if (auto* rb = car.GetComponent<Rigidbody>()) rb->isKinematic = true;
+  if (auto* cc = car.GetComponent<CarController>()) {
+    cc->canControl = false;
+    cc->usePlayerInput = false;
+  }
+  if (auto* ap = car.GetComponent<Autopilot>()) ap->SetEnabled(false);
+  for (AudioSource* s : car.GetComponentsInChildren<AudioSource>(true)) s->SetEnabled(false);
+  car.AddComponent<ShowCarTurntable>();
+}
+
+// A square picture button.
+Button& IconButton(World& w, const std::string& name, Object& parent, const Rect& r, PictureRef pic,
+                   Color c = ui::palette::kText) {
+  Image& img = MakePanel(w, name, parent, r, c);
+  img.picture = std::move(pic);
+  img.cornerRadius = 0;
+  return img.object().AddComponent<Button>();
+}
+
+// A dark button whose labels read in light text.
+Button& DarkButton(World& w, const std::string& name, Object& parent, const Rect& r, const std::string& arabic,
+                   const std::string& english, std::vector<ObjectRef>& englishTexts, std::function<void()> onClick) {
+  Button& b = MakeBilingualButton(w, name, parent, r, arabic, english, englishTexts, std::move(onClick), kDark);
+  for (Text* t : b.object().GetComponentsInChildren<Text>(true)) t->color = ui::palette::kText;
+  return b;
+}
+
+// A control's handler: the menu's operation, while the menu is there.
+std::function<void()> Call(Ref<MainMenuHandler> m, void (MainMenuHandler::*op)()) {
+  return [m, op] {
+    if (MainMenuHandler* h = m.get()) (h->*op)();
+  };
+}
+
+// A dimmed full-screen layer with a centred box; returns the box.
+Image& Modal(World& w, const std::string& name, Object& canvas, float width, float height) {
+  Image& dim = MakePanel(w, name, canvas, Fill(), kDim);
+  dim.cornerRadius = 0;
+  Image& box = MakePanel(w, "Box", dim.object(), Centered(width, height), ui::palette::kPanel);
+  box.cornerRadius = 28;
+  return box;
+}
+
+}  // namespace
+
 void BuildMainMenuScene(World& w, Scene&) {
+  BuildShowroom(w);
+  BuildShowCar(w);
+
+  Object& handlerObj = w.CreateObject("MainMenuHandler");
+  auto& menu = handlerObj.AddComponent<MainMenuHandler>();
+  auto& lang = handlerObj.AddComponent<LanguageManager>();
+  menu.RateUsAddress = w.device().settings["storeAppPageAddress"];
+  menu.MoreGamesAddress = w.device().settings["storeDeveloperPage"];
+  menu.MusicOn = MusicIcon(true);
+  menu.MusicOff = MusicIcon(false);
+  menu.SoundOn = SpeakerIcon(true);
+  menu.SoundOff = SpeakerIcon(false);
+  auto& clickSource = handlerObj.AddComponent<AudioSource>();
+  Ref<AudioSource> click(&clickSource);
+  Ref<MainMenuHandler> m(&menu);
+  Ref<LanguageManager> lm(&lang);
+  std::vector<ObjectRef>& en = lang.EnglishTexts;
+  // Every control answers with a click; with the sound off none is queued to burst out later.
+  auto Clicks = [click](Button& b) -> Button& {
+    b.onClick.insert(b.onClick.begin(), [click] {
+      if (click && !click->world().audio().pause) click->PlayOneShot(SynthClip("click"));
+    });
+    return b;
+  };
+  auto Show = [](ObjectRef o, bool on) {
+    return [o, on] {
+      if (o) o->SetActive(on);
+    };
+  };
+
   Object& canvas = MakeCanvas(w, "MainMenuCanvas");
-  Image& bg = MakePanel(w, "MainMenuObject", canvas, Fill(), palette::kInk);
-  bg.cornerRadius = 0;
-  MakeLabel(w, "Title", bg.object(), AnchoredAt({0.5f, 1}, 1400, 180, 0, -120), "TOLVAN RACER", 120, palette::kAccent)
-      .bold = true;
-  World* wp = &w;
-  // The play control goes to the garage directly, without a loading screen.
-  MakeButton(w, "PlayButton", bg.object(), Centered(520, 130, 0, -60), "PLAY",
-             [wp] { wp->scenes().LoadScene("Garage"); });
-  MakeButton(
-      w, "ExitButton", bg.object(), AnchoredAt({0, 0}, 260, 90, 40, 40), "EXIT", [wp] { wp->device().Quit(); },
-      palette::kMuted);
+
+  // ---- the main panel
+  Object& main = MakeNode(w, "MainMenuObject", canvas, Fill());
+  lang.MainMenuObject = main;
+  Text& title =
+      MakeLabel(w, "Title", main, AnchoredAt({0, 1}, 1100, 150, 70, -50), "TOLVAN RACER", 124, ui::palette::kAccent);
+  title.bold = true;
+  title.align = Text::Align::Left;
+  auto tagline = MakeBilingualLabel(w, "Tagline", main, AnchoredAt({0, 1}, 1100, 70, 76, -190), "انجرف  •  عدّل  •  كرّر",
+                                    "DRIFT  •  TUNE  •  REPEAT", en, 44, ui::palette::kTeal);
+  tagline.arabic.align = tagline.english.align = Text::Align::Left;
+
+  Image& chip = MakePanel(w, "CashChip", main, AnchoredAt({1, 1}, 400, 96, -50, -50), ui::palette::kPanel);
+  chip.cornerRadius = 48;
+  Image& coin = MakePanel(w, "Coin", chip.object(), AnchoredAt({0, 0.5f}, 70, 70, 14, 0), kGold);
+  coin.picture = CoinIcon();
+  coin.cornerRadius = 0;
+  Text& cash = MakeLabel(w, "CurrentCashText", chip.object(), AnchoredAt({1, 0.5f}, 290, 80, -26, 0), "0", 54, kGold);
+  cash.bold = true;
+  cash.align = Text::Align::Right;
+  menu.CurrentCashText = &cash;
+
+  Object& settingsPanel = MakeNode(w, "SettingsPanel", canvas, Fill());
+  Object& storePanel = MakeNode(w, "StorePanel", canvas, Fill());
+  Object& rewardPanel = MakeNode(w, "RewardPanel", canvas, Fill());
+
+  Clicks(IconButton(w, "SettingsButton", main, AnchoredAt({1, 1}, 96, 96, -470, -50), GearIcon()))
+      .AddListener(Show(settingsPanel, true));
+
+  Clicks(MakeBilingualButton(w, "PlayButton", main, AnchoredAt({1, 0}, 500, 150, -70, 90), "العب", "PLAY", en,
+                             Call(m, &MainMenuHandler::Play)));
+  Clicks(MakeBilingualButton(w, "FreeCashButton", main, AnchoredAt({1, 0}, 500, 100, -70, 270), "نقود مجانية",
+                             "FREE CASH", en, Show(storePanel, true), ui::palette::kTeal));
+
+  const float small = 84;
+  Clicks(DarkButton(w, "RateUS", main, AnchoredAt({0, 0}, 300, small, 70, 90), "قيّمنا", "RATE US", en,
+                    Call(m, &MainMenuHandler::RateUS)));
+  Clicks(DarkButton(w, "MoreGames", main, AnchoredAt({0, 0}, 300, small, 390, 90), "المزيد من الألعاب", "MORE GAMES",
+                    en, Call(m, &MainMenuHandler::MoreGames)));
+  Clicks(DarkButton(w, "Exit", main, AnchoredAt({0, 0}, 200, small, 710, 90), "خروج", "EXIT", en,
+                    Call(m, &MainMenuHandler::Exit)));
+
+  // ---- settings
+  {
+    Image& box = Modal(w, "SettingsDim", settingsPanel, 1200, 820);
+    Object& b = box.object();
+    auto header =
+        MakeBilingualLabel(w, "Header", b, AnchoredAt({0.5f, 1}, 900, 90, 0, -36), "الإعدادات", "SETTINGS", en, 62);
+    header.arabic.bold = header.english.bold = true;
+
+    Text& myCash = MakeLabel(w, "MyCash", b, AnchoredAt({0.5f, 1}, 400, 60, 0, -120), "0", 40, kGold);
+    menu.MyCash = &myCash;
+
+    // The controls stand in the middle; each row's name reads from its language's side.
+    auto Row = [&](const std::string& name, float y, const std::string& ar, const std::string& english) {
+      auto l = MakeBilingualLabel(w, name, b, AnchoredAt({1, 1}, 300, 80, -60, y), ar, english, en, 42);
+      l.arabic.align = Text::Align::Right;
+      l.english.align = Text::Align::Left;
+      auto* rt = l.english.object().GetComponent<RectTransform>();
+      rt->anchorMin = rt->anchorMax = rt->pivot = {0, 1};
+      rt->anchoredPosition = {60, y};
+    };
+    Row("MusicLabel", -210, "الموسيقى", "MUSIC");
+    Row("SoundLabel", -330, "الصوت", "SOUND");
+    Row("QualityLabel", -450, "جودة الرسومات", "GRAPHICS");
+    Row("LanguageLabel", -570, "اللغة", "LANGUAGE");
+
+    Button& music = Clicks(IconButton(w, "MusicImage", b, AnchoredAt({0.5f, 1}, 96, 96, 0, -202), menu.MusicOn));
+    music.AddListener(Call(m, &MainMenuHandler::MusicButtonToggle));
+    menu.MusicImage = music.object().GetComponent<Image>();
+    Button& sound = Clicks(IconButton(w, "SoundsImage", b, AnchoredAt({0.5f, 1}, 96, 96, 0, -322), menu.SoundOn));
+    sound.AddListener(Call(m, &MainMenuHandler::SoundsButtonToggle));
+    menu.SoundsImage = sound.object().GetComponent<Image>();
+
+    const char* arabicLevels[] = {"منخفضة", "متوسطة", "عالية"};
+    const char* englishLevels[] = {"LOW", "MEDIUM", "HIGH"};
+    std::vector<ObjectRef> markers;
+    for (int i = 0; i < 3; ++i) {
+      float x = (i - 1) * 190.0f;
+      Image& marker = MakePanel(w, "qualityselected" + std::to_string(i), b, AnchoredAt({0.5f, 1}, 186, 92, x, -444),
+                                ui::palette::kAccent);
+      marker.object().SetActive(false);
+      markers.emplace_back(marker.object());
+    }
+    menu.qualityselected = markers;
+    for (int i = 0; i < 3; ++i) {
+      // The authored controls show only the chosen level's marker.
+      Clicks(DarkButton(w, "QualitySettingsManager" + std::to_string(i), b,
+                        AnchoredAt({0.5f, 1}, 178, 84, (i - 1) * 190.0f, -448), arabicLevels[i], englishLevels[i], en,
+                        [m, markers, i] {
+                          for (const ObjectRef& o : markers)
+                            if (o) o->SetActive(false);
+                          if (m) m->QualitySettingsManager(i);
+                        }));
+    }
+
+    Button& toEnglish = Clicks(MakeButton(w, "SettingsEnglishButton", b, AnchoredAt({0.5f, 1}, 300, 84, 0, -568),
+                                          "English", {}, ui::palette::kTeal));
+    toEnglish.AddListener([lm] {
+      if (lm) lm->PickLanguageButton(1);
+    });
+    Button& toArabic = Clicks(MakeButton(w, "SettingsArabicButton", b, AnchoredAt({0.5f, 1}, 300, 84, 0, -568),
+                                         "العربية", {}, ui::palette::kTeal));
+    toArabic.AddListener([lm] {
+      if (lm) lm->PickLanguageButton(0);
+    });
+    toArabic.object().SetActive(false);
+    lang.SettingsEnglishButton = toEnglish.object();
+    lang.SettingsArabicButton = toArabic.object();
+
+    Clicks(MakeBilingualButton(w, "CloseSettings", b, AnchoredAt({0.5f, 0}, 320, 96, 0, 44), "إغلاق", "CLOSE", en,
+                               Show(settingsPanel, false)));
+  }
+
+  // ---- free cash
+  {
+    Image& box = Modal(w, "StoreDim", storePanel, 900, 600);
+    Object& b = box.object();
+    MakeBilingualLabel(w, "Header", b, AnchoredAt({0.5f, 1}, 800, 90, 0, -36), "نقود مجانية", "FREE CASH", en, 62);
+    Text& storeCash = MakeLabel(w, "StoreCash", b, AnchoredAt({0.5f, 1}, 400, 70, 0, -130), "0", 48, kGold);
+    storeCash.bold = true;
+    menu.StoreCash = &storeCash;
+    ObjectRef reward(rewardPanel);
+    Clicks(MakeButton(w, "freeCOinByAD", b, Centered(340, 130, -190, -20), "+10000", [m, reward] {
+      if (m) m->freeCOinByAD();
+      if (reward) reward->SetActive(true);
+    }));
+    Clicks(MakeButton(w, "freeCOinByAD2", b, Centered(340, 130, 190, -20), "+20000", [m, reward] {
+      if (m) m->freeCOinByAD2();
+      if (reward) reward->SetActive(true);
+    }));
+    Clicks(DarkButton(w, "CloseStore", b, AnchoredAt({0.5f, 0}, 320, 96, 0, 44), "إغلاق", "CLOSE", en,
+                      Show(storePanel, false)));
+  }
+
+  // ---- the reward notice
+  {
+    Image& box = Modal(w, "RewardDim", rewardPanel, 760, 480);
+    Object& b = box.object();
+    MakeBilingualLabel(w, "Header", b, AnchoredAt({0.5f, 1}, 700, 90, 0, -40), "حصلت على نقود!", "CASH COLLECTED!", en,
+                       58);
+    MakeBilingualLabel(w, "BalanceLabel", b, AnchoredAt({0.5f, 1}, 700, 60, 0, -140), "رصيدك الآن", "YOUR CASH NOW", en,
+                       38, ui::palette::kMuted);
+    Text& rewardCash = MakeLabel(w, "RewardPanelCashText", b, Centered(500, 100, 0, -10), "0", 80, kGold);
+    rewardCash.bold = true;
+    menu.RewardPanelCashText = &rewardCash;
+    Clicks(MakeBilingualButton(w, "CloseReward", b, AnchoredAt({0.5f, 0}, 300, 96, 0, 40), "حسناً", "OK", en,
+                               Show(rewardPanel, false)));
+  }
+
+  // ---- the first-run language choice: both languages at once, the player reads neither yet
+  {
+    Object& popup = MakeNode(w, "LanguagePopup", canvas, Fill());
+    Image& box = Modal(w, "LanguageDim", popup, 980, 560);
+    Object& b = box.object();
+    MakeLabel(w, "ChooseArabic", b, AnchoredAt({0.5f, 1}, 900, 90, 0, -50), "اختر لغتك", 60).bold = true;
+    MakeLabel(w, "ChooseEnglish", b, AnchoredAt({0.5f, 1}, 900, 70, 0, -140), "Choose your language", 44,
+              ui::palette::kMuted);
+    Clicks(MakeButton(w, "PickLanguageButtonArabic", b, Centered(380, 150, -210, -80), "العربية", [lm] {
+      if (lm) lm->PickLanguageButton(0);
+    }));
+    Clicks(MakeButton(
+        w, "PickLanguageButtonEnglish", b, Centered(380, 150, 210, -80), "English",
+        [lm] {
+          if (lm) lm->PickLanguageButton(1);
+        },
+        ui::palette::kTeal));
+    popup.SetActive(false);
+    lang.LanguagePopup = popup;
+  }
+
+  settingsPanel.SetActive(false);
+  storePanel.SetActive(false);
+  rewardPanel.SetActive(false);
 }
 
 }  // namespace tolvan

@@ -2,6 +2,7 @@
 // Facts about the device and the app, graphics quality levels, opening an address
 // and quitting. Backends fill the facts and act on the requests.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ class Device {
   int systemMemoryMB = 4096;
   std::string applicationVersion = "1.0";
   std::string packageIdentifier = "com.tolvan.racer";
+  // The publisher's text settings (store addresses and the like), by key.
+  std::map<std::string, std::string> settings;
 
   // Graphics quality: positions 0..2 of the level list. The app starts at the default.
   const std::vector<QualityLevel>& qualityLevels() const { return levels_; }

@@ -70,7 +70,7 @@ class Cli : public ::testing::Test {
 };
 
 TEST_F(Cli, BootsToTheMainMenuAndTapsIntoTheGarage) {
-  Result r = RunTolvan(Headless("wait 7\ndump\ntap PlayButton\nframes 20\ndump\n"));
+  Result r = RunTolvan(Headless("wait 7\ndump\ntap PickLanguageButtonArabic\ntap PlayButton\nframes 20\ndump\n"));
   ASSERT_EQ(r.status, 0) << r.out;
   auto d = Dumps(r.out);
   ASSERT_EQ(d.size(), 2u) << r.out;
@@ -81,8 +81,42 @@ TEST_F(Cli, BootsToTheMainMenuAndTapsIntoTheGarage) {
   for (auto& o : d[0]["objects"]) hasProfile |= o == "PlayerInventory";
   EXPECT_TRUE(hasProfile);
   EXPECT_EQ(d[1]["active_scene"], "Garage");
-  // A new profile reads language 0, Arabic.
+  // Arabic chosen at the first start's question.
   EXPECT_EQ(d[1]["texts"]["GarageCanvas/BaseUI/TopBar/Title"], "الكراج");
+}
+
+TEST_F(Cli, NewProfileChoosesArabicThenSwitchesToEnglishInSettingsAndKeepsItAfterARestart) {
+  const std::string main = "MainMenuCanvas/MainMenuObject/";
+  const std::string settings = "MainMenuCanvas/SettingsPanel/SettingsDim/Box/";
+  Result r = RunTolvan(
+      Headless("wait 7\ndump\ntap PickLanguageButtonArabic\nframes 2\ndump\n"
+               "tap SettingsButton\ntap SettingsEnglishButton\nframes 2\ndump\ntap CloseSettings\nframes 2\ndump\n"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto d = Dumps(r.out);
+  ASSERT_EQ(d.size(), 4u) << r.out;
+  // The question first, over the hidden menu.
+  EXPECT_EQ(d[0]["texts"]["MainMenuCanvas/LanguagePopup/LanguageDim/Box/ChooseEnglish"], "Choose your language");
+  EXPECT_FALSE(d[0]["texts"].contains(main + "PlayButton/Text"));
+  // Arabic chosen: the menu in Arabic, stored as 0.
+  EXPECT_EQ(d[1]["texts"][main + "PlayButton/Text"], "العب");
+  EXPECT_FALSE(d[1]["texts"].contains(main + "PlayButton/TextEn"));
+  EXPECT_FALSE(d[1]["texts"].contains("MainMenuCanvas/LanguagePopup/LanguageDim/Box/ChooseEnglish"));
+  EXPECT_EQ(d[1]["prefs"]["TR_LKENC"], 0);
+  EXPECT_EQ(d[1]["prefs"]["QualitySetting"], 1);
+  // English from the settings.
+  EXPECT_EQ(d[2]["texts"][settings + "HeaderEn"], "SETTINGS");
+  EXPECT_FALSE(d[2]["texts"].contains(settings + "Header"));
+  EXPECT_EQ(d[2]["prefs"]["TR_LKENC"], 1);
+  EXPECT_EQ(d[3]["texts"][main + "PlayButton/TextEn"], "PLAY");
+  EXPECT_FALSE(d[3]["texts"].contains(main + "PlayButton/Text"));
+
+  // The next start asks nothing and opens in English.
+  Result again = RunTolvan(Headless("wait 7\ndump\n"));
+  ASSERT_EQ(again.status, 0) << again.out;
+  auto e = Dumps(again.out);
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0]["texts"][main + "PlayButton/TextEn"], "PLAY");
+  EXPECT_FALSE(e[0]["texts"].contains("MainMenuCanvas/LanguagePopup/LanguageDim/Box/ChooseEnglish"));
 }
 
 TEST_F(Cli, BadScriptsFailClearlyBeforeTouchingTheStore) {
@@ -132,10 +166,10 @@ TEST_F(Cli, ScriptFilesThatAreNoScriptsAreRefused) {
 
 // Straight into a run by the loading screen, then the gas pedal held as a thumb would.
 TEST_F(Cli, LoadStartsARunAndTouchHoldsThePedalTheCarReads) {
-  Result r =
-      RunTolvan(Headless("wait 7\ntap PlayButton\nframes 20\nload DriftTrack\nwait 1\ndump\n"
-                         "touch-down GasButton\nwait 2\ndump\ntouch-up GasButton\nwait 1\ndump\n"
-                         "touch NitroButton 1\ndump\n"));
+  Result r = RunTolvan(
+      Headless("wait 7\ntap PickLanguageButtonEnglish\ntap PlayButton\nframes 20\nload DriftTrack\nwait 1\ndump\n"
+               "touch-down GasButton\nwait 2\ndump\ntouch-up GasButton\nwait 1\ndump\n"
+               "touch NitroButton 1\ndump\n"));
   ASSERT_EQ(r.status, 0) << r.out;
   auto d = Dumps(r.out);
   ASSERT_EQ(d.size(), 4u) << r.out;
@@ -154,7 +188,7 @@ TEST_F(Cli, LoadStartsARunAndTouchHoldsThePedalTheCarReads) {
   for (const char* key : {"slip_angle_deg", "heading_deg", "gear", "rpm", "health"})
     EXPECT_TRUE(d[3]["car"].contains(key)) << key;
 
-  r = RunTolvan(Headless("wait 7\ntap PlayButton\nframes 20\nload Nowhere\n"));
+  r = RunTolvan(Headless("wait 7\ntap PlayButton\nframes 20\nload Nowhere\n"));  // the language is chosen by now
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("line 4: no scene named 'Nowhere' (Splash, Preload, MainMenu, Garage, DriftTrack)"),
             std::string::npos)
@@ -275,13 +309,14 @@ TEST_F(Cli, DemoPlaysTheFirstLevelThroughTheRealScreensAndIsPaid) {
 // game is started again.
 TEST_F(Cli, GarageChoicesReachTheDriveAndComeBackAfterARestart) {
   const std::string intoGarage = "wait 7\ntap PlayButton\nframes 20\n";
-  Result r = RunTolvan(Headless(intoGarage +
-                                "tap freeCOinByAD2\n"
-                                "tap SwitchRightSelection\ntap SwitchRightSelection\ntap PurchaseWithCoins\n"
-                                "tap ColorSelection\ntap Swatch_Green\ntap Finish_Metallic\ntap ConfirmColor\n"
-                                "tap RimsSettings\nwait 1.2\ntap NextRim\ntap ConfirmRims\nwait 1.2\n"
-                                "tap CarSettingsMode\nwait 1.2\ntap CamberSliderUp\ntap ConfirmSettings\nwait 1.2\n"
-                                "tap PlayButton\nwait 1.2\ntap NextChannel\ntap Level1\ntap TVPlay\nwait 3\ndump\n"));
+  Result r =
+      RunTolvan(Headless("wait 7\ntap PickLanguageButtonArabic\ntap PlayButton\nframes 20\n"
+                         "tap freeCOinByAD2\n"
+                         "tap SwitchRightSelection\ntap SwitchRightSelection\ntap PurchaseWithCoins\n"
+                         "tap ColorSelection\ntap Swatch_Green\ntap Finish_Metallic\ntap ConfirmColor\n"
+                         "tap RimsSettings\nwait 1.2\ntap NextRim\ntap ConfirmRims\nwait 1.2\n"
+                         "tap CarSettingsMode\nwait 1.2\ntap CamberSliderUp\ntap ConfirmSettings\nwait 1.2\n"
+                         "tap PlayButton\nwait 1.2\ntap NextChannel\ntap Level1\ntap TVPlay\nwait 3\ndump\n"));
   ASSERT_EQ(r.status, 0) << r.out;
   auto d = Dumps(r.out);
   ASSERT_EQ(d.size(), 1u) << r.out;

@@ -42,6 +42,12 @@ bool Tap(World& w, const char* name) {
   return true;
 }
 
+// A new profile is asked for its language first.
+void PickLanguage(World& w) {
+  RunUntil(w, 0.1, [] { return false; });
+  if (FindActiveControl(w, "PickLanguageButtonEnglish")) Tap(w, "PickLanguageButtonEnglish");
+}
+
 // In the garage: its television's drift levels channel, level 1, play.
 bool ToDriftLevel(World& w) {
   for (const char* c : {"PlayButton", "NextChannel", "Level1", "TVPlay"})
@@ -122,6 +128,7 @@ TEST_F(LandscapeLayout, SplashAndLoadingScreenFitEveryShape) {
   ASSERT_TRUE(RunUntil(w(), 2, [&] { return w().Find("Title") != nullptr; }));
   for (const Shape& s : kShapes) ExpectLaidOut(w(), "SplashCanvas", {"Title", "Subtitle"}, s);
   ASSERT_TRUE(RunUntil(w(), 15, [&] { return Active(w(), "MainMenu"); }));
+  PickLanguage(w());
   ASSERT_TRUE(Tap(w(), "PlayButton"));
   ASSERT_TRUE(RunUntil(w(), 10, [&] { return Active(w(), "Garage"); }));
   ASSERT_TRUE(ToDriftLevel(w()));
@@ -134,6 +141,7 @@ TEST_F(LandscapeLayout, SplashAndLoadingScreenFitEveryShape) {
 
 TEST_F(LandscapeLayout, DrivingHudKeepsScoreBarsAndButtonsApartOnEveryShape) {
   ASSERT_TRUE(RunUntil(w(), 15, [&] { return Active(w(), "MainMenu"); }));
+  PickLanguage(w());
   ASSERT_TRUE(Tap(w(), "PlayButton"));
   ASSERT_TRUE(RunUntil(w(), 10, [&] { return Active(w(), "Garage"); }));
   ASSERT_TRUE(ToDriftLevel(w()));

@@ -10,6 +10,7 @@
 #include "flow/scene_loader.h"
 #include "flow/shared_object.h"
 #include "platform/store/encrypted_prefs.h"
+#include "profile/music_players.h"
 #include "profile/player_inventory.h"
 
 namespace tolvan {
@@ -64,7 +65,7 @@ TEST_F(Boot, SplashThenPreloadThenMainMenuWithPreloadUnloadedTwoSecondsLater) {
 
   // The long-lived objects are alive, unique, and outside every scene.
   for (size_t n : {w.FindObjectsOfType<PlayerInventory>().size(), w.FindObjectsOfType<SharedObject>().size(),
-                   w.FindObjectsOfType<PostProcessorShared>().size()})
+                   w.FindObjectsOfType<PostProcessorShared>(true).size(), w.FindObjectsOfType<MusicPlayers>().size()})
     EXPECT_EQ(n, 1u);
   ASSERT_TRUE(PlayerInventory::Instance);
   EXPECT_EQ(PlayerInventory::Instance->object().scene(), &w.scenes().dontDestroyOnLoadScene());

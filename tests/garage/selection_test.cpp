@@ -2,6 +2,7 @@
 #include <climits>
 #include <cmath>
 
+#include "flow/load_scene.h"
 #include "garage/garage_texts.h"
 #include "session/cars_holder.h"
 #include "tests/garage/garage_fixture.h"
@@ -153,6 +154,19 @@ TEST_F(GarageTest, CashLabelsFollowEveryChange) {
   Tap("freeCOinByAD2");
   EXPECT_EQ(inv().GetCash(), INT_MAX);
   EXPECT_EQ(ui().CurrentCashText->text, std::to_string(INT_MAX));
+}
+
+TEST_F(GarageTest, BackLeadsToTheMenuThroughTheLoadingScreenAndTheBackKeyPressesIt) {
+  OpenGarage();
+  EXPECT_EQ(FindBackControl(world), FindActiveControl(world, "BackButton"));
+  Tap("ColorSelection");
+  EXPECT_EQ(FindBackControl(world), FindActiveControl(world, "ConfirmColor")) << "a mode's own way out first";
+  Tap("ConfirmColor");
+  Tap("BackButton");
+  EXPECT_TRUE(Active(ui().LoadingScreen));
+  EXPECT_EQ(LoadScene::SceneName, "MainMenu");
+  for (int i = 0; i < 300 && world.scenes().GetActiveScene()->name != "MainMenu"; ++i) Frames(1);
+  EXPECT_EQ(world.scenes().GetActiveScene()->name, "MainMenu");
 }
 
 TEST(GarageTexts, EveryTextHasBothLanguages) {

@@ -17,9 +17,9 @@ struct ImpactCase {
 
 class WallImpact : public ::testing::TestWithParam<ImpactCase> {};
 
-// The reported speed is the closing speed along the contact normal at the moment of
-// impact, not what is left after the bounce.
-TEST_P(WallImpact, ReportsClosingSpeedAlongTheNormalToBothSides) {
+// The reported speed is the whole relative velocity at the moment of impact (a glancing
+// scrape at speed counts as fast), not what is left after the bounce.
+TEST_P(WallImpact, ReportsTheRelativeSpeedAtImpactToBothSides) {
   const ImpactCase& c = GetParam();
   PhysicsFixture f;
   Object& wall = f.StaticBox("Wall", {0, 0, 10}, {40, 4, 1});
@@ -36,7 +36,7 @@ TEST_P(WallImpact, ReportsClosingSpeedAlongTheNormalToBothSides) {
   EXPECT_EQ(hit.otherName, "Wall");
   EXPECT_EQ(hit.otherTag, "Barrier");
   EXPECT_EQ(hit.other.get(), &wall);
-  EXPECT_NEAR(hit.relativeSpeed, c.speed * std::cos(a), 0.03f * c.speed + 0.05f);
+  EXPECT_NEAR(hit.relativeSpeed, c.speed, 0.03f * c.speed + 0.05f);
   EXPECT_NEAR(hit.normal.z, -1.0f, 0.05f);  // pointing away from the wall, towards the crate
   EXPECT_NEAR(hit.point.z, 9.5f, 0.1f);
   ASSERT_EQ(wallRec.hits.size(), 1u);

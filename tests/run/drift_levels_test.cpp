@@ -26,9 +26,8 @@ TEST_P(DriftLevel, AutopilotFinishesItAndIsPaid) {
   double start = w.time().time, realStart = w.time().unscaledTime;
   bool done = g.Until(900, [&] { return g.run().state() != RunState::Driving; });
   ScoreManager* score = ScoreManager::instance.get();
-  std::printf("level %d: %s after %.0f s of game time (%.0f s real), total %d\n", level,
-              RunStateName(g.run().state()), w.time().time - start, w.time().unscaledTime - realStart,
-              score ? score->TotalScoreCounter : -1);
+  std::printf("level %d: %s after %.0f s of game time (%.0f s real), total %d\n", level, RunStateName(g.run().state()),
+              w.time().time - start, w.time().unscaledTime - realStart, score ? score->TotalScoreCounter : -1);
   ASSERT_TRUE(done) << "the level did not end";
   ASSERT_EQ(g.run().state(), RunState::LevelDone) << "the car was wrecked";
   g.Seconds(2);  // the dialog comes 1.5 s after the line

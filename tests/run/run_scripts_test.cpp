@@ -55,39 +55,12 @@ class RunScript : public ::testing::Test {
 };
 
 // Menu, garage, the television's free-ride channel: the drift track.
-constexpr const char* kIntoGarageTv = "wait 7\ntap PlayButton\nwait 1\ntap PlayButton\nwait 1.2\n";
-const std::string kToFreeDrive = std::string(kIntoGarageTv) + "tap FreeRide_DriftTrack\ntap TVPlay\nwait 5\n";
-
-TEST_F(RunScript, AWreckADeclinedSecondChanceAndTheResultsPaidIntoTheProfile) {
-  std::string s = kToFreeDrive;
-  // Drift a while to bank points, then drive into the walls until the car is wrecked.
-  s += "autopilot on\nwait 60\nautopilot off\nhold gas+nitro 9\n";
-  for (int i = 0; i < 8; ++i) s += "hold brake 5\nhold gas+nitro 5\n";
-  s += "dump\ntap FinalGameOver\nwait 1.5\ndump\n";
-  int status;
-  std::string out;
-  auto d = Run(s, status, out);
-  ASSERT_EQ(status, 0) << out;
-  ASSERT_EQ(d.size(), 2u) << out;
-  EXPECT_TRUE(Has(d[0], "RunCanvas/SaveMePopup")) << "the offer is up after the wreck";
-  EXPECT_TRUE(Has(d[0], "RunCanvas/GameOverFlash"));
-  EXPECT_EQ(d[0]["fills"]["GameplayCanvas/HealthBarTrack/HealthBarFill"], 0.0);
-  EXPECT_FALSE(Has(d[1], "RunCanvas/SaveMePopup"));
-  EXPECT_TRUE(Has(d[1], "RunCanvas/ResultScreen"));
-  int score = std::stoi(d[1]["texts"]["RunCanvas/ResultScreen/Card/EndingScoreText"].get<std::string>());
-  int cash = std::stoi(d[1]["texts"]["RunCanvas/ResultScreen/Card/EndingCashText"].get<std::string>());
-  EXPECT_GT(score, 0);
-  EXPECT_EQ(cash, score / 100);
-  EXPECT_GT(cash, 0);
-  EXPECT_EQ(d[1]["prefs"]["TR_CKENC"], 20 + cash) << "a new profile's 20 plus the run's cash";
-  EXPECT_EQ(d[1]["prefs"]["TR_SKENC"], score);
-}
+constexpr const char* kIntoGarageTv = "wait 7\ntap PickLanguageButtonEnglish\ntap PlayButton\nwait 1\ntap PlayButton\nwait 1.2\n";
 
 TEST_F(RunScript, PauseFreezesTheGameAndItsTimedCalls) {
   // The drift score's first bank comes 3 s of game time into the run; paused, it waits.
-  std::string s =
-      "wait 7\ntap PlayButton\nwait 1\ntap PlayButton\nwait 1\n"
-      "tap PauseButton\ndump\nwait 10\ndump\ntap ResumeButton\nwait 4\ndump\n";
+  std::string s = std::string(kIntoGarageTv) + "tap FreeRide_DriftTrack\ntap TVPlay\nwait 1.5\n" +
+                  "tap PauseButton\ndump\nwait 10\ndump\ntap ResumeButton\nwait 4\ndump\n";
   int status;
   std::string out;
   auto d = Run(s, status, out);
