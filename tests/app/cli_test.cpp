@@ -305,8 +305,8 @@ TEST_F(Cli, DemoPlaysTheFirstLevelThroughTheRealScreensAndIsPaid) {
   EXPECT_EQ(r.out.substr(at + 11, 17).find_first_not_of("0123456789abcdef"), 16u) << r.out;
 }
 
-// A new player's way through the garage into level 1, and the same garage after the
-// game is started again.
+// A new player's way through the garage into level 1 and back, and the same garage
+// after the game is started again.
 TEST_F(Cli, GarageChoicesReachTheDriveAndComeBackAfterARestart) {
   const std::string intoGarage = "wait 7\ntap PlayButton\nframes 20\n";
   Result r =
@@ -316,10 +316,11 @@ TEST_F(Cli, GarageChoicesReachTheDriveAndComeBackAfterARestart) {
                          "tap ColorSelection\ntap Swatch_Green\ntap Finish_Metallic\ntap ConfirmColor\n"
                          "tap RimsSettings\nwait 1.2\ntap NextRim\ntap ConfirmRims\nwait 1.2\n"
                          "tap CarSettingsMode\nwait 1.2\ntap CamberSliderUp\ntap ConfirmSettings\nwait 1.2\n"
-                         "tap PlayButton\nwait 1.2\ntap NextChannel\ntap Level1\ntap TVPlay\nwait 3\ndump\n"));
+                         "tap PlayButton\nwait 1.2\ntap NextChannel\ntap Level1\ntap TVPlay\nwait 3\ndump\n"
+                         "load Garage\nframes 20\ndump\n"));
   ASSERT_EQ(r.status, 0) << r.out;
   auto d = Dumps(r.out);
-  ASSERT_EQ(d.size(), 1u) << r.out;
+  ASSERT_EQ(d.size(), 2u) << r.out;
   EXPECT_EQ(d[0]["active_scene"], "DriftTrack");
   EXPECT_EQ(d[0]["car"]["name"], "Tempest(Clone)");
   auto& prefs = d[0]["prefs"];
@@ -343,6 +344,8 @@ TEST_F(Cli, GarageChoicesReachTheDriveAndComeBackAfterARestart) {
     EXPECT_TRUE(play);
     EXPECT_FALSE(lock);
   };
+  shownAndOwned(d[1]);
+  EXPECT_EQ(d[1]["prefs"]["Tempest(Clone)TR_CC"], "29B240");
 
   r = RunTolvan(Headless(intoGarage + "dump\n"));
   ASSERT_EQ(r.status, 0) << r.out;

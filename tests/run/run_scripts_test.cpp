@@ -55,7 +55,8 @@ class RunScript : public ::testing::Test {
 };
 
 // Menu, garage, the television's free-ride channel: the drift track.
-constexpr const char* kIntoGarageTv = "wait 7\ntap PickLanguageButtonEnglish\ntap PlayButton\nwait 1\ntap PlayButton\nwait 1.2\n";
+constexpr const char* kIntoGarageTv =
+    "wait 7\ntap PickLanguageButtonEnglish\ntap PlayButton\nwait 1\ntap PlayButton\nwait 1.2\n";
 
 TEST_F(RunScript, PauseFreezesTheGameAndItsTimedCalls) {
   // The drift score's first bank comes 3 s of game time into the run; paused, it waits.
