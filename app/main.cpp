@@ -18,7 +18,7 @@ namespace {
 
 const char* kUsage =
     "usage: tolvan [--headless] [--data-dir DIR] [--settings FILE] [--script FILE] [--demo]\n"
-    "              [--size WxH] [--fullscreen]\n"
+    "              [--size WxH] [--fullscreen] [--show-fps]\n"
     "       tolvan [--data-dir DIR] prefs dump|get KEY|set KEY VALUE|wipe|recover\n";
 
 // The per-user data folder: $XDG_DATA_HOME/tolvan-racer, else ~/.local/share/tolvan-racer.
@@ -77,6 +77,8 @@ int main(int argc, char** argv) {
       o.demo = true;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
+    } else if (a == "--show-fps") {
+      o.showFps = true;
     } else if (a == "--data-dir") {
       value(o.dataDir);
     } else if (a == "--settings") {

@@ -61,8 +61,11 @@ T& HudButton(World& w, const std::string& name, Object& hud, const Rect& r, cons
   Image& bg = MakePanel(w, name, hud, r, c);
   bg.cornerRadius = r.size.y * 0.5f;
   auto& b = bg.object().template AddComponent<T>();
-  // Short labels big, long ones shrunk to the button's width.
-  float size = std::min(r.size.y * 0.32f, 1.5f * r.size.x / static_cast<float>(std::max<size_t>(label.size(), 1)));
+  // Short labels big, long ones shrunk to fit inside the circle with a margin: a bold
+  // capital is about 0.7 of the size wide, and the circle's chord leaves ~75% of it.
+  // Letters, not bytes: an Arabic letter takes two bytes of UTF-8 but one letter's room.
+  size_t letters = std::count_if(label.begin(), label.end(), [](char ch) { return (ch & 0xC0) != 0x80; });
+  float size = std::min(r.size.y * 0.32f, 1.05f * r.size.x / static_cast<float>(std::max<size_t>(letters, 1)));
   MakeLabel(w, "Text", bg.object(), Fill(), label, size, palette::kInk).bold = true;
   return b;
 }
@@ -133,7 +136,8 @@ Hud BuildHud(World& w, ScoreManager& score, HealthManager& health, HUDColorAppli
   HudButton<PedalButton>(w, "BrakeButton", controls, AnchoredAt({1, 0}, 170, 170, -300, 50), Say(hud_text::kBrake),
                          pedal)
       .kind = PedalButton::Kind::Brake;
-  auto& gas = HudButton<PedalButton>(w, "GasButton", controls, AnchoredAt({1, 0}, 190, 250, -60, 50),
+  // Round like the others: a taller box would draw a stretched pill.
+  auto& gas = HudButton<PedalButton>(w, "GasButton", controls, AnchoredAt({1, 0}, 230, 230, -50, 50),
                                      Say(hud_text::kGas), palette::kAccent);
   gas.kind = PedalButton::Kind::Gas;
   auto& nitro = HudButton<PedalButton>(w, "NitroButton", controls, AnchoredAt({1, 0}, 150, 150, -80, 340),

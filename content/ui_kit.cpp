@@ -21,6 +21,9 @@ Object& MakeCanvas(World& w, const std::string& name, int sortingOrder, Object* 
   Object& o = w.CreateObject(name, parent);
   auto& c = o.AddComponent<Canvas>();
   c.sortingOrder = sortingOrder;
+  // Every landscape shape from 4:3 to 21:9 holds the whole 1920×1080 layout; anchored
+  // edges move out with the extra room instead of crowding into the middle.
+  c.expand = true;
   Place(o, Fill());
   return o;
 }

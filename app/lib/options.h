@@ -13,6 +13,7 @@ struct AppOptions {
   std::string scriptFile;    // automation script, optional
   int width = 1280, height = 720;
   bool fullscreen = false;
+  bool showFps = false;  // the frame-rate readout from the start (F3 toggles it)
 };
 
 }  // namespace tolvan

@@ -255,7 +255,7 @@ bool ScriptRunner::Run(const ScriptCommand& c, std::string& error) {
   } else if (c.verb == "autopilot") {
     world_.input().autopilot = c.args[0] == "on";
   } else if (c.verb == "dump") {
-    out_ << DumpJson(world_) << std::endl;
+    out_ << DumpJson(world_, hooks_.fps ? std::optional<double>(hooks_.fps()) : std::nullopt) << std::endl;
   } else if (c.verb == "screenshot") {
     if (!hooks_.screenshot) return fail("screenshot needs the windowed game (run without --headless)");
     std::string why;
@@ -312,7 +312,7 @@ bool ScriptRunner::RunAll(const std::vector<ScriptCommand>& cmds, std::string& e
   return true;
 }
 
-std::string DumpJson(World& world) {
+std::string DumpJson(World& world, std::optional<double> fps) {
   Json j;
   j["scenes"] = Json::array();
   for (Scene* s : world.scenes().loadedScenes()) j["scenes"].push_back(s->name);
@@ -321,6 +321,7 @@ std::string DumpJson(World& world) {
   j["time_scale"] = world.time().timeScale;
   j["time"] = world.time().time;
   j["frame"] = world.time().frameCount;
+  if (fps) j["fps"] = std::round(*fps * 10) / 10;
   j["objects"] = Json::array();
   j["texts"] = Json::object();
   for (Object* o : world.AllObjects()) {

@@ -4,6 +4,7 @@
 // through the world's pointer route, the same one a finger's press takes.
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ class ScriptRunner {
   struct Hooks {
     std::function<void()> frame;  // runs one frame of the game (and draws it, when windowed)
     std::function<bool(const std::string& file, std::string& error)> screenshot;  // empty: unsupported
+    std::function<double()> fps;  // the measured frame rate, for `dump`; empty: none (headless)
   };
   ScriptRunner(World& world, Hooks hooks, std::ostream& out) : world_(world), hooks_(std::move(hooks)), out_(out) {}
   // Runs one command; false with a message in `error` when it fails.
@@ -49,7 +51,7 @@ class ScriptRunner {
 };
 
 // The `dump` line: scenes, active_scene, time_scale, time, frame, objects, texts, fills,
-// animators, car, prefs.
-std::string DumpJson(World& world);
+// animators, car, prefs; and `fps` when one is given (the windowed game's measured frame rate).
+std::string DumpJson(World& world, std::optional<double> fps = std::nullopt);
 
 }  // namespace tolvan

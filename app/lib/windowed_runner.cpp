@@ -1,11 +1,14 @@
 #include "app/lib/windowed_runner.h"
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "app/lib/frame_rate.h"
 #include "app/lib/game_setup.h"
 #include "app/lib/script.h"
 #include "platform/audio/audio_out.h"
@@ -40,17 +43,33 @@ struct Session {
   InputDevices input;
   AudioOut audio;
   Game game;
+  FrameRateMeter meter;
+  bool showFps = false;
+  bool shaderReported = false;
   bool quit = false;
 
   World& world() { return *game.world; }
 
   void Pump() {
-    if (!PumpDesktopEvents(world(), input, window.screen(), [this] { window.ToggleFullscreen(); })) quit = true;
+    if (!PumpDesktopEvents(
+            world(), input, window.screen(), [this] { window.ToggleFullscreen(); }, [this] { showFps = !showFps; }))
+      quit = true;
+    window.KeepLandscape();
   }
 
   void Draw() {
+    renderer.SetOverlay(showFps ? meter.Readout() : std::string());
     renderer.Render(world(), window.screen());
     window.Swap();
+    Scene* active = world().scenes().GetActiveScene();
+    meter.Frame(FrameRateMeter::Clock::now(), active ? active->name : std::string(),
+                world().device().currentQuality().name);
+    if (std::string v = meter.TakeVerdict(); !v.empty()) world().log().Write(v);
+    if (!shaderReported)
+      if (std::string e = renderer.shaderError(); !e.empty()) {
+        world().log().Error("render: " + e + " (what it draws is left out)");
+        shaderReported = true;
+      }
   }
 
   bool Screenshot(const std::string& file, std::string& error) {
@@ -69,6 +88,9 @@ struct Session {
 
 int RunWindowed(const AppOptions& options) {
   if (!HasDisplay()) return NoDisplay("no display (DISPLAY and WAYLAND_DISPLAY are not set)");
+  // The software rasteriser's threads would each get a heap of their own that stays
+  // mostly empty; they allocate little, so they share the game's (6 MiB less at peak).
+  mallopt(M_ARENA_MAX, 2);
 
   // Read and check the script before anything starts, so a bad script changes nothing.
   std::vector<ScriptCommand> script;
@@ -97,6 +119,7 @@ int RunWindowed(const AppOptions& options) {
       return 2;
     }
     World& w = s.world();
+    s.showFps = options.showFps;
     w.log().SetSink([](const std::string& line) { std::cerr << line << "\n"; });
     if (!w.device().openURLHandler)
       w.device().openURLHandler = [&w](const std::string& url) {
@@ -120,6 +143,7 @@ int RunWindowed(const AppOptions& options) {
         s.Draw();
       };
       hooks.screenshot = [&s](const std::string& file, std::string& err) { return s.Screenshot(file, err); };
+      hooks.fps = [&s] { return s.meter.fps(); };
       ScriptRunner runner(w, hooks, std::cout);
       if (!runner.RunAll(script, error)) {
         std::cerr << "tolvan: " << options.scriptFile << ": " << error << "\n";

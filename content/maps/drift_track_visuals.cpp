@@ -52,13 +52,19 @@ void DressDriftTrack(World& world, Object& root) {
     Draw(world, road->object(), MakeRoad(pts, style, true, 2), "Road", false);
   }
   if (Transform* barriers = rt.Find("Barriers")) {
-    MeshBuilder b("barrier");
-    for (int k = 0; k < 2; ++k) {
-      b.SetColor(k == 0 ? palette::kKerbRed : palette::kKerbWhite);
-      b.AddBox({0, 0, -1.1f + 2.2f * float(k)}, {0.6f, 1.2f, 2.2f});
-    }
-    MeshRef mesh = b.Build();
-    for (size_t i = 0; i < barriers->childCount(); ++i) Draw(world, barriers->GetChild(i).object(), mesh, "Barrier");
+    // Neighbouring sections overlap on bends; every other one is a little wider and
+    // taller so no two faces lie in one plane (they would flicker as they fight).
+    auto section = [](float grow) {
+      MeshBuilder b("barrier");
+      for (int k = 0; k < 2; ++k) {
+        b.SetColor(k == 0 ? palette::kKerbRed : palette::kKerbWhite);
+        b.AddBox({0, grow / 2, -1.1f + 2.2f * float(k)}, {0.6f + grow, 1.2f + grow, 2.2f});
+      }
+      return b.Build();
+    };
+    MeshRef even = section(0), odd = section(0.04f);
+    for (size_t i = 0; i < barriers->childCount(); ++i)
+      Draw(world, barriers->GetChild(i).object(), i % 2 ? odd : even, "Barrier");
   }
   if (Transform* props = rt.Find("Props")) {
     MeshBuilder cb("cone");

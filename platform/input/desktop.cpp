@@ -18,7 +18,7 @@ bool DesktopSession::Start(std::string& error) {
 }
 
 bool PumpDesktopEvents(World& world, InputDevices& input, const ScreenInfo& screen,
-                       const std::function<void()>& toggleFullscreen) {
+                       const std::function<void()>& toggleFullscreen, const std::function<void()>& toggleFps) {
   bool keepGoing = true;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -29,6 +29,10 @@ bool PumpDesktopEvents(World& world, InputDevices& input, const ScreenInfo& scre
     if (e.type == SDL_KEYDOWN && !e.key.repeat &&
         (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
       if (toggleFullscreen) toggleFullscreen();
+      continue;
+    }
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F3) {
+      if (toggleFps) toggleFps();
       continue;
     }
     if (e.type == SDL_WINDOWEVENT &&

@@ -23,9 +23,10 @@ class DesktopSession {
 };
 
 // Drains the event queue. False when the player asked to quit (closed the window).
-// F11 or Alt+Enter call `toggleFullscreen`; losing focus lets go of every control.
+// F11 or Alt+Enter call `toggleFullscreen`, F3 `toggleFps`; losing focus lets go of
+// every control.
 bool PumpDesktopEvents(World& world, InputDevices& input, const ScreenInfo& screen,
-                       const std::function<void()>& toggleFullscreen);
+                       const std::function<void()>& toggleFullscreen, const std::function<void()>& toggleFps = {});
 
 // Opens an http or https address with the desktop's handler; anything else is refused,
 // since addresses can come from remote documents.

@@ -68,4 +68,7 @@ void PedalButton::OnDisable() {
 
 void PedalButton::OnDestroy() { world().input().ReleaseAll(this); }
 
+// The pedal shows pressed however it is held: finger, key or pad.
+bool PedalButton::looksPressed() const { return pressed() || holding() || world().input().Held(control()); }
+
 }  // namespace tolvan

@@ -46,6 +46,7 @@ class PedalButton : public Selectable {
   void OnEnable() override;
   void OnPointerDown() override;
   void OnPointerUp() override;
+  bool looksPressed() const override;
   void OnDisable() override;
   void OnDestroy() override;
 

@@ -21,4 +21,7 @@ void SteerButton::OnDisable() {
 
 void SteerButton::OnDestroy() { world().input().ReleaseAll(this); }
 
+// Steering from the keyboard shows on the button too.
+bool SteerButton::looksPressed() const { return pressed() || world().input().Held(control()); }
+
 }  // namespace tolvan

@@ -15,6 +15,7 @@ class SteerButton : public Selectable {
   Control control() const { return kind == Kind::Left ? Control::Left : Control::Right; }
   void OnPointerDown() override;
   void OnPointerUp() override;
+  bool looksPressed() const override;
   // Hidden while held (a panel closing over it): the steering must not stick.
   void OnDisable() override;
   void OnDestroy() override;

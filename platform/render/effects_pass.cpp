@@ -39,6 +39,9 @@ void Quad(std::vector<SpriteVertex>& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec2 u
   Push(out, d, ud.x, ud.y, cd);
 }
 
+// Over this many metres in front of a surface, smoke fades from nothing to full.
+constexpr float kSoftParticleRange = 1.5f;
+
 struct SortedSprite {
   float dist;
   Vec3 pos;
@@ -47,6 +50,37 @@ struct SortedSprite {
 };
 
 }  // namespace
+
+bool Renderer::Impl::CopySceneDepth() {
+  int w = scene.width(), h = scene.height();
+  if (!depthCopyTex || depthCopyW != w || depthCopyH != h) {
+    if (!depthCopyTex) glGenTextures(1, &depthCopyTex);
+    if (!depthCopyFbo) glGenFramebuffers(1, &depthCopyFbo);
+    glBindTexture(GL_TEXTURE_2D, depthCopyTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, depthCopyFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthCopyTex, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    depthCopyW = w;
+    depthCopyH = h;
+    depthCopyOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+  if (!depthCopyOk) {
+    scene.BindForDrawing();
+    return false;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.drawFbo());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, depthCopyFbo);
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  scene.BindForDrawing();
+  return glGetError() == GL_NO_ERROR;
+}
 
 void Renderer::Impl::DrawParticlesAndTrails(World& world, const Mat4& view, const Mat4& viewProj, Vec3 camPos) {
   Vec3 right{view.at(0, 0), view.at(0, 1), view.at(0, 2)};
@@ -103,22 +137,39 @@ void Renderer::Impl::DrawParticlesAndTrails(World& world, const Mat4& view, cons
   }
   if (smokeVerts.empty() && glowVerts.empty() && trailAlpha.empty() && trailAdd.empty()) return;
 
-  sprite.Use();
-  glUniformMatrix4fv(sprite.Loc("uViewProj"), 1, GL_FALSE, viewProj.m);
-  glUniform3f(sprite.Loc("uCamPos"), camPos.x, camPos.y, camPos.z);
-  glUniform3f(sprite.Loc("uFogColor"), light.fogColor.r, light.fogColor.g, light.fogColor.b);
-  glUniform3f(sprite.Loc("uFog"), light.fogStart, light.fogEnd, light.fog ? 1.0f : 0.0f);
-  GLint strip = sprite.Loc("uStrip");
+  // Smoke fades where it meets the ground or a wall instead of being cut flat there: the
+  // sprites compare their depth with a copy of the scene's.
+  bool soft = !smokeVerts.empty() && CopySceneDepth();
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBindVertexArray(spriteVao);
   glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+  auto program = [&](bool isStrip, bool isSoft) -> gfx::Shader* {
+    gfx::Shader* s =
+        sprite.Get(gfx::Defines({{"STRIP", isStrip}, {"FOG", light.fog}, {"SOFT", isSoft}}) + FinishDefines());
+    if (!s) return nullptr;
+    s->Use();
+    SetFinishUniforms(*s);
+    glUniformMatrix4fv(s->Loc("uViewProj"), 1, GL_FALSE, viewProj.m);
+    glUniform3f(s->Loc("uCamPos"), camPos.x, camPos.y, camPos.z);
+    glUniform3f(s->Loc("uFogColor"), light.fogColor.r, light.fogColor.g, light.fogColor.b);
+    glUniform2f(s->Loc("uFog"), light.fogStart, light.fogEnd);
+    if (isSoft) {
+      glActiveTexture(GL_TEXTURE2);
+      glBindTexture(GL_TEXTURE_2D, depthCopyTex);
+      glActiveTexture(GL_TEXTURE0);
+      glUniform1i(s->Loc("uDepth"), 2);
+      glUniform4f(s->Loc("uSoft"), 1.0f / static_cast<float>(scene.width()), 1.0f / static_cast<float>(scene.height()),
+                  nearPlane, farPlane);
+      glUniform1f(s->Loc("uSoftRange"), kSoftParticleRange);
+    }
+    return s;
+  };
   auto draw = [&](const std::vector<SpriteVertex>& v, bool additive, bool isStrip) {
-    if (v.empty()) return;
+    if (v.empty() || !program(isStrip, soft && !isStrip)) return;
     glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-    glUniform1f(strip, isStrip ? 1.0f : 0.0f);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(SpriteVertex)), v.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
     ++stats.drawCalls;

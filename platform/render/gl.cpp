@@ -6,8 +6,22 @@ namespace tolvan::gfx {
 
 std::string ShaderHeader(const GlCaps& caps) {
   if (caps.es)
-    return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+    return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+           "precision highp sampler2DShadow;\n";
   return "#version 330 core\n";
+}
+
+int GlCaps::SamplesFor(GLenum format, int wanted) const {
+  if (wanted <= 1 || maxSamples <= 1) return 0;
+  GLint n = 0;
+  glGetInternalformativ(GL_RENDERBUFFER, format, GL_NUM_SAMPLE_COUNTS, 1, &n);
+  if (n <= 0) return 0;
+  std::vector<GLint> counts(static_cast<size_t>(n));
+  glGetInternalformativ(GL_RENDERBUFFER, format, GL_SAMPLES, n, counts.data());
+  int best = 0;
+  for (GLint c : counts)
+    if (c <= wanted && c > best) best = c;
+  return best > 1 ? best : 0;
 }
 
 namespace {
@@ -35,8 +49,9 @@ Shader::~Shader() {
   if (program_) glDeleteProgram(program_);
 }
 
-bool Shader::Build(const GlCaps& caps, const char* vertex, const char* fragment, std::string& error) {
-  std::string head = ShaderHeader(caps);
+bool Shader::Build(const GlCaps& caps, const char* vertex, const char* fragment, std::string& error,
+                   const std::string& defines) {
+  std::string head = ShaderHeader(caps) + defines;
   GLuint vs = Compile(GL_VERTEX_SHADER, head + vertex, error);
   if (!vs) return false;
   GLuint fs = Compile(GL_FRAGMENT_SHADER, head + fragment, error);
@@ -81,7 +96,7 @@ void RenderTarget::Release() {
   if (msColor_) glDeleteRenderbuffers(1, &msColor_);
   if (msDepth_) glDeleteRenderbuffers(1, &msDepth_);
   fbo_ = tex_ = depth_ = msFbo_ = msColor_ = msDepth_ = 0;
-  w_ = h_ = 0;
+  w_ = h_ = gotSamples_ = 0;
 }
 
 bool RenderTarget::Ensure(int w, int h, GLenum format, int samples, bool depth) {
@@ -119,6 +134,7 @@ bool RenderTarget::Ensure(int w, int h, GLenum format, int samples, bool depth) 
     glGenRenderbuffers(1, &msColor_);
     glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, w, h);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &gotSamples_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
     if (depth) {
       glGenRenderbuffers(1, &msDepth_);

@@ -117,6 +117,11 @@ void MeshCache::Upload(GpuMesh& g, const Mesh& m) {
   g.runs = std::move(runs);
   g.version = m.version;
   g.triangles = static_cast<uint32_t>(idx.size() / 3);
+  g.flatFaces = g.smoothFaces = false;
+  for (const MeshVertex& x : v) {
+    bool zero = x.normal[0] == 0 && x.normal[1] == 0 && x.normal[2] == 0;
+    (zero ? g.flatFaces : g.smoothFaces) = true;
+  }
   g.boundsMin = m.boundsMin;
   g.boundsMax = m.boundsMax;
   // Bounds never computed (all zero) but vertices present: work them out here.

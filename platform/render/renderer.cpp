@@ -46,32 +46,19 @@ bool Renderer::Impl::Init(bool es, std::string& error) {
   }
   glGetIntegerv(GL_MAX_SAMPLES, &caps.maxSamples);
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &caps.maxTextureSize);
-  {
-    // Half-float targets let the sun and nitro glow past white for bloom; probe them.
-    gfx::RenderTarget probe;
-    caps.floatTargets = probe.Ensure(4, 4, GL_RGBA16F, 0, true);
-  }
-  struct {
-    gfx::Shader* s;
-    const char* vs;
-    const char* fs;
-    const char* name;
-  } progs[] = {
-      {&lit, gfx::shaders::kLitVertex, gfx::shaders::kLitFragment, "lit"},
-      {&depth, gfx::shaders::kDepthVertex, gfx::shaders::kDepthFragment, "depth"},
-      {&sky, gfx::shaders::kFullscreenVertex, gfx::shaders::kSkyFragment, "sky"},
-      {&sprite, gfx::shaders::kSpriteVertex, gfx::shaders::kSpriteFragment, "sprite"},
-      {&bright, gfx::shaders::kFullscreenVertex, gfx::shaders::kBrightFragment, "bright"},
-      {&blur, gfx::shaders::kFullscreenVertex, gfx::shaders::kBlurFragment, "blur"},
-      {&composite, gfx::shaders::kFullscreenVertex, gfx::shaders::kCompositeFragment, "composite"},
-      {&ui, gfx::shaders::kUiVertex, gfx::shaders::kUiFragment, "ui"},
-  };
-  for (auto& p : progs) {
-    std::string e;
-    if (!p.s->Build(caps, p.vs, p.fs, e)) {
-      error = std::string("renderer: shader ") + p.name + ": " + e;
-      return false;
-    }
+  lit.Init(&caps, "lit", gfx::shaders::kLitVertex, gfx::shaders::kLitFragment);
+  depth.Init(&caps, "depth", gfx::shaders::kDepthVertex, gfx::shaders::kDepthFragment);
+  sky.Init(&caps, "sky", gfx::shaders::kSkyVertex, gfx::shaders::kSkyFragment);
+  sprite.Init(&caps, "sprite", gfx::shaders::kSpriteVertex, gfx::shaders::kSpriteFragment);
+  bright.Init(&caps, "bright", gfx::shaders::kFullscreenVertex, gfx::shaders::kBrightFragment);
+  blur.Init(&caps, "blur", gfx::shaders::kFullscreenVertex, gfx::shaders::kBlurFragment);
+  composite.Init(&caps, "composite", gfx::shaders::kCompositeVertex, gfx::shaders::kCompositeFragment);
+  ui.Init(&caps, "ui", gfx::shaders::kUiVertex, gfx::shaders::kUiFragment);
+  // Only the UI's program is built now: the first screens are UI, and the rest compile
+  // when a frame first needs them. A context that cannot build it fails here.
+  if (!ui.Prepare({}, error)) {
+    error = "renderer: " + error;
+    return false;
   }
   glGenVertexArrays(1, &emptyVao);
   glGenBuffers(1, &instanceVbo);
@@ -104,6 +91,31 @@ bool Renderer::Impl::Init(bool es, std::string& error) {
   glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, kUi, off(offsetof(gfx::UiVertex, sx)));
   glEnableVertexAttribArray(4);
   glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, kUi, off(offsetof(gfx::UiVertex, radius)));
+  // The sky's and the composite's grid: kGridX × kGridY cells over the screen.
+  {
+    constexpr int kGridX = 32, kGridY = 20;
+    std::vector<float> pts;
+    for (int y = 0; y <= kGridY; ++y)
+      for (int x = 0; x <= kGridX; ++x)
+        pts.insert(pts.end(), {static_cast<float>(x) / kGridX, static_cast<float>(y) / kGridY});
+    std::vector<uint16_t> idx;
+    auto at = [](int x, int y) { return static_cast<uint16_t>(y * (kGridX + 1) + x); };
+    for (int y = 0; y < kGridY; ++y)
+      for (int x = 0; x < kGridX; ++x)
+        idx.insert(idx.end(), {at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y), at(x + 1, y + 1), at(x, y + 1)});
+    gridIndices = static_cast<GLsizei>(idx.size());
+    glGenVertexArrays(1, &gridVao);
+    glGenBuffers(1, &gridVbo);
+    glGenBuffers(1, &gridIbo);
+    glBindVertexArray(gridVao);
+    glBindBuffer(GL_ARRAY_BUFFER, gridVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pts.size() * sizeof(float)), pts.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gridIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint16_t)), idx.data(),
+                 GL_STATIC_DRAW);
+  }
   glBindVertexArray(0);
 
   if (!text.Init(textError)) {
@@ -121,63 +133,108 @@ const Mat4& Renderer::Impl::WorldOf(const Object* o) {
   return worldCache.emplace(o, w).first->second;
 }
 
-void Renderer::Impl::PostAndPresent(World& world, ScreenInfo screen) {
-  PostProcessEffects* fx = world.FindObjectOfType<PostProcessEffects>();
-  if (fx && !fx->enabled()) fx = nullptr;
+void Renderer::Impl::FindEffects(World& world) {
+  effects = world.FindObjectOfType<PostProcessEffects>();
+  if (effects && !effects->enabled()) effects = nullptr;
+}
+
+namespace {
+float Aces(float x) { return std::clamp((x * (2.51f * x + 0.03f)) / (x * (2.43f * x + 0.59f) + 0.14f), 0.0f, 1.0f); }
+}  // namespace
+
+std::string Renderer::Impl::FinishDefines() const {
+  return gfx::Defines({{"TONE", effects && effects->toneMapping.enabled}, {"GRADE", effects != nullptr}});
+}
+
+void Renderer::Impl::SetFinishUniforms(gfx::Shader& s) const {
+  glUniform1f(s.Loc("uExposure"), effects ? effects->toneMapping.exposure : 1);
+  glUniform2f(s.Loc("uGrade"), effects ? effects->grading.saturation : 1, effects ? effects->grading.contrast : 1);
+}
+
+float Renderer::Impl::Finished(float grey) const {
+  if (!effects) return std::clamp(grey, 0.0f, 1.0f);
+  if (effects->toneMapping.enabled) grey = Aces(grey * effects->toneMapping.exposure);
+  return std::clamp((grey - 0.5f) * effects->grading.contrast + 0.5f, 0.0f, 1.0f);
+}
+
+void Renderer::Impl::PostAndPresent(World&, ScreenInfo screen) {
+  PostProcessEffects* fx = effects;
   stats.postProcessing = fx != nullptr;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
   glBindVertexArray(emptyVao);
-  bool bloom = fx && fx->bloom.enabled && fx->bloom.intensity > 0;
-  GLenum fmt = caps.floatTargets ? GL_RGBA16F : GL_RGBA8;
+  bool bloom = fx && fx->bloom.enabled && fx->bloom.intensity > 0 && bloomAllowed;
+  // Bloom is blurry by nature: a quarter of the scene's size, 8-bit, stored at half
+  // brightness so the sun's glow above white survives.
+  GLenum fmt = GL_RGBA8;
+  gfx::Shader* brightS = bloom ? bright.Get() : nullptr;
+  gfx::Shader* blurS = bloom ? blur.Get() : nullptr;
   if (bloom) {
     int bw = std::max(1, scene.width() / 4), bh = std::max(1, scene.height() / 4);
-    bloom = bloomA.Ensure(bw, bh, fmt, 0, false) && bloomB.Ensure(bw, bh, fmt, 0, false);
+    bloom = brightS && blurS && bloomA.Ensure(bw, bh, fmt, 0, false) && bloomB.Ensure(bw, bh, fmt, 0, false);
   }
   if (bloom) {
     bloomA.BindForDrawing();
-    bright.Use();
+    brightS->Use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, scene.texture());
-    glUniform1i(bright.Loc("uTex"), 0);
-    glUniform1f(bright.Loc("uThreshold"), fx->bloom.threshold);
+    glUniform1i(brightS->Loc("uTex"), 0);
+    // The threshold is authored on shaded light; the scene now holds finished colours.
+    glUniform1f(brightS->Loc("uThreshold"), Finished(fx->bloom.threshold));
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    blur.Use();
-    glUniform1i(blur.Loc("uTex"), 0);
-    for (int pass = 0; pass < 2; ++pass) {
-      bloomB.BindForDrawing();
-      glBindTexture(GL_TEXTURE_2D, bloomA.texture());
-      glUniform2f(blur.Loc("uStep"), 1.0f / static_cast<float>(bloomA.width()), 0);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      bloomA.BindForDrawing();
-      glBindTexture(GL_TEXTURE_2D, bloomB.texture());
-      glUniform2f(blur.Loc("uStep"), 0, 1.0f / static_cast<float>(bloomA.height()));
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-    }
+    blurS->Use();
+    glUniform1i(blurS->Loc("uTex"), 0);
+    // One wide pass each way spreads the glow as far as two narrow ones did.
+    const float spread = 1.45f;
+    bloomB.BindForDrawing();
+    glBindTexture(GL_TEXTURE_2D, bloomA.texture());
+    glUniform2f(blurS->Loc("uStep"), spread / static_cast<float>(bloomA.width()), 0);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    bloomA.BindForDrawing();
+    glBindTexture(GL_TEXTURE_2D, bloomB.texture());
+    glUniform2f(blurS->Loc("uStep"), 0, spread / static_cast<float>(bloomA.height()));
+    glDrawArrays(GL_TRIANGLES, 0, 3);
   }
+  bool vignette = fx && fx->vignette.enabled && fx->vignette.intensity > 0;
+  gfx::Shader* comp = composite.Get(gfx::Defines({{"BLOOM", bloom}, {"VIGNETTE", vignette}}));
+  // The composite reads the scene where it is smaller than the window and stretches it
+  // on the way: one pass over the window's pixels, no separate copy.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, screen.width, screen.height);
-  composite.Use();
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, scene.texture());
-  glUniform1i(composite.Loc("uScene"), 0);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, bloom ? bloomA.texture() : textures.white());
-  glUniform1i(composite.Loc("uBloom"), 1);
-  glActiveTexture(GL_TEXTURE0);
-  glUniform1f(composite.Loc("uBloomOn"), bloom ? 1.0f : 0.0f);
-  glUniform1f(composite.Loc("uBloomIntensity"), fx ? fx->bloom.intensity : 0);
-  glUniform1f(composite.Loc("uToneOn"), fx && fx->toneMapping.enabled ? 1.0f : 0.0f);
-  glUniform1f(composite.Loc("uExposure"), fx ? fx->toneMapping.exposure : 1);
-  glUniform2f(composite.Loc("uGrade"), fx ? fx->grading.saturation : 1, fx ? fx->grading.contrast : 1);
-  glUniform2f(composite.Loc("uVignette"), fx && fx->vignette.enabled ? fx->vignette.intensity : 0,
-              fx ? fx->vignette.smoothness : 0.5f);
-  glUniform1f(composite.Loc("uAspect"),
-              static_cast<float>(screen.width) / static_cast<float>(std::max(1, screen.height)));
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++stats.drawCalls;
+  if (comp) {
+    comp->Use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scene.texture());
+    glUniform1i(comp->Loc("uScene"), 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, bloom ? bloomA.texture() : textures.white());
+    glUniform1i(comp->Loc("uBloom"), 1);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1f(comp->Loc("uBloomIntensity"), fx ? fx->bloom.intensity * 2 : 0);
+    glUniform2f(comp->Loc("uVignette"), fx ? fx->vignette.intensity : 0, fx ? fx->vignette.smoothness : 0.5f);
+    glUniform1f(comp->Loc("uAspect"),
+                static_cast<float>(screen.width) / static_cast<float>(std::max(1, screen.height)));
+    glBindVertexArray(gridVao);
+    glDrawElements(GL_TRIANGLES, gridIndices, GL_UNSIGNED_SHORT, nullptr);
+    glBindVertexArray(emptyVao);
+    ++stats.drawCalls;
+  }
+}
+
+const char* RenderPassName(RenderPass p) {
+  static const char* names[] = {"setup", "shadow", "sky", "opaque", "transparent", "particles", "post", "ui"};
+  int i = static_cast<int>(p);
+  return i >= 0 && i < static_cast<int>(RenderPass::Count) ? names[i] : "?";
+}
+
+void Renderer::Impl::EndPass(RenderPass p) {
+  if (!passTiming) return;
+  glFinish();
+  auto now = std::chrono::steady_clock::now();
+  stats.passMs[static_cast<int>(p)] += std::chrono::duration<float, std::milli>(now - passStart).count();
+  passStart = now;
 }
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
@@ -191,7 +248,17 @@ void Renderer::OverrideQuality(const QualityLevel* q) {
   impl_->overrideQuality = q != nullptr;
   if (q) impl_->overridden = *q;
 }
+void Renderer::SetPassTiming(bool on) { impl_->passTiming = on; }
+void Renderer::SetOverlay(const std::string& text) { impl_->overlay = text; }
+
 const std::string& Renderer::textError() const { return impl_->textError; }
+
+std::string Renderer::shaderError() const {
+  const Impl& I = *impl_;
+  for (const gfx::ShaderVariants* v : {&I.lit, &I.depth, &I.sky, &I.sprite, &I.bright, &I.blur, &I.composite, &I.ui})
+    if (!v->error().empty()) return v->error();
+  return {};
+}
 
 void Renderer::Render(World& world, ScreenInfo screen) {
   Impl& I = *impl_;
@@ -199,22 +266,26 @@ void Renderer::Render(World& world, ScreenInfo screen) {
   screen.height = std::max(1, screen.height);
   I.stats = {};
   ++I.frame;
+  if (I.passTiming) {
+    glFinish();
+    I.passStart = std::chrono::steady_clock::now();
+  }
   const QualityLevel& q = I.overrideQuality ? I.overridden : world.device().currentQuality();
   float scale = std::clamp(q.renderScale, 0.1f, 2.0f);
   int rw = std::max(1, static_cast<int>(std::lround(static_cast<float>(screen.width) * scale)));
   int rh = std::max(1, static_cast<int>(std::lround(static_cast<float>(screen.height) * scale)));
-  GLenum fmt = I.caps.floatTargets ? GL_RGBA16F : GL_RGBA8;
-  int samples = q.msaaSamples > 1 ? std::min(q.msaaSamples, I.caps.maxSamples) : 0;
-  if (!I.scene.Ensure(rw, rh, fmt, samples, true)) {
-    samples = 0;
-    I.scene.Ensure(rw, rh, fmt, 0, true);
-  }
+  // 8-bit: the scene's colours are finished as they are shaded (see FinishFor), and
+  // the software rasteriser reads and writes 8-bit pixels on its fast paths.
+  GLenum fmt = GL_RGBA8;
+  int samples = I.caps.SamplesFor(fmt, q.msaaSamples);
+  if (!I.scene.Ensure(rw, rh, fmt, samples, true)) I.scene.Ensure(rw, rh, fmt, 0, true);
   I.stats.renderWidth = rw;
   I.stats.renderHeight = rh;
-  I.stats.msaaSamples = samples;
+  I.stats.msaaSamples = I.scene.samples();
 
   I.worldCache.clear();
   I.Collect(world);
+  I.FindEffects(world);
 
   std::vector<Camera*> cams;
   for (Camera* c : world.FindObjectsOfType<Camera>())
@@ -230,7 +301,9 @@ void Renderer::Render(World& world, ScreenInfo screen) {
     focusFwd = m.TransformDir({0, 0, 1}).Normalized();
   }
   I.SetupLighting(world, q, focusPos, focusFwd);
+  I.EndPass(RenderPass::Setup);
   I.ShadowPass(q);
+  I.EndPass(RenderPass::Shadow);
 
   I.scene.BindForDrawing();
   glDepthMask(GL_TRUE);
@@ -252,18 +325,29 @@ void Renderer::Render(World& world, ScreenInfo screen) {
     } else {
       glClear(GL_DEPTH_BUFFER_BIT);
     }
-    if (c->clearFlags == Camera::Clear::Sky) I.DrawSky(vp);
+    I.nearPlane = nearP;
+    I.farPlane = farP;
+    I.EndPass(RenderPass::Sky);
     I.DrawScene(vp, pos, q.drawDistance, false);
+    I.EndPass(RenderPass::Opaque);
+    if (c->clearFlags == Camera::Clear::Sky) I.DrawSky(vp, fwd, std::clamp(c->fieldOfView, 1.0f, 179.0f), aspect);
+    I.EndPass(RenderPass::Sky);
     I.DrawScene(vp, pos, q.drawDistance, true);
+    I.EndPass(RenderPass::Transparent);
     I.DrawParticlesAndTrails(world, view, vp, pos);
     I.DrawWorldUi(world, vp, screen);
+    I.EndPass(RenderPass::Particles);
   }
   I.scene.Resolve();
   for (int s : I.seen) I.stats.objectsDrawn += s;
   I.stats.objectsCulled = static_cast<int>(I.seen.size()) - I.stats.objectsDrawn;
+  I.bloomAllowed = q.bloom;
   I.PostAndPresent(world, screen);
+  I.EndPass(RenderPass::Post);
   I.DrawScreenUi(world, screen);
+  I.DrawOverlay(screen);
   I.text.EndFrame();
+  I.EndPass(RenderPass::Ui);
   if (I.frame % 120 == 0) {
     I.meshes.Sweep();
     I.textures.Sweep();

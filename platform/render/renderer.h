@@ -14,6 +14,10 @@ namespace tolvan {
 
 class World;
 
+// The frame's passes, in the order they run, for the per-pass timings.
+enum class RenderPass { Setup, Shadow, Sky, Opaque, Transparent, Particles, Post, Ui, Count };
+const char* RenderPassName(RenderPass p);
+
 struct RenderStats {
   int cameras = 0;
   int objectsDrawn = 0;   // mesh renderers seen by at least one camera
@@ -26,7 +30,10 @@ struct RenderStats {
   bool postProcessing = false;
   int renderWidth = 0, renderHeight = 0;  // the scene's pixels after the render scale
   int shadowMapSize = 0;
-  int msaaSamples = 0;
+  int msaaSamples = 0;  // what the driver gave, which may differ from what the level asked for
+  // Milliseconds per pass; filled only while pass timing is on (it waits for the GPU at
+  // every pass boundary, so the frame itself runs slower).
+  float passMs[static_cast<int>(RenderPass::Count)] = {};
 };
 
 class Renderer {
@@ -43,8 +50,14 @@ class Renderer {
   const RenderStats& stats() const;
   // Draws with these settings instead of the device's quality level (benchmarks); null: the device's.
   void OverrideQuality(const QualityLevel* q);
+  // A line drawn over everything at the bottom centre (the frame-rate readout); empty: none.
+  void SetOverlay(const std::string& text);
+  // Times each pass (see RenderStats::passMs); for benchmarks.
+  void SetPassTiming(bool on);
   // Text problems (missing fonts) found at Init; the rest of the picture still draws.
   const std::string& textError() const;
+  // The first shader that would not compile (its draws are skipped); empty when none.
+  std::string shaderError() const;
 
  private:
   struct Impl;

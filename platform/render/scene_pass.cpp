@@ -109,7 +109,8 @@ void Renderer::Impl::SetupLighting(World& world, const QualityLevel& q, Vec3 foc
   if (!sun->shadows || q.shadowMapSize <= 0) return;
   light.shadows = true;
   int size = std::min(q.shadowMapSize, caps.maxTextureSize);
-  light.shadowTaps = size <= 1024 ? 1 : (size <= 2048 ? 4 : 9);
+  // One filtered tap already blends four texels; High spends four for softer edges.
+  light.shadowTaps = size <= 2048 ? 1 : 4;
   // Shadows cover a box ahead of the camera; its size grows with the draw distance.
   float R = std::clamp(q.drawDistance * 0.2f, 40.0f, 120.0f);
   Vec3 flat = Vec3{focusForward.x, 0, focusForward.z}.Normalized();
@@ -132,7 +133,9 @@ bool Renderer::Impl::EnsureShadowMap(int size) {
   if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
   glGenTextures(1, &shadowTex);
   glBindTexture(GL_TEXTURE_2D, shadowTex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  // 16 bits: the shadow box is a few hundred metres deep, so a step is about a
+  // centimetre, and the map takes half the memory (16 MiB less at 4096).
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -175,7 +178,10 @@ int DrawBatched(const std::vector<DrawItem>& items, const std::vector<int>& orde
     const DrawItem& first = items[static_cast<size_t>(order[i])];
     size_t j = i + 1;
     while (j < order.size() && same(first, items[static_cast<size_t>(order[j])])) ++j;
-    perBatch(first);
+    if (!perBatch(first)) {  // no program for it: skipped rather than drawn with another's
+      i = j;
+      continue;
+    }
     glBindVertexArray(first.mesh->vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     for (GLuint k = 0; k < 4; ++k)
@@ -225,19 +231,20 @@ void Renderer::Impl::ShadowPass(const QualityLevel&) {
   glCullFace(GL_FRONT);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
-  depth.Use();
-  glUniformMatrix4fv(depth.Loc("uViewProj"), 1, GL_FALSE, light.shadowViewProj.m);
+  gfx::Shader* ds = depth.Get();
+  if (!ds) return;
+  ds->Use();
+  glUniformMatrix4fv(ds->Loc("uViewProj"), 1, GL_FALSE, light.shadowViewProj.m);
   auto same = [](const DrawItem& a, const DrawItem& b) {
     return a.mesh == b.mesh && a.firstIndex == b.firstIndex && a.mirrored == b.mirrored;
   };
   stats.drawCalls += DrawBatched(
-      items, order, instanceData, instanceVbo, same, [](const DrawItem&) {}, stats.triangles);
+      items, order, instanceData, instanceVbo, same, [](const DrawItem&) { return true; }, stats.triangles);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glCullFace(GL_BACK);
 }
 
-void Renderer::Impl::SetLitUniforms(const Mat4& viewProj, Vec3 camPos) {
-  gfx::Shader& s = lit;
+void Renderer::Impl::SetLitUniforms(gfx::Shader& s, const Mat4& viewProj, Vec3 camPos) {
   glUniformMatrix4fv(s.Loc("uViewProj"), 1, GL_FALSE, viewProj.m);
   Mat4 bias = gfx::Translate({0.5f, 0.5f, 0.5f}) * gfx::Scale({0.5f, 0.5f, 0.5f});
   Mat4 sm = bias * light.shadowViewProj;
@@ -252,13 +259,12 @@ void Renderer::Impl::SetLitUniforms(const Mat4& viewProj, Vec3 camPos) {
   SetColor3(s.Loc("uAmbEquator"), light.ambEquator);
   SetColor3(s.Loc("uAmbGround"), light.ambGround);
   SetColor3(s.Loc("uFogColor"), light.fogColor);
-  glUniform3f(s.Loc("uFog"), light.fogStart, light.fogEnd, light.fog ? 1.0f : 0.0f);
+  glUniform2f(s.Loc("uFog"), light.fogStart, light.fogEnd);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, light.shadows ? shadowTex : 0);
   glActiveTexture(GL_TEXTURE0);
   glUniform1i(s.Loc("uShadowMap"), 1);
-  glUniform3f(s.Loc("uShadow"), light.shadows ? 1.0f : 0.0f, 1.0f / static_cast<float>(std::max(1, shadowSize)),
-              static_cast<float>(light.shadowTaps));
+  glUniform1f(s.Loc("uShadowTexel"), 1.0f / static_cast<float>(std::max(1, shadowSize)));
   int n = static_cast<int>(light.points.size());
   float pos[16] = {0}, col[16] = {0};
   for (int i = 0; i < n; ++i) {
@@ -274,6 +280,19 @@ void Renderer::Impl::SetLitUniforms(const Mat4& viewProj, Vec3 camPos) {
   glUniform4fv(s.Loc("uPointPos"), 4, pos);
   glUniform4fv(s.Loc("uPointColor"), 4, col);
   glUniform1i(s.Loc("uPointCount"), n);
+  SetFinishUniforms(s);
+}
+
+gfx::Shader* Renderer::Impl::LitFor(const DrawItem& d) {
+  float gloss = d.material->GetFloat("_Glossiness", 0.35f), metal = d.material->GetFloat("_Metallic", 0);
+  int normals = d.mesh->flatFaces && d.mesh->smoothFaces ? 2 : (d.mesh->smoothFaces ? 1 : 0);
+  int taps = d.receive && light.shadows ? light.shadowTaps : 0;
+  return lit.Get(gfx::Defines({{"SHADOW_TAPS", taps},
+                               {"FOG", light.fog},
+                               {"GLOSSY", gloss <= 0.3f ? 0 : (gloss > 0.5f || metal > 0.3f ? 2 : 1)},
+                               {"POINT_LIGHTS", !light.points.empty()},
+                               {"NORMALS", normals}}) +
+                 FinishDefines());
 }
 
 void Renderer::Impl::DrawScene(const Mat4& viewProj, Vec3 camPos, float drawDistance, bool transparentPass) {
@@ -345,16 +364,25 @@ void Renderer::Impl::DrawScene(const Mat4& viewProj, Vec3 camPos, float drawDist
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
   }
-  lit.Use();
-  SetLitUniforms(viewProj, camPos);
-  GLint uColor = lit.Loc("uColor"), uMetal = lit.Loc("uMetallic"), uGloss = lit.Loc("uGloss"),
-        uEmission = lit.Loc("uEmission"), uShadow = lit.Loc("uShadow");
-  float texel = 1.0f / static_cast<float>(std::max(1, shadowSize));
-  const Material* current = nullptr;
-  int receiving = -1;
+  gfx::Shader* current = nullptr;
+  const Material* currentMaterial = nullptr;
+  GLint uColor = -1, uMetal = -1, uGloss = -1, uEmission = -1;
   auto perBatch = [&](const DrawItem& d) {
-    if (d.material != current) {
-      current = d.material;
+    gfx::Shader* s = LitFor(d);
+    if (!s) return false;
+    if (s != current) {
+      current = s;
+      currentMaterial = nullptr;
+      s->Use();
+      // Uniforms stay with a program: each variant gets the frame's once per pass.
+      SetLitUniforms(*s, viewProj, camPos);
+      uColor = s->Loc("uColor");
+      uMetal = s->Loc("uMetallic");
+      uGloss = s->Loc("uGloss");
+      uEmission = s->Loc("uEmission");
+    }
+    if (d.material != currentMaterial) {
+      currentMaterial = d.material;
       const Material& m = *d.material;
       glUniform4f(uColor, m.color.r, m.color.g, m.color.b, m.color.a);
       glUniform1f(uMetal, m.GetFloat("_Metallic", 0));
@@ -362,11 +390,7 @@ void Renderer::Impl::DrawScene(const Mat4& viewProj, Vec3 camPos, float drawDist
       Color e = m.GetColor("_EmissionColor", {0, 0, 0, 1});
       glUniform3f(uEmission, e.r, e.g, e.b);
     }
-    int rec = d.receive && light.shadows ? 1 : 0;
-    if (rec != receiving) {
-      receiving = rec;
-      glUniform3f(uShadow, static_cast<float>(rec), texel, static_cast<float>(light.shadowTaps));
-    }
+    return true;
   };
   auto same = [transparentPass](const DrawItem& a, const DrawItem& b) {
     return !transparentPass && a.mesh == b.mesh && a.firstIndex == b.firstIndex && a.material == b.material &&
@@ -378,23 +402,35 @@ void Renderer::Impl::DrawScene(const Mat4& viewProj, Vec3 camPos, float drawDist
   glDisable(GL_BLEND);
 }
 
-void Renderer::Impl::DrawSky(const Mat4& viewProj) {
-  sky.Use();
+void Renderer::Impl::DrawSky(const Mat4& viewProj, Vec3 forward, float fovDeg, float aspect) {
+  // The disc is shaded per pixel only when it can be on screen: within the view's
+  // half-diagonal plus the disc's own few degrees.
+  float halfV = fovDeg * 0.5f * kDeg2Rad;
+  float halfDiag = std::atan(std::tan(halfV) * std::sqrt(1 + aspect * aspect));
+  bool sunInView = light.sunColor.r + light.sunColor.g + light.sunColor.b > 0 &&
+                   Dot(forward, light.toSun) > std::cos(std::min(halfDiag + 0.1f, 3.1f));
+  gfx::Shader* s = sky.Get(gfx::Defines({{"FOG", light.fog}, {"SUN", sunInView}}) + FinishDefines());
+  if (!s) return;
+  s->Use();
+  SetFinishUniforms(*s);
   Mat4 inv = gfx::Inverse(viewProj);
-  glUniformMatrix4fv(sky.Loc("uInvViewProj"), 1, GL_FALSE, inv.m);
-  SetColor3(sky.Loc("uSkyTop"), light.skyTop);
-  SetColor3(sky.Loc("uSkyHorizon"), light.skyHorizon);
-  SetColor3(sky.Loc("uSkyGround"), light.skyGround);
-  glUniform3f(sky.Loc("uToSun"), light.toSun.x, light.toSun.y, light.toSun.z);
-  SetColor3(sky.Loc("uSunColor"), light.sunColor);
-  SetColor3(sky.Loc("uFogColor"), light.fogColor);
-  glUniform1f(sky.Loc("uFogBlend"), light.fog ? 0.6f : 0.0f);
-  glDisable(GL_DEPTH_TEST);
+  glUniformMatrix4fv(s->Loc("uInvViewProj"), 1, GL_FALSE, inv.m);
+  SetColor3(s->Loc("uSkyTop"), light.skyTop);
+  SetColor3(s->Loc("uSkyHorizon"), light.skyHorizon);
+  SetColor3(s->Loc("uSkyGround"), light.skyGround);
+  glUniform3f(s->Loc("uToSun"), light.toSun.x, light.toSun.y, light.toSun.z);
+  SetColor3(s->Loc("uSunColor"), light.sunColor);
+  SetColor3(s->Loc("uFogColor"), light.fogColor);
+  glUniform1f(s->Loc("uFogBlend"), 0.6f);
+  // After the opaque meshes, on the far plane: only uncovered pixels pass the test.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  glBindVertexArray(emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(gridVao);
+  glDrawElements(GL_TRIANGLES, gridIndices, GL_UNSIGNED_SHORT, nullptr);
+  glBindVertexArray(0);
   ++stats.drawCalls;
   glDepthMask(GL_TRUE);
 }

@@ -29,7 +29,7 @@ Color TintOf(const Object& o) {
   }
   if (const Selectable* s = o.GetComponent<Selectable>()) {
     if (!s->interactable) return {0.78f, 0.78f, 0.78f, 0.5f};
-    if (s->pressed()) return {0.78f, 0.78f, 0.78f, 1};
+    if (s->looksPressed()) return {0.68f, 0.68f, 0.68f, 1};
   }
   return {1, 1, 1, 1};
 }
@@ -46,11 +46,13 @@ Vec2 OnRect(Vec2 c, float hw, float hh, float deg) {
 
 void Renderer::Impl::UiFlush() {
   if (uiVerts.empty()) return;
-  ui.Use();
-  glUniformMatrix4fv(ui.Loc("uMvp"), 1, GL_FALSE, uiMvp.m);
+  gfx::Shader* s = ui.Get();
+  if (!s) return;
+  s->Use();
+  glUniformMatrix4fv(s->Loc("uMvp"), 1, GL_FALSE, uiMvp.m);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, uiTex ? uiTex : textures.white());
-  glUniform1i(ui.Loc("uTex"), 0);
+  glUniform1i(s->Loc("uTex"), 0);
   glBindVertexArray(uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVerts.size() * sizeof(gfx::UiVertex)), uiVerts.data(),
@@ -127,12 +129,18 @@ void Renderer::Impl::UiRoundRect(float x, float y, float w, float h, Color c, fl
 
 void Renderer::Impl::DrawElement(const UiElement& e) {
   const Object& o = *e.object;
-  const UiRect& r = e.rect;
+  UiRect r = e.rect;
   Color tint = TintOf(o);
   ++stats.uiElements;
   const Image* img = o.GetComponent<Image>();
   if (img && img->enabled()) {
     Color c = Mul(img->color, tint);
+    if (const Selectable* sel = o.GetComponent<Selectable>();
+        sel && !o.GetComponent<Button>() && sel->interactable && sel->looksPressed()) {
+      // A held control sinks in: darker and a little smaller about its centre.
+      constexpr float kSink = 0.94f;
+      r = {r.x + r.w * (1 - kSink) / 2, r.y + r.h * (1 - kSink) / 2, r.w * kSink, r.h * kSink};
+    }
     GLuint tex = textures.Get(img->picture);
     float radius = std::min(img->cornerRadius * e.scale, std::min(r.w, r.h) / 2);
     float amount = std::clamp(img->fillAmount, 0.0f, 1.0f);
@@ -270,6 +278,32 @@ void Renderer::Impl::DrawWorldUi(World& world, const Mat4& viewProj, ScreenInfo 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
   }
+}
+
+void Renderer::Impl::DrawOverlay(ScreenInfo screen) {
+  if (overlay.empty() || !text.ready()) return;
+  // Bottom centre, between the steering and the pedals, clear of the driving HUD and
+  // the pause button; sized to the window's height like the UI.
+  int px = std::max(12, screen.height / 40);
+  const gfx::TextLayout& L = text.Layout(overlay, px, true, 0, gfx::TextAlign::Left);
+  float pad = static_cast<float>(px) * 0.4f;
+  float w = L.width + 2 * pad, h = L.height + 2 * pad;
+  float x = std::round((static_cast<float>(screen.width) - w) / 2), top = pad + h;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, screen.width, screen.height);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  uiMvp = gfx::Ortho(0, static_cast<float>(screen.width), 0, static_cast<float>(screen.height), -1, 1);
+  uiTex = 0;
+  UiRoundRect(x, top - h, w, h, {0, 0, 0, 0.6f}, pad);
+  float none[5] = {0, 0, 1e6f, 1e6f, 0};
+  float left = std::round(x + pad), ty = std::round(top - pad);
+  for (const gfx::GlyphQuad& g : L.quads)
+    UiQuad(left + g.x0, ty - g.y1, left + g.x1, ty - g.y0, g.u0, g.v1, g.u1, g.v0, {1, 1, 1, 1}, text.atlas(), none,
+           true);
+  UiFlush();
+  glDisable(GL_BLEND);
 }
 
 }  // namespace tolvan

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <utility>
+
 namespace tolvan {
 
 GameWindow::~GameWindow() { Close(); }
@@ -9,6 +11,9 @@ GameWindow::~GameWindow() { Close(); }
 bool GameWindow::Open(const std::string& title, int width, int height, bool fullscreen, bool hidden,
                       std::string& error) {
   Close();
+  if (height > width) std::swap(width, height);
+  // Phones keep the game sideways whichever way they are held.
+  SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
   // Drawable and window sizes stay equal, so pointer positions and UI rectangles agree.
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
   if (hidden) flags |= SDL_WINDOW_HIDDEN;
@@ -66,6 +71,15 @@ ScreenInfo GameWindow::screen() const {
   ScreenInfo s;
   if (window_) SDL_GL_GetDrawableSize(window_, &s.width, &s.height);
   return s;
+}
+
+bool GameWindow::KeepLandscape() {
+  if (!window_ || fullscreen_) return false;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (h <= w) return false;
+  SDL_SetWindowSize(window_, h, w);
+  return true;
 }
 
 void GameWindow::SetVsync(bool on) {

@@ -1,6 +1,7 @@
 #pragma once
 // The game window and its GL context: OpenGL ES 3.0 when the system offers it,
-// desktop GL 3.3 core otherwise.
+// desktop GL 3.3 core otherwise. The game is landscape only, as phone drift games are:
+// a window asked for or dragged into portrait is turned on its side.
 #include <string>
 
 #include "platform/runtime/ui_layout.h"
@@ -15,6 +16,7 @@ class GameWindow {
   GameWindow(const GameWindow&) = delete;
   ~GameWindow();
   // Needs SDL's video initialised. `hidden` keeps the window off screen (tests, benches).
+  // A portrait size (taller than wide) opens as the same size turned landscape.
   bool Open(const std::string& title, int width, int height, bool fullscreen, bool hidden, std::string& error);
   void Close();
   void ToggleFullscreen();
@@ -22,6 +24,9 @@ class GameWindow {
   // Drawable size in pixels.
   ScreenInfo screen() const;
   void Swap();
+  // Turns a window that became portrait (resized by the player or the desktop) back to
+  // landscape; true when it did. Fullscreen follows the display and is left alone.
+  bool KeepLandscape();
   // Wait for the display's refresh on each swap (on), or draw as fast as possible (off).
   void SetVsync(bool on);
   bool es() const { return es_; }

@@ -5,10 +5,12 @@
 namespace tolvan {
 
 Device::Device() {
-  // Low, medium, high: each step costs more pixels, shadow texels and samples.
+  // Low, medium, high: each step costs more pixels, shadow texels and samples. Only
+  // High multisamples: software rasterisers offer 4 samples or none, and 4 nearly
+  // doubles the cost of every pixel.
   levels_ = {
-      {"Low", 0.6f, 1024, 0, 250.0f},
-      {"Medium", 0.85f, 2048, 2, 450.0f},
+      {"Low", 0.6f, 1024, 0, 250.0f, false},
+      {"Medium", 0.85f, 2048, 0, 450.0f},
       {"High", 1.0f, 4096, 4, 800.0f},
   };
 }

@@ -14,6 +14,7 @@ struct QualityLevel {
   int shadowMapSize = 2048;
   int msaaSamples = 4;
   float drawDistance = 600.0f;
+  bool bloom = true;  // the glow around bright light, when the scene's effects ask for it
 };
 
 class Device {

@@ -28,6 +28,10 @@ class Canvas : public Component {
   enum class Mode { ScreenSpace, WorldSpace } mode = Mode::ScreenSpace;
   Vec2 referenceResolution{1920, 1080};
   float matchWidthOrHeight = 0.5f;  // 0 scales with width, 1 with height
+  // Expand: the reference resolution always fits whole (scaled by the smaller of width
+  // and height) and wider or taller screens add room around it; matchWidthOrHeight is
+  // then unused.
+  bool expand = false;
   int sortingOrder = 0;
   float worldUnitsPerPixel = 0.01f;  // world-space canvases
 };
@@ -72,6 +76,8 @@ class Selectable : public Component {
  public:
   bool interactable = true;
   bool pressed() const { return pressed_; }
+  // Drawn pressed: held by a pointer, or (controls that stand for a key) by its key.
+  virtual bool looksPressed() const { return pressed_; }
   void OnPointerDown() override { pressed_ = interactable; }
   void OnPointerUp() override { pressed_ = false; }
 

@@ -12,6 +12,7 @@ float CanvasScale(const Canvas& c, ScreenInfo s) {
   float rw = c.referenceResolution.x > 0 ? c.referenceResolution.x : 1;
   float rh = c.referenceResolution.y > 0 ? c.referenceResolution.y : 1;
   float sw = std::max(1, s.width), sh = std::max(1, s.height);
+  if (c.expand) return std::min(sw / rw, sh / rh);
   float m = std::clamp(c.matchWidthOrHeight, 0.0f, 1.0f);
   float lw = std::log2(sw / rw), lh = std::log2(sh / rh);
   return std::exp2(lw + (lh - lw) * m);

@@ -151,6 +151,24 @@ TEST(SceneRender, QualityLevelsChangeRealCosts) {
   st.w.device().SetQualityLevel(1);
 }
 
+// Drivers round a sample count up to one they have (the software rasteriser has only
+// 4): asking for 2 must not pay for 4, and the stats say what the target really holds.
+TEST(SceneRender, MultisamplingGetsNoMoreSamplesThanAskedAndReportsWhatItGot) {
+  TOLVAN_REQUIRE_DISPLAY();
+  Stage st;
+  st.Box("Box", {0, 1, 0}, {1, 1, 1}, {1, 1, 1, 1});
+  QualityLevel q = st.w.device().qualityLevels()[1];
+  for (int asked : {0, 2, 4, 64}) {
+    q.msaaSamples = asked;
+    RenderEnv::renderer().OverrideQuality(&q);
+    RenderEnv::Draw(st.w);
+    int got = RenderEnv::renderer().stats().msaaSamples;
+    EXPECT_LE(got, std::max(asked, 0)) << "asked " << asked;
+    EXPECT_NE(got, 1) << "one sample is no multisampling: reported as 0";
+  }
+  RenderEnv::renderer().OverrideQuality(nullptr);
+}
+
 TEST(SceneRender, MaterialPropertiesAndRepaintShow) {
   TOLVAN_REQUIRE_DISPLAY();
   Stage st;
@@ -218,6 +236,38 @@ TEST(SceneRender, ParticlesAndTrailsAreDrawn) {
   EXPECT_GT(t.b, 120) << "trail";
   EXPECT_GT(t.b, t.r);
   if (HasFailure()) s.Save("effects");
+}
+
+TEST(SceneRender, SmokeFadesWhereItMeetsTheGroundInsteadOfBeingCutFlat) {
+  TOLVAN_REQUIRE_DISPLAY();
+  Stage st;
+  st.Box("Ground", {0, -0.5f, 0}, {40, 1, 40}, {0.3f, 0.3f, 0.3f, 1});
+  Shot ground = RenderEnv::Draw(st.w);
+  // One big still puff whose centre sits on the ground: the ground cuts through it.
+  Object& smoke = st.w.CreateObject("TyreSmoke");
+  auto& ps = smoke.AddComponent<ParticleSystem>();
+  ps.playOnAwake = false;
+  ps.emissionEnabled = false;
+  ps.burst = 1;
+  ps.startSpeed = 0;
+  ps.speedVariance = 0;
+  ps.shapeRadius = 0;
+  ps.startSize = ps.endSize = 4;
+  ps.startLifetime = 100;
+  ps.startColor = ps.endColor = {1, 1, 1, 1};
+  ps.Play();
+  st.w.Frame(1.0f / 60);
+  Shot s = RenderEnv::Draw(st.w);
+  auto [x, y] = st.Pixel({0, 0, 0}, s);
+  auto [tx, ty] = st.Pixel({0, 1.2f, 0}, s);  // well up the puff, the ground far behind it
+  int atContact = Luma(s.at(x, y - 2)) - Luma(ground.at(x, y - 2));
+  int upThePuff = Luma(s.at(tx, ty)) - Luma(ground.at(tx, ty));
+  EXPECT_GT(upThePuff, 80) << "the puff shows where nothing is close behind it";
+  EXPECT_LT(atContact, upThePuff / 4) << "just above the ground the puff has faded: no hard edge along the ground";
+  // Further from the contact the puff grows denser: a fade, not a gap.
+  int between = Luma(s.at(x, (y + ty) / 2)) - Luma(ground.at(x, (y + ty) / 2));
+  EXPECT_GT(between, atContact);
+  if (HasFailure()) s.Save("soft_smoke");
 }
 
 TEST(SceneRender, WorldSpaceCanvasStandsInTheSceneBehindWhatIsInFront) {

@@ -202,6 +202,33 @@ TEST(UiRender, ButtonLooksNormalPressedAndDisabled) {
   EXPECT_NE(disabled.r, pressed.r);
 }
 
+// Game controls (pedals, steering) are Selectables: held, they sink in, darker and a
+// little smaller, so a thumb or a key sees its press land.
+TEST(UiRender, HeldControlSinksInDarkerAndSmaller) {
+  TOLVAN_REQUIRE_DISPLAY();
+  struct KeyHeld : Selectable {
+    bool held = false;
+    bool looksPressed() const override { return held || pressed(); }
+  };
+  UiStage st;
+  Object& b = st.Element("GasButton", 320, 180, 200, 200);
+  b.AddComponent<Image>().color = {1.0f, 0.5f, 0.15f, 1};
+  auto& pedal = b.AddComponent<KeyHeld>();
+  Shot normal = RenderEnv::Draw(st.w);
+  pedal.held = true;
+  Shot held = RenderEnv::Draw(st.w);
+  pedal.held = false;
+  pedal.OnPointerDown();
+  Shot touched = RenderEnv::Draw(st.w);
+  // Just inside the resting edge: covered at rest, background once sunk in.
+  Shot::Px edgeRest = normal.at(320 - 97, 180), edgeHeld = held.at(320 - 97, 180);
+  EXPECT_GT(edgeRest.r, 200);
+  EXPECT_LT(edgeHeld.r, 100);
+  EXPECT_LT(held.at(320, 180).r, normal.at(320, 180).r - 40) << "darker while held";
+  EXPECT_EQ(touched.at(320, 180).r, held.at(320, 180).r) << "a finger and a key look the same";
+  if (HasFailure()) held.Save("held");
+}
+
 TEST(UiRender, SliderAndToggleShowTheirState) {
   TOLVAN_REQUIRE_DISPLAY();
   UiStage st;

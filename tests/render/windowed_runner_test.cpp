@@ -1,7 +1,9 @@
 // The windowed game as a program: it explains itself without a display, and its
 // script's `screenshot` writes the frame as a PNG under Xvfb.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -78,6 +80,60 @@ TEST(WindowedRunner, ScriptScreenshotWritesTheFrameAsPng) {
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.output.find("screenshot"), std::string::npos) << r.output;
   fs::remove_all(dir);
+}
+
+// Drift games are landscape only: asked for a portrait window, the game opens it on its
+// side, and the splash title is whole on screen rather than cut at the edges.
+TEST(WindowedRunner, PortraitSizeOpensLandscapeWithTheSplashTitleWhole) {
+  TOLVAN_REQUIRE_DISPLAY();
+  fs::path dir = FreshDir("portrait");
+  fs::path png = dir / "splash.png", script = dir / "shot.txt";
+  std::ofstream(script) << "frames 20\nscreenshot " << png.string() << "\n";
+  const std::string env = "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0";
+  RunResult r = RunTolvan(env, "--data-dir '" + dir.string() + "' --size 360x640 --script '" + script.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::ifstream in(png, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Picture pic;
+  std::string err;
+  ASSERT_TRUE(DecodePicture(bytes, pic, err)) << err;
+  EXPECT_EQ(pic.width, 640);
+  EXPECT_EQ(pic.height, 360);
+  // The title's orange ink: present, and clear of the picture's edges on every side.
+  int x0 = pic.width, x1 = -1, y0 = pic.height, y1 = -1;
+  for (int y = 0; y < pic.height; ++y)
+    for (int x = 0; x < pic.width; ++x) {
+      const uint8_t* p =
+          &pic.rgba[(static_cast<size_t>(y) * static_cast<size_t>(pic.width) + static_cast<size_t>(x)) * 4];
+      if (p[0] > 200 && p[1] > 80 && p[1] < 160 && p[2] < 90) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+    }
+  ASSERT_GE(x1, 0) << "no title ink on the splash";
+  EXPECT_GT(x0, 8);
+  EXPECT_LT(x1, pic.width - 8);
+  EXPECT_GT(y0, 8);
+  EXPECT_LT(y1, pic.height - 8);
+  fs::remove_all(dir);
+}
+
+TEST(WindowedRunner, AWindowDraggedIntoPortraitTurnsBackToLandscape) {
+  TOLVAN_REQUIRE_DISPLAY();
+  GameWindow& win = testing::RenderEnv::window();
+  ScreenInfo before = win.screen();
+  testing::RenderEnv::Resize(360, 640);
+  EXPECT_TRUE(win.KeepLandscape());
+  for (int i = 0; i < 100 && win.screen().width < win.screen().height; ++i) {
+    SDL_PumpEvents();
+    SDL_Delay(10);
+  }
+  EXPECT_EQ(win.screen().width, 640);
+  EXPECT_EQ(win.screen().height, 360);
+  EXPECT_FALSE(win.KeepLandscape()) << "already landscape: left alone";
+  testing::RenderEnv::Resize(before.width, before.height);
 }
 
 }  // namespace

@@ -10,11 +10,14 @@ namespace tolvan::gfx {
 
 // What the context offers, found once when the renderer starts.
 struct GlCaps {
-  bool es = true;             // false on a desktop GL 3.3 core context
-  bool floatTargets = false;  // half-float colour buffers (for bloom above white)
+  bool es = true;  // false on a desktop GL 3.3 core context
   int maxSamples = 0;
   int maxTextureSize = 2048;
   std::string version, renderer;
+  // The sample count to ask for when `wanted` are wished: the largest the driver offers
+  // for `format` that is not above it, else 0 (no multisampling). Drivers round a
+  // request up to a count they have, so asking for 2 where only 4 exists costs 4.
+  int SamplesFor(GLenum format, int wanted) const;
 };
 
 // The first line of every shader: the GLSL dialect of the context.
@@ -25,8 +28,12 @@ class Shader {
   Shader() = default;
   Shader(const Shader&) = delete;
   ~Shader();
-  // Compiles and links; `error` holds the compiler's log on failure.
-  bool Build(const GlCaps& caps, const char* vertex, const char* fragment, std::string& error);
+  // Compiles and links; `error` holds the compiler's log on failure. `defines` (lines of
+  // "#define NAME VALUE") pick the variant: the software rasteriser runs every side of
+  // a run-time branch, so choices are made when compiling instead.
+  bool Build(const GlCaps& caps, const char* vertex, const char* fragment, std::string& error,
+             const std::string& defines = {});
+  bool built() const { return program_ != 0; }
   void Use() const { glUseProgram(program_); }
   GLint Loc(const char* name);
   GLuint program() const { return program_; }
@@ -50,13 +57,15 @@ class RenderTarget {
   void Resolve() const;  // multisampled drawing into the sampled texture
   GLuint texture() const { return tex_; }
   GLuint fbo() const { return fbo_; }
+  GLuint drawFbo() const { return msFbo_ ? msFbo_ : fbo_; }  // what BindForDrawing binds
+  int samples() const { return gotSamples_; }                // what the driver gave, 0 when single-sampled
   int width() const { return w_; }
   int height() const { return h_; }
 
  private:
   GLuint fbo_ = 0, tex_ = 0, depth_ = 0;
   GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
-  int w_ = 0, h_ = 0, samples_ = 0;
+  int w_ = 0, h_ = 0, samples_ = 0, gotSamples_ = 0;
   GLenum format_ = 0;
   bool hasDepth_ = false;
 };

@@ -1,11 +1,13 @@
 #pragma once
 // The renderer's inside, shared by its passes (scene_pass, effects_pass, ui_pass,
 // renderer.cpp). Not for use outside platform/render.
+#include <chrono>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/render/internal/gl.h"
 #include "platform/render/internal/gpu_cache.h"
+#include "platform/render/internal/shader_variants.h"
 #include "platform/render/internal/text.h"
 #include "platform/render/mat4.h"
 #include "platform/render/renderer.h"
@@ -78,7 +80,9 @@ struct UiVertex {
 
 struct Renderer::Impl {
   gfx::GlCaps caps;
-  gfx::Shader lit, depth, sky, sprite, bright, blur, composite, ui;
+  gfx::ShaderVariants lit, depth, sky, sprite, bright, blur, composite, ui;
+  GLuint gridVao = 0, gridVbo = 0, gridIbo = 0;
+  GLsizei gridIndices = 0;
   GLuint emptyVao = 0, instanceVbo = 0, spriteVao = 0, spriteVbo = 0, uiVao = 0, uiVbo = 0;
   gfx::MeshCache meshes;
   gfx::TextureCache textures;
@@ -92,6 +96,10 @@ struct Renderer::Impl {
   bool overrideQuality = false;
   QualityLevel overridden;
   uint64_t frame = 0;
+  bool passTiming = false;
+  std::chrono::steady_clock::time_point passStart;
+  // Ends the pass that ran since the last mark (pass timing only).
+  void EndPass(RenderPass p);
 
   // Per frame.
   std::vector<gfx::DrawItem> items;
@@ -111,12 +119,20 @@ struct Renderer::Impl {
   void SetupLighting(World& world, const QualityLevel& q, Vec3 focus, Vec3 focusForward);
   void ShadowPass(const QualityLevel& q);
   void DrawScene(const gfx::Mat4& viewProj, Vec3 camPos, float drawDistance, bool transparentPass);
-  void SetLitUniforms(const gfx::Mat4& viewProj, Vec3 camPos);
-  void DrawSky(const gfx::Mat4& viewProj);
+  void SetLitUniforms(gfx::Shader& s, const gfx::Mat4& viewProj, Vec3 camPos);
+  gfx::Shader* LitFor(const gfx::DrawItem& d);  // the lit variant for this draw
+  void DrawSky(const gfx::Mat4& viewProj, Vec3 forward, float fovDeg, float aspect);
   bool EnsureShadowMap(int size);
 
   // effects_pass.cpp
   void DrawParticlesAndTrails(World& world, const gfx::Mat4& view, const gfx::Mat4& viewProj, Vec3 camPos);
+
+  // The scene's depth so far into depthCopyTex, for soft particles; false when it cannot.
+  bool CopySceneDepth();
+  GLuint depthCopyTex = 0, depthCopyFbo = 0;
+  int depthCopyW = 0, depthCopyH = 0;
+  bool depthCopyOk = false;
+  float nearPlane = 0.1f, farPlane = 1000.0f;  // of the camera being drawn
 
   // ui_pass.cpp
   void DrawScreenUi(World& world, ScreenInfo screen);
@@ -128,9 +144,20 @@ struct Renderer::Impl {
   void UiPolygon(const std::vector<Vec2>& pts, Vec2 centre, const float rect[4], Color c, GLuint tex, float radius);
   void UiRoundRect(float x, float y, float w, float h, Color c, float radius, GLuint tex = 0);
   void UiFlush();
+  std::string overlay;
+  void DrawOverlay(ScreenInfo screen);
 
   // renderer.cpp
   void PostAndPresent(World& world, ScreenInfo screen);
+  // The frame's screen effects; null when none are active.
+  PostProcessEffects* effects = nullptr;
+  bool bloomAllowed = true;  // by the quality level
+  void FindEffects(World& world);
+  // Tone mapping and grade, applied by each scene shader as it shades: the variant's
+  // defines, its uniforms, and the same curve on the CPU for one grey level.
+  std::string FinishDefines() const;
+  void SetFinishUniforms(gfx::Shader& s) const;
+  float Finished(float grey) const;
 };
 
 }  // namespace tolvan

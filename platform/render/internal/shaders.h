@@ -3,16 +3,38 @@
 
 namespace tolvan::gfx::shaders {
 
-// Sky gradient with a sun glow; the lit shader reuses it for reflections.
+// Sky gradient with the sun's glow (skyGlow) and with its disc too (skyColor); the lit
+// shader reuses skyColor for reflections.
 #define TOLVAN_SKY_FN                                                                  \
   "uniform vec3 uSkyTop, uSkyHorizon, uSkyGround, uToSun, uSunColor;\n"                \
-  "vec3 skyColor(vec3 d, float sunAmount) {\n"                                         \
+  "vec3 skyGlow(vec3 d, float sunAmount) {\n"                                          \
   "  float t = d.y;\n"                                                                 \
   "  vec3 c = t > 0.0 ? mix(uSkyHorizon, uSkyTop, pow(t, 0.55))\n"                     \
   "                   : mix(uSkyHorizon, uSkyGround, pow(min(-t * 4.0, 1.0), 0.6));\n" \
   "  float s = max(dot(d, uToSun), 0.0);\n"                                            \
-  "  c += uSunColor * (pow(s, 900.0) * 6.0 + pow(s, 12.0) * 0.18) * sunAmount;\n"      \
-  "  return c;\n"                                                                      \
+  "  return c + uSunColor * pow(s, 12.0) * 0.18 * sunAmount;\n"                        \
+  "}\n"                                                                                \
+  "vec3 skyColor(vec3 d, float sunAmount) {\n"                                         \
+  "  float s = max(dot(d, uToSun), 0.0);\n"                                            \
+  "  return skyGlow(d, sunAmount) + uSunColor * pow(s, 900.0) * 6.0 * sunAmount;\n"    \
+  "}\n"
+
+// The picture's final colours, made where each pixel is shaded so the scene can be kept
+// in an 8-bit target: filmic tone mapping (TONE) and the grade (GRADE: saturation,
+// contrast).
+#define TOLVAN_FINISH_FN                                                               \
+  "uniform float uExposure;\n"                                                         \
+  "uniform vec2 uGrade;\n"                                                             \
+  "vec3 finishColor(vec3 c) {\n"                                                       \
+  "#if TONE\n"                                                                         \
+  "  c = c * uExposure;\n"                                                             \
+  "  c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);\n" \
+  "#endif\n"                                                                           \
+  "#if GRADE\n"                                                                        \
+  "  c = mix(vec3(dot(c, vec3(0.299, 0.587, 0.114))), c, uGrade.x);\n"                 \
+  "  c = (c - 0.5) * uGrade.y + 0.5;\n"                                                \
+  "#endif\n"                                                                           \
+  "  return clamp(c, 0.0, 1.0);\n"                                                     \
   "}\n"
 
 inline const char* kLitVertex = R"(
@@ -43,7 +65,10 @@ void main() {
 }
 )";
 
-inline const char* kLitFragment = TOLVAN_SKY_FN R"(
+// Variants: SHADOW_TAPS (0: no shadow, 1, 4 or 9 map taps), FOG, GLOSSY (sky
+// reflections: 1 the sky's gradient, 2 the whole sky with the sun), POINT_LIGHTS, NORMALS (0: flat faces only, 1: own
+// normals only, 2: both).
+inline const char* kLitFragment = TOLVAN_SKY_FN TOLVAN_FINISH_FN R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
@@ -55,46 +80,63 @@ uniform vec3 uEmission;
 uniform vec3 uAmbSky, uAmbEquator, uAmbGround;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
-uniform vec3 uFog;  // start, end, on
+uniform vec2 uFog;  // start, end
 uniform sampler2DShadow uShadowMap;
-uniform vec3 uShadow;  // on, texel size, taps (1, 4 or 9)
+uniform float uShadowTexel;
 uniform vec4 uPointPos[4];
 uniform vec4 uPointColor[4];
 uniform int uPointCount;
 out vec4 fragColor;
 
+#if SHADOW_TAPS > 0
 float shadowAt() {
-  if (uShadow.x < 0.5) return 1.0;
   vec3 p = vShadow.xyz / vShadow.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float t = uShadow.y;
-  if (uShadow.z < 2.0) return texture(uShadowMap, p);
-  if (uShadow.z < 5.0) {
-    return 0.25 * (texture(uShadowMap, p + vec3(-0.5 * t, -0.5 * t, 0.0)) +
-                   texture(uShadowMap, p + vec3(0.5 * t, -0.5 * t, 0.0)) +
-                   texture(uShadowMap, p + vec3(-0.5 * t, 0.5 * t, 0.0)) +
-                   texture(uShadowMap, p + vec3(0.5 * t, 0.5 * t, 0.0)));
-  }
+  float t = uShadowTexel;
+#if SHADOW_TAPS == 1
+  return texture(uShadowMap, p);
+#elif SHADOW_TAPS == 4
+  return 0.25 * (texture(uShadowMap, p + vec3(-0.5 * t, -0.5 * t, 0.0)) +
+                 texture(uShadowMap, p + vec3(0.5 * t, -0.5 * t, 0.0)) +
+                 texture(uShadowMap, p + vec3(-0.5 * t, 0.5 * t, 0.0)) +
+                 texture(uShadowMap, p + vec3(0.5 * t, 0.5 * t, 0.0)));
+#else
   float s = 0.0;
   for (int y = -1; y <= 1; ++y)
     for (int x = -1; x <= 1; ++x) s += texture(uShadowMap, p + vec3(float(x) * t, float(y) * t, 0.0));
   return s / 9.0;
+#endif
 }
+#endif
 
 void main() {
   vec3 V = normalize(uCamPos - vWorld);
   vec3 n;
+#if NORMALS != 1
+#if NORMALS == 2
   if (dot(vNormal, vNormal) < 1e-8) {
+#endif
     // A flat face: its normal from the surface's own slope, turned toward the eye.
     n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
     if (dot(n, V) < 0.0) n = -n;
+#if NORMALS == 2
   } else {
+#endif
+#endif
+#if NORMALS != 0
     n = normalize(vNormal);
     if (dot(n, V) < -0.2) n = -n;  // thin two-sided sheets light from the side seen
+#endif
+#if NORMALS == 2
   }
+#endif
   vec3 albedo = uColor.rgb * vColor.rgb;
   float ndl = max(dot(n, uToSun), 0.0);
+#if SHADOW_TAPS > 0
   float sh = ndl > 0.0 ? shadowAt() : 0.0;
+#else
+  float sh = 1.0;
+#endif
   vec3 amb = n.y > 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);
   float metal = clamp(uMetallic, 0.0, 1.0);
   float gloss = clamp(uGloss, 0.0, 1.0);
@@ -107,11 +149,18 @@ void main() {
   float spec = pow(max(dot(n, H), 0.0), shin) * (shin + 8.0) / 64.0;
   vec3 sun = uSunColor * ndl * sh;
   vec3 col = diffuse * (amb + sun) + F * spec * sun;
+#if GLOSSY
   // Glossy and metallic surfaces mirror the sky: what makes paint look like paint.
-  if (gloss > 0.3) {
-    vec3 env = skyColor(reflect(-V, n), gloss * gloss);
-    col += env * F * (0.15 + 0.85 * gloss) * (0.4 + 0.6 * sh);
-  }
+  // Satin surfaces (GLOSSY 1: roads, kerbs, props) mirror only its broad gradient.
+  vec3 r = reflect(-V, n);
+#if GLOSSY == 2
+  vec3 env = skyColor(r, gloss * gloss);
+#else
+  vec3 env = mix(uSkyHorizon, uSkyTop, clamp(r.y * 1.6, 0.0, 1.0));
+#endif
+  col += env * F * (0.15 + 0.85 * gloss) * (0.4 + 0.6 * sh);
+#endif
+#if POINT_LIGHTS
   for (int i = 0; i < 4; ++i) {
     if (i >= uPointCount) break;
     vec3 d = uPointPos[i].xyz - vWorld;
@@ -119,12 +168,13 @@ void main() {
     float fall = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
     col += albedo * uPointColor[i].rgb * max(dot(n, d / max(dist, 1e-4)), 0.0) * fall * fall;
   }
+#endif
   col += uEmission;
-  if (uFog.z > 0.5) {
-    float f = clamp((length(vWorld - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-    col = mix(col, uFogColor, f);
-  }
-  fragColor = vec4(col, uColor.a * vColor.a);
+#if FOG
+  float f = clamp((length(vWorld - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+  col = mix(col, uFogColor, f);
+#endif
+  fragColor = vec4(finishColor(col), uColor.a * vColor.a);
 }
 )";
 
@@ -153,20 +203,45 @@ void main() {
 }
 )";
 
-inline const char* kSkyFragment = TOLVAN_SKY_FN R"(
-in vec2 vUv;
+// The sky lies on the far plane: drawn after the opaque meshes, it shades only the
+// pixels nothing else covered. It changes slowly across the screen, so its colour is
+// worked out at the corners of a screen grid; only the sun's disc (SUN, when it is in
+// view) is shaded per pixel.
+inline const char* kSkyVertex = TOLVAN_SKY_FN TOLVAN_FINISH_FN R"(
+layout(location = 0) in vec2 aPos;  // 0..1 over the screen
 uniform mat4 uInvViewProj;
 uniform vec3 uFogColor;
 uniform float uFogBlend;
-out vec4 fragColor;
+out vec3 vRay;
+out vec3 vColor;
 void main() {
-  vec4 a = uInvViewProj * vec4(vUv * 2.0 - 1.0, -1.0, 1.0);
-  vec4 b = uInvViewProj * vec4(vUv * 2.0 - 1.0, 1.0, 1.0);
-  vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
-  vec3 c = skyColor(d, 1.0);
+  vec2 p = aPos * 2.0 - 1.0;
+  vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+  vRay = b.xyz / b.w - a.xyz / a.w;
+  vec3 d = normalize(vRay);
+  vec3 c = skyGlow(d, 1.0);
   // Fog thickens toward the horizon so distant geometry melts into the sky; below the
   // horizon lies fogged ground beyond the draw distance.
-  if (uFogBlend > 0.0) c = mix(c, uFogColor, d.y > 0.0 ? uFogBlend * (1.0 - smoothstep(0.0, 0.25, d.y)) : 1.0);
+#if FOG
+  c = mix(c, uFogColor, d.y > 0.0 ? uFogBlend * (1.0 - smoothstep(0.0, 0.25, d.y)) : 1.0);
+#endif
+  vColor = finishColor(c);
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline const char* kSkyFragment = R"(
+in vec3 vRay;
+in vec3 vColor;
+uniform vec3 uToSun, uSunColor;
+out vec4 fragColor;
+void main() {
+  vec3 c = vColor;
+#if SUN
+  float s = max(dot(normalize(vRay), uToSun), 0.0);
+  c += uSunColor * pow(s, 900.0) * 6.0;
+#endif
   fragColor = vec4(c, 1.0);
 }
 )";
@@ -188,25 +263,42 @@ void main() {
 }
 )";
 
-inline const char* kSpriteFragment = R"(
+// Variants: STRIP (trail strips fade across, sprites are round), FOG, SOFT (fade where
+// the sprite comes near the surface behind it, read from the scene's depth copy).
+inline const char* kSpriteFragment = TOLVAN_FINISH_FN R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vWorld;
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
-uniform vec3 uFog;
-uniform float uStrip;  // 1: trail strip (fades across), 0: round sprite
+uniform vec2 uFog;
+uniform sampler2D uDepth;
+uniform vec4 uSoft;  // 1/width, 1/height of the depth copy, near, far
+uniform float uSoftRange;
 out vec4 fragColor;
+float eyeDepth(float d) {
+  float z = d * 2.0 - 1.0;
+  return 2.0 * uSoft.z * uSoft.w / (uSoft.w + uSoft.z - z * (uSoft.w - uSoft.z));
+}
 void main() {
-  float r = uStrip > 0.5 ? abs(vUv.y) : length(vUv);
+#if STRIP
+  float r = abs(vUv.y);
+#else
+  float r = length(vUv);
+#endif
   float a = vColor.a * clamp(1.0 - r * r, 0.0, 1.0);
+#if SOFT
+  float scene = eyeDepth(texture(uDepth, gl_FragCoord.xy * uSoft.xy).r);
+  float self = eyeDepth(gl_FragCoord.z);
+  a *= clamp((scene - self) / uSoftRange, 0.0, 1.0);
+#endif
   vec3 c = vColor.rgb;
-  if (uFog.z > 0.5) {
-    float f = clamp((length(vWorld - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-    c = mix(c, uFogColor, f);
-    a *= 1.0 - f;
-  }
-  fragColor = vec4(c, a);
+#if FOG
+  float f = clamp((length(vWorld - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+  c = mix(c, uFogColor, f);
+  a *= 1.0 - f;
+#endif
+  fragColor = vec4(finishColor(c), a);
 }
 )";
 
@@ -219,7 +311,7 @@ void main() {
   vec3 c = texture(uTex, vUv).rgb;
   float l = max(c.r, max(c.g, c.b));
   float k = max(l - uThreshold, 0.0) / max(l, 1e-4);
-  fragColor = vec4(c * k, 1.0);
+  fragColor = vec4(c * k * 0.5, 1.0);  // half: the 8-bit target keeps glow up to twice white
 }
 )";
 
@@ -237,33 +329,41 @@ void main() {
 }
 )";
 
-inline const char* kCompositeFragment = R"(
-in vec2 vUv;
-uniform sampler2D uScene;
-uniform sampler2D uBloom;
-uniform float uBloomOn;
-uniform float uBloomIntensity;
-uniform float uToneOn;
-uniform float uExposure;
-uniform vec2 uGrade;     // saturation, contrast
+// The scene arrives finished (tone mapped and graded): the composite stretches it to
+// the window and adds the glow and the vignette. It is drawn as a grid, the vignette
+// worked out at the grid's corners: it is smooth, and the pixels then only read and add.
+// Variants: BLOOM, VIGNETTE.
+inline const char* kCompositeVertex = R"(
+layout(location = 0) in vec2 aPos;  // 0..1 over the screen
 uniform vec2 uVignette;  // intensity, smoothness
 uniform float uAspect;
+out vec2 vUv;
+out float vShade;
+void main() {
+  vUv = aPos;
+  vShade = 1.0;
+#if VIGNETTE
+  vec2 d = (aPos - 0.5) * vec2(uAspect, 1.0);
+  float r = length(d) / length(vec2(uAspect, 1.0) * 0.5);
+  vShade = 1.0 - uVignette.x * smoothstep(1.0 - uVignette.y, 1.0 + uVignette.y * 0.2, r);
+#endif
+  gl_Position = vec4(aPos * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline const char* kCompositeFragment = R"(
+in vec2 vUv;
+in float vShade;
+uniform sampler2D uScene;
+uniform sampler2D uBloom;
+uniform float uBloomIntensity;
 out vec4 fragColor;
-vec3 aces(vec3 x) { return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0); }
 void main() {
   vec3 c = texture(uScene, vUv).rgb;
-  if (uBloomOn > 0.5) c += texture(uBloom, vUv).rgb * uBloomIntensity;
-  if (uToneOn > 0.5) c = aces(c * uExposure);
-  float l = dot(c, vec3(0.299, 0.587, 0.114));
-  c = mix(vec3(l), c, uGrade.x);
-  c = (c - 0.5) * uGrade.y + 0.5;
-  if (uVignette.x > 0.0) {
-    vec2 d = (vUv - 0.5) * vec2(uAspect, 1.0);
-    float r = length(d) / length(vec2(uAspect, 1.0) * 0.5);
-    float v = smoothstep(1.0 - uVignette.y, 1.0 + uVignette.y * 0.2, r);
-    c *= 1.0 - uVignette.x * v;
-  }
-  fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+#if BLOOM
+  c += texture(uBloom, vUv).rgb * uBloomIntensity;
+#endif
+  fragColor = vec4(c * vShade, 1.0);
 }
 )";
 
