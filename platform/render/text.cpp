@@ -278,16 +278,20 @@ struct TextSystem::Impl {
                                                levels.data()))
         std::fill(levels.begin(), levels.end(), 0);
     }
-    // Fonts: neutral characters join the run before them (or after, at the start).
+    // Fonts: neutral characters join the run before them (or after, at the start),
+    // unless that run's face lacks them (the Naskh face has no '/').
     std::vector<int> fontOf(n, bold ? 1 : 0);
+    auto join = [&](size_t j, int font) {
+      fontOf[j] = FT_Get_Char_Index(fonts[font].ft, cps[j]) ? font : FontFor(cps[j], bold);
+    };
     int last = -1;
     for (size_t i = 0; i < n; ++i) {
       if (IsNeutral(cps[i])) continue;
       fontOf[i] = FontFor(cps[i], bold);
       if (last < 0)
-        for (size_t j = 0; j < i; ++j) fontOf[j] = fontOf[i];
+        for (size_t j = 0; j < i; ++j) join(j, fontOf[i]);
       last = fontOf[i];
-      for (size_t j = i + 1; j < n && IsNeutral(cps[j]); ++j) fontOf[j] = fontOf[i];
+      for (size_t j = i + 1; j < n && IsNeutral(cps[j]); ++j) join(j, fontOf[i]);
     }
     // Logical advances for line breaking.
     std::vector<float> adv(n, 0);

@@ -55,6 +55,14 @@ TEST_F(TextLayoutTest, ArabicLettersTakeTheirJoinedForms) {
   EXPECT_FALSE(joined.missingGlyphs);
 }
 
+// A neutral sign between Arabic letters that the Arabic face lacks comes from the other
+// face instead of drawing as a box: the HUD's speed unit.
+TEST_F(TextLayoutTest, NeutralSignsTheArabicFaceLacksComeFromTheLatinFace) {
+  const TextLayout& l = Lay("\xD9\x83\xD9\x85/\xD8\xB3");  // km/h
+  EXPECT_FALSE(l.missingGlyphs);
+  for (const GlyphQuad& g : l.quads) EXPECT_NE(g.glyph, 0u);
+}
+
 TEST_F(TextLayoutTest, DirectionOfMixedText) {
   // "سلام" is characters 0..3; Latin and digits keep their own left-to-right order.
   const std::string salam = "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85";
