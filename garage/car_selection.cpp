@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "flow/post_processor_shared.h"
 #include "flow/shared_object.h"
 #include "garage/car_attributes.h"
 #include "garage/ui_manager.h"
@@ -59,22 +58,11 @@ void UIManager::Init() {
   for (auto& t : GarageTopScoreText)
     if (t) t->text = std::to_string(best);
   SpecsAnimations();
-  if (PostProcessorShared::Instance) PostProcessorEffectObject = PostProcessorShared::Instance->object();
   // The switches show what is stored, so their first press stores the opposite of it.
-  if (inv) {
+  // The effects toggle is brought in line by its own setter a moment after the garage opens.
+  if (inv)
     if (Toggle* t = SlowMoToggleEffect.get()) t->SetIsOnWithoutNotify(inv->GetSlowMo() == 1);
-    if (Toggle* t = SettingsToggleEffects.get()) t->SetIsOnWithoutNotify(inv->GetHDMode() == 1);
-    if (Image* m = MusicImage.get()) {
-      bool on = inv->GetMusicPrefs() != 0;
-      if (on ? MusicOn : MusicOff) m->picture = on ? MusicOn : MusicOff;
-      m->color = on ? OnColor : OffColor;
-    }
-    if (Image* s = SoundsImage.get()) {
-      bool on = inv->GetSoundsPrefs() != 0;
-      if (on ? SoundOn : SoundOff) s->picture = on ? SoundOn : SoundOff;
-      s->color = on ? OnColor : OffColor;
-    }
-  }
+  ShowAudioSwitches();
 }
 
 void UIManager::ShowCar() {

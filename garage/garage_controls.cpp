@@ -2,8 +2,9 @@
 #include "flow/load_scene.h"
 #include "garage/gamecenter_manager.h"
 #include "garage/ui_manager.h"
-#include "platform/runtime/audio.h"
+#include "profile/audio_switches.h"
 #include "profile/player_inventory.h"
+#include "profile/post_processing_switch.h"
 
 namespace tolvan {
 
@@ -31,35 +32,25 @@ void ShowSwitch(Image* img, bool on, const PictureRef& onPic, const PictureRef& 
 }
 }  // namespace
 
+// The profile's switches decide what is on; the garage only shows it.
+void UIManager::ShowAudioSwitches() {
+  ShowSwitch(MusicImage.get(), MusicIsOn(world()), MusicOn, MusicOff, OnColor, OffColor);
+  ShowSwitch(SoundsImage.get(), SoundIsOn(world()), SoundOn, SoundOff, OnColor, OffColor);
+}
+
 void UIManager::MusicButtonToggle() {
-  PlayerInventory* inv = PlayerInventory::Instance.get();
-  if (!inv) return;
-  int music = inv->GetMusicPrefs();
-  if (music != 0 && music != 1) return;
-  bool on = music == 0;
-  inv->SetMusicPrefs(on ? 1 : 0);
+  const bool on = tolvan::MusicButtonToggle(world());
   ShowSwitch(MusicImage.get(), on, MusicOn, MusicOff, OnColor, OffColor);
-  if (Object* player = world().Find("MusicPlayers"))
-    if (auto* src = player->GetComponent<AudioSource>()) src->mute = !on;
 }
 
 void UIManager::SoundsButtonToggle() {
-  PlayerInventory* inv = PlayerInventory::Instance.get();
-  if (!inv) return;
-  int sound = inv->GetSoundsPrefs();
-  if (sound != 0 && sound != 1) return;
-  bool on = sound == 0;
-  inv->SetSoundPrefs(on ? 1 : 0);
+  const bool on = tolvan::SoundsButtonToggle(world());
   ShowSwitch(SoundsImage.get(), on, SoundOn, SoundOff, OnColor, OffColor);
-  world().audio().pause = !on;
-  world().log().Write("ToggleSounds: " + std::to_string(world().FindObjectsOfType<AudioListener>().size()));
 }
 
+// The effects follow what the toggle now reads, so the two can never drift apart.
 void UIManager::PostProcessorEffectsToggle() {
-  Object* fx = PostProcessorEffectObject.get();
-  if (!fx || !PlayerInventory::Instance) return;
-  fx->SetActive(!fx->activeSelf());
-  PlayerInventory::Instance->SetHDMode(fx->activeSelf() ? 1 : 0);
+  if (Toggle* t = SettingsToggleEffects.get()) SetPostProcessing(world(), t->isOn());
 }
 
 void UIManager::SlowMotionToggle() {

@@ -61,7 +61,6 @@ class UIManager : public Component {
   Color OnColor{0.11f, 0.75f, 0.72f, 1}, OffColor{0.32f, 0.34f, 0.40f, 1};  // when no pictures are given
   Ref<Toggle> SlowMoToggleEffect;
   Ref<Toggle> SettingsToggleEffects;
-  ObjectRef PostProcessorEffectObject;
   std::string MoreGamesURL = "https://play.google.com/store/apps/developer?id=Tolvan";
   std::string StoreAppDetailsURL = "https://play.google.com/store/apps/details?id=";
 
@@ -179,6 +178,7 @@ class UIManager : public Component {
 
  private:
   void ShowCar();
+  void ShowAudioSwitches();
   void SwitchTo(int index);
   void CheckCarStatus();
   void UpdateStatBars(float dt);

@@ -25,6 +25,7 @@
 #include "platform/runtime/render_components.h"
 #include "platform/share/share_sheet.h"
 #include "profile/player_inventory.h"
+#include "profile/toggle_setter.h"
 #include "session/cars_holder.h"
 #include "session/drift_level_selection.h"
 #include "session/rims_holder.h"
@@ -440,6 +441,7 @@ void BuildBaseUI(World& w, UIManager& ui, GarageTexts& texts, Object& canvas) {
     if (std::string(name) == "SettingsToggleEffects") {
       ui.SettingsToggleEffects = &toggle;
       toggle.onValueChanged.push_back([u](bool) { u->PostProcessorEffectsToggle(); });
+      img.object().AddComponent<ToggleSetter>();
     } else {
       ui.SlowMoToggleEffect = &toggle;
       toggle.onValueChanged.push_back([u](bool) { u->SlowMotionToggle(); });

@@ -135,9 +135,9 @@ TEST_F(GarageTest, SwitchesShowTheStoredSettingsSoTheFirstPressFlipsThem) {
   EXPECT_TRUE(world.audio().pause);
   Tap("SoundsButtonToggle");
   EXPECT_FALSE(world.audio().pause);
-  inv().SetMusicPrefs(5);  // neither on nor off: the toggle does nothing
+  inv().SetMusicPrefs(5);  // neither on nor off: reads as off, so a press turns it on
   Tap("MusicButtonToggle");
-  EXPECT_EQ(inv().GetMusicPrefs(), 5);
+  EXPECT_EQ(inv().GetMusicPrefs(), 1);
 }
 
 TEST_F(GarageTest, CashLabelsFollowEveryChange) {
