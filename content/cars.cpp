@@ -24,7 +24,6 @@ const std::vector<CarSpec>& CarSpecs() {
     v[0].topSpeed = 165;
     v[0].mass = 1100;
     v[0].torqueScale = 0.85f;
-    v[0].rearBias = 0.7f;
     v[0].grip = 0.92f;
     v[0].wheelRadius = 0.32f;
     v[0].wheelBase = 2.45f;
@@ -39,7 +38,6 @@ const std::vector<CarSpec>& CarSpecs() {
     v[1].topSpeed = 190;
     v[1].mass = 1250;
     v[1].torqueScale = 1.05f;
-    v[1].rearBias = 0.78f;
     v[1].paint = {0.14f, 0.36f, 0.86f, 1};
     v[2].name = "Tempest";  // heavy, fast, tail-happy
     v[2].style = BodyStyle::Muscle;
@@ -49,7 +47,6 @@ const std::vector<CarSpec>& CarSpecs() {
     v[2].topSpeed = 220;
     v[2].mass = 1400;
     v[2].torqueScale = 1.35f;
-    v[2].rearBias = 0.85f;
     v[2].grip = 1.08f;
     v[2].wheelRadius = 0.35f;
     v[2].wheelBase = 2.75f;
@@ -66,7 +63,6 @@ const std::vector<CarSpec>& CarSpecs() {
     v[3].topSpeed = 235;
     v[3].mass = 1180;
     v[3].torqueScale = 1.2f;
-    v[3].rearBias = 0.8f;
     v[3].grip = 1.05f;
     v[3].wheelRadius = 0.33f;
     v[3].wheelBase = 2.6f;
@@ -86,7 +82,6 @@ const std::vector<CarSpec>& CarSpecs() {
     v[4].topSpeed = 180;
     v[4].mass = 1500;
     v[4].torqueScale = 1.15f;
-    v[4].rearBias = 0.82f;
     v[4].grip = 0.98f;
     v[4].wheelRadius = 0.36f;
     v[4].wheelBase = 2.85f;

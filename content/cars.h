@@ -31,8 +31,7 @@ struct CarSpec {
   float topSpeed = 180;      // km/h
   float mass = 1250;         // kg
   float torqueScale = 1.0f;  // times the base engine curve
-  float rearBias = 0.75f;
-  float grip = 1.0f;  // tyre grip, times the wheel's friction curves
+  float grip = 1.0f;         // tyre grip, times the wheel's friction curves
   float wheelRadius = 0.34f;
   float wheelBase = 2.6f;
   float track = 1.6f;
