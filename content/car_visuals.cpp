@@ -199,15 +199,7 @@ void DressCar(World& world, Object& car, const CarSpec& spec) {
     e->object().transform().localRotation = Quat::AxisAngle({1, 0, 0}, -90);
   }
   if (Transform* o = body->Find("otherparticle")) {
-    auto& ps = o->object().AddComponent<ParticleSystem>();
-    ps.playOnAwake = false;
-    ps.loop = false;
-    ps.duration = 2.0f;
-    ps.emissionRate = 25;
-    ps.startSpeed = 1.5f;
-    ps.startSize = 0.5f;
-    ps.endSize = 2.0f;
-    ps.startColor = {0.15f, 0.15f, 0.15f, 0.7f};
+    effects::WreckSmoke(o->object().AddComponent<ParticleSystem>());
     o->object().transform().localRotation = Quat::AxisAngle({1, 0, 0}, -90);
   }
   auto& smoke = car.AddComponent<SlideSmoke>();

@@ -174,20 +174,7 @@ void AddCarFeedback(World& w, Text& speed) {
   Object* sparks = w.FindPrefab("SparksBurst");
   if (!sparks) {
     sparks = &w.CreatePrefab("SparksBurst");
-    auto& ps = sparks->AddComponent<ParticleSystem>();
-    ps.playOnAwake = false;
-    ps.loop = false;
-    ps.emissionRate = 0;
-    ps.startLifetime = 0.45f;
-    ps.startSpeed = 9;
-    ps.speedVariance = 0.5f;
-    ps.coneAngle = 70;
-    ps.startSize = 0.12f;
-    ps.endSize = 0.04f;
-    ps.startColor = {1.0f, 0.8f, 0.3f, 1};
-    ps.endColor = {1.0f, 0.35f, 0.05f, 0};
-    ps.gravityModifier = 1.2f;
-    ps.additive = true;
+    effects::Sparks(sparks->AddComponent<ParticleSystem>());
   }
   auto& fb = w.CreateObject("CarFeedback").AddComponent<CarFeedback>();
   fb.skidTemplate = *skid;

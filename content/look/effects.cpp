@@ -51,6 +51,33 @@ void Explosion(ParticleSystem& ps) {
   ps.additive = false;
 }
 
+void Sparks(ParticleSystem& ps) {
+  ps.playOnAwake = false;
+  ps.loop = false;
+  ps.emissionRate = 0;
+  ps.startLifetime = 0.45f;
+  ps.startSpeed = 9;
+  ps.speedVariance = 0.5f;
+  ps.coneAngle = 70;
+  ps.startSize = 0.12f;
+  ps.endSize = 0.04f;
+  ps.startColor = {1.0f, 0.8f, 0.3f, 1};
+  ps.endColor = {1.0f, 0.35f, 0.05f, 0};
+  ps.gravityModifier = 1.2f;
+  ps.additive = true;
+}
+
+void WreckSmoke(ParticleSystem& ps) {
+  ps.playOnAwake = false;
+  ps.loop = false;
+  ps.duration = 2.0f;
+  ps.emissionRate = 25;
+  ps.startSpeed = 1.5f;
+  ps.startSize = 0.5f;
+  ps.endSize = 2.0f;
+  ps.startColor = {0.15f, 0.15f, 0.15f, 0.7f};
+}
+
 void FinishConfetti(ParticleSystem& ps) {
   ps.loop = false;
   ps.playOnAwake = false;

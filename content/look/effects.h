@@ -8,6 +8,8 @@ void TyreSmoke(ParticleSystem& ps);       // grey puffs that swell and fade behi
 void NitroFlame(ParticleSystem& ps);      // short blue-white glowing jet
 void Explosion(ParticleSystem& ps);       // one orange burst that rises and goes dark
 void FinishConfetti(ParticleSystem& ps);  // a fountain of bright bits falling back down
+void Sparks(ParticleSystem& ps);          // a hot spray from a hard hit, falling fast
+void WreckSmoke(ParticleSystem& ps);      // dark smoke rising from a wrecked car
 void NitroTrail(TrailRenderer& t);        // glowing streak behind the exhaust
 void SkidMarks(TrailRenderer& t);         // dark rubber lines on the road
 }  // namespace tolvan::effects
