@@ -13,12 +13,8 @@ void UISpecsLookAt::Update() {
   // to stand behind the forward axis for the text to read the right way round.
   Vec3 to = transform().position() - cam->transform().position();
   // A camera standing on the panel gives no direction: keep the last one.
-  Vec3 flat{to.x, 0, to.z};
   if (to.SqrLength() < 1e-8f) return;
-  float yaw = std::atan2(to.x, to.z) * kRad2Deg;
-  float pitch = flat.SqrLength() < 1e-12f ? (to.y > 0 ? -90.0f : 90.0f)
-                                          : -std::atan2(to.y, std::sqrt(flat.SqrLength())) * kRad2Deg;
-  transform().SetRotation(Quat::Euler(pitch, yaw, 0));
+  transform().SetRotation(Quat::LookRotation(to));
 }
 
 }  // namespace tolvan

@@ -121,10 +121,6 @@ const std::vector<LevelPlan>& DriftLevelPlans() {
 namespace {
 
 Quat Facing(Vec3 dir) { return Quat::AxisAngle({0, 1, 0}, std::atan2(dir.x, dir.z) * kRad2Deg); }
-Quat Looking(Vec3 dir) {
-  float flat = std::sqrt(dir.x * dir.x + dir.z * dir.z);
-  return Quat::Euler(-std::atan2(dir.y, flat) * kRad2Deg, std::atan2(dir.x, dir.z) * kRad2Deg, 0);
-}
 
 Object& Place(World& w, Object* parent, const std::string& name, Vec3 pos, Quat rot) {
   Object& o = w.CreateObject(name, parent);
@@ -232,7 +228,7 @@ struct Builder {
     // A viewpoint outside the bend, looking back at the zone.
     float out = p.curvature > 0 ? -1.0f : 1.0f;
     Vec3 eye = p.position + RightOf(p.tangent) * (out * (half + 14)) + p.tangent * 10.0f + Vec3{0, 5, 0};
-    Object& cam = Place(w, &level, "SlowMoCam" + std::to_string(k), eye, Looking(p.position - eye));
+    Object& cam = Place(w, &level, "SlowMoCam" + std::to_string(k), eye, Quat::LookRotation(p.position - eye));
     cam.tag = "SlowMoCam";
   }
 
@@ -287,8 +283,8 @@ struct Builder {
     Object* first = nullptr;
     activeNextCam* prev = nullptr;
     for (int k = 0; k < 3; ++k) {
-      Object& cam =
-          Place(w, &level, "AnimCam" + std::to_string(k + 1), shots[k].eye, Looking(shots[k].look - shots[k].eye));
+      Object& cam = Place(w, &level, "AnimCam" + std::to_string(k + 1), shots[k].eye,
+                          Quat::LookRotation(shots[k].look - shots[k].eye));
       auto& c = cam.AddComponent<Camera>();
       c.isMain = true;
       c.depth = 2;

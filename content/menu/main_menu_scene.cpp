@@ -31,13 +31,6 @@ constexpr Color kGold{1.0f, 0.78f, 0.22f, 1};
 constexpr Color kDim{0, 0, 0, 0.62f};
 constexpr Color kDark{0.16f, 0.18f, 0.24f, 1};
 
-Quat LookFrom(Vec3 from, Vec3 at) {
-  Vec3 d = at - from;
-  float yaw = std::atan2(d.x, d.z) * kRad2Deg;
-  float pitch = std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)) * kRad2Deg;
-  return Quat::Euler(pitch, yaw, 0);
-}
-
 // Night sky, a warm low sun, a dark floor and a lit stand under the car.
 void BuildShowroom(World& w) {
   Object& sky = w.CreateObject("Showroom");
@@ -93,7 +86,7 @@ void BuildShowroom(World& w) {
   Vec3 eye{-6.2f, 2.1f, 6.4f};
   cam.transform().localPosition = eye;
   // Aimed a little right of the car so it sits left of the menu's buttons.
-  cam.transform().localRotation = LookFrom(eye, {1.4f, 0.2f, -0.9f});
+  cam.transform().localRotation = Quat::LookRotation(Vec3{1.4f, 0.2f, -0.9f} - eye);
   auto& c = cam.AddComponent<Camera>();
   c.isMain = true;
   c.fieldOfView = 42;

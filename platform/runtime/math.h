@@ -78,6 +78,11 @@ struct Quat {
   static Quat Euler(float pitch, float yaw, float roll) {
     return AxisAngle({0, 1, 0}, yaw) * AxisAngle({1, 0, 0}, pitch) * AxisAngle({0, 0, 1}, roll);
   }
+  // Forward (+Z) along dir with no roll; straight up or down keeps yaw 0.
+  static Quat LookRotation(Vec3 dir) {
+    float flat = std::sqrt(dir.x * dir.x + dir.z * dir.z);
+    return Euler(-std::atan2(dir.y, flat) * kRad2Deg, std::atan2(dir.x, dir.z) * kRad2Deg, 0);
+  }
   Quat operator*(const Quat& q) const {
     return {w * q.x + x * q.w + y * q.z - z * q.y, w * q.y - x * q.z + y * q.w + z * q.x,
             w * q.z + x * q.y - y * q.x + z * q.w, w * q.w - x * q.x - y * q.y - z * q.z};
