@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/runtime/world.h"
+#include "profile/profile_keys.h"
 #include "session/level_manager.h"
 
 namespace tolvan {
@@ -13,7 +14,7 @@ void DriftLevelSelection::Start() {
 }
 
 void DriftLevelSelection::levelstats() {
-  unlockedlevel = world().prefs().GetInt("unlockedlevel", 0);
+  unlockedlevel = ReadPlain(world().prefs(), keys::kUnlockedLevel);
   int last = std::min<int64_t>(int64_t(unlockedlevel), int64_t(std::max(LockImage.size(), levels.size())) - 1);
   for (int i = 0; i <= last; ++i) {
     if (size_t(i) < LockImage.size() && LockImage[size_t(i)]) LockImage[size_t(i)]->SetActive(false);
@@ -27,7 +28,7 @@ bool DriftLevelSelection::onLevelSelect(int32_t Levelno) {
     w.log().Write("else");
     return false;
   }
-  w.prefs().SetInt("levelNo", Levelno);
+  WritePlain(w.prefs(), keys::kLevel, Levelno);
   w.log().Write(std::to_string(Levelno));
   return true;
 }

@@ -6,6 +6,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/runtime/world.h"
 #include "platform/vehicle/follow_camera.h"
+#include "profile/profile_keys.h"
 #include "session/health_manager.h"
 #include "session/mini_game_controller.h"
 #include "session/score_manager.h"
@@ -37,7 +38,7 @@ void fINISH::OnTriggerEnter(Object& other) {
   if (other.tag != "Player") return;
   World& w = world();
   // Only a drift level has a finish; a line left on in free mode pays nothing.
-  if (w.prefs().GetInt("Mode", 0) != 1) return;
+  if (ReadPlain(w.prefs(), keys::kMode) != 1) return;
   MiniGameController* mgc = MiniGameController::Instance.get();
   if (mgc && mgc->state() != RunState::Driving) return;
   int32_t total = ScoreManager::instance ? ScoreManager::instance->TotalScoreCounter : 0;
@@ -66,8 +67,8 @@ Routine fINISH::Celebrate() {
   if (OneTime) co_return;
   Prefs& p = world().prefs();
   // Replaying an earlier level never locks later ones again.
-  int next = p.GetInt("levelNo", 0) + 1;
-  p.SetInt("unlockedlevel", std::max(p.GetInt("unlockedlevel", 0), next));
+  int next = ReadPlain(p, keys::kLevel) + 1;
+  WritePlain(p, keys::kUnlockedLevel, std::max(ReadPlain(p, keys::kUnlockedLevel), next));
   if (MiniGameController::Instance) MiniGameController::Instance->LevelRewardManager();
   OneTime = true;
 }

@@ -7,6 +7,7 @@
 #include "platform/runtime/render_components.h"
 #include "platform/vehicle/car_controller.h"
 #include "profile/player_inventory.h"
+#include "profile/profile_keys.h"
 #include "session/camera_shake.h"
 #include "session/mini_game_controller.h"
 #include "session/score_manager.h"
@@ -44,7 +45,7 @@ bool HealthManager::Damages(const std::string& otherName, float relativeSpeed) c
     if (otherName.find(n) != std::string::npos) return false;
   if (!(relativeSpeed > MinmumDamageTolerance)) return false;
   Prefs& p = world().prefs();
-  return p.GetInt("Mode", 0) == 0 || HardLevel(p.GetInt("levelNo", 0));
+  return ReadPlain(p, keys::kMode) == 0 || HardLevel(ReadPlain(p, keys::kLevel));
 }
 
 void HealthManager::OnPlayerCollision(const std::string& otherName, float relativeSpeed) {

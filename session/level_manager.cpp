@@ -4,6 +4,7 @@
 #include "platform/runtime/animator.h"
 #include "platform/runtime/world.h"
 #include "platform/vehicle/car_controller.h"
+#include "profile/profile_keys.h"
 #include "session/level1.h"
 #include "session/level_intro.h"
 #include "session/object_switch.h"
@@ -18,11 +19,11 @@ void SetBools(const ObjectRef& o, const char* on, const char* off) {
     a->SetBool(off, false);
   }
 }
-bool DriftMode(World& w) { return w.prefs().GetInt("Mode", 0) == 1; }
+bool DriftMode(World& w) { return ReadPlain(w.prefs(), keys::kMode) == 1; }
 }  // namespace
 
 int LEVELMANAGER::LevelIndex() const {
-  int n = world().prefs().GetInt("levelNo", 0);
+  int n = ReadPlain(world().prefs(), keys::kLevel);
   if (n < 0 || n >= kLevelCount) {
     world().log().Error("LEVELMANAGER: levelNo " + std::to_string(n) + " names no level; playing level 0");
     return 0;

@@ -8,7 +8,10 @@
 #include "platform/runtime/audio.h"
 #include "platform/runtime/render_components.h"
 #include "platform/vehicle/car_controller.h"
+#include "profile/audio_switches.h"
 #include "profile/player_inventory.h"
+#include "profile/profile_keys.h"
+#include "profile/quality_setting.h"
 #include "session/car_bodies_holder.h"
 #include "session/health_manager.h"
 #include "session/object_switch.h"
@@ -50,7 +53,7 @@ void MiniGameController::Start() {
   if (!carController) carController = w.FindObjectOfType<CarController>();
   if (trials.empty())
     for (Object* o : w.FindObjectsWithTag("trials")) trials.emplace_back(o);
-  int q = w.prefs().GetInt("QualitySetting", 1);
+  int q = w.prefs().GetInt(std::string(keys::kQuality.text), 1);  // a run loaded straight in shows Medium
   for (int i = 0; i < 3 && size_t(i) < graphicsquality.size(); ++i)
     if (i == q) SetActive(graphicsquality[size_t(i)], true);
 }
@@ -133,8 +136,7 @@ void MiniGameController::OnResume() {
   world().time().timeScale = 1;
   paused_ = false;
   // Sound comes back only if the player's sound switch is on.
-  bool soundOff = PlayerInventory::Instance && PlayerInventory::Instance->GetSoundsPrefs() == 0;
-  world().audio().pause = soundOff;
+  RestoreStoredSound(world());
 }
 
 void MiniGameController::GameOver() {
@@ -232,7 +234,7 @@ void MiniGameController::ValuesReset() {
 
 void MiniGameController::LoadThroughLoadingScreen(const std::string& scene) {
   world().time().timeScale = 1;
-  world().audio().pause = PlayerInventory::Instance && PlayerInventory::Instance->GetSoundsPrefs() == 0;
+  RestoreStoredSound(world());
   if (LoadingCanvasObject)
     ShowLoadingScreen(LoadingCanvasObject.get(), scene);
   else
@@ -249,62 +251,36 @@ void MiniGameController::RestartGame() {
 
 void MiniGameController::Nextlevel() {
   Prefs& p = world().prefs();
-  int next = p.GetInt("levelNo", 0) + 1;
+  int next = ReadPlain(p, keys::kLevel) + 1;
   // There is no level after the last: go back to the garage instead of loading nothing.
   if (next > kLastLevel) {
     ReturnToGarage();
     return;
   }
-  p.SetInt("levelNo", next);
+  WritePlain(p, keys::kLevel, next);
   world().time().timeScale = 1;
   if (Scene* s = world().scenes().GetActiveScene()) world().scenes().LoadScene(s->name);
 }
 
 void MiniGameController::QualitySettingsManager(int x) {
   x = std::clamp(x, 0, 2);
-  world().device().SetQualityLevel(x, true);
-  world().prefs().SetInt("QualitySetting", x);
+  tolvan::QualitySettingsManager(world(), x);
   if (size_t(x) < graphicsquality.size()) SetActive(graphicsquality[size_t(x)], true);
 }
 
 void MiniGameController::MusicButtonToggle() {
-  PlayerInventory* p = PlayerInventory::Instance.get();
-  if (!p) return;
-  int v = p->GetMusicPrefs();
-  if (v == 1) {
-    p->SetMusicPrefs(0);
-    if (MusicImage) MusicImage->picture = MusicOff;
-    ToggleMusic(true);
-  } else if (v == 0) {
-    p->SetMusicPrefs(1);
-    if (MusicImage) MusicImage->picture = MusicOn;
-    ToggleMusic(false);
-  }
+  bool on = tolvan::MusicButtonToggle(world());
+  if (MusicImage) MusicImage->picture = on ? MusicOn : MusicOff;
 }
 
-void MiniGameController::ToggleMusic(bool _setMusic) {
-  if (AudioSource* m = Music()) m->mute = _setMusic;
-}
+void MiniGameController::ToggleMusic(bool _setMusic) { tolvan::ToggleMusic(world(), _setMusic); }
 
 void MiniGameController::SoundsButtonToggle() {
-  PlayerInventory* p = PlayerInventory::Instance.get();
-  if (!p) return;
-  int v = p->GetSoundsPrefs();
-  if (v == 1) {
-    p->SetSoundPrefs(0);
-    if (SoundsImage) SoundsImage->picture = SoundOff;
-    ToggleSounds(true);
-  } else if (v == 0) {
-    p->SetSoundPrefs(1);
-    if (SoundsImage) SoundsImage->picture = SoundOn;
-    ToggleSounds(false);
-  }
+  bool on = tolvan::SoundsButtonToggle(world());
+  if (SoundsImage) SoundsImage->picture = on ? SoundOn : SoundOff;
 }
 
-void MiniGameController::ToggleSounds(bool _setSounds) {
-  world().log().Write("ToggleSounds: " + std::to_string(world().FindObjectsOfType<AudioListener>().size()));
-  world().audio().pause = _setSounds;
-}
+void MiniGameController::ToggleSounds(bool _setSounds) { tolvan::ToggleSounds(world(), _setSounds); }
 
 void MiniGameController::LevelFAiled() {
   if (state_ != RunState::Driving) return;
@@ -325,7 +301,7 @@ void MiniGameController::LevelRewardManager() {
   state_ = RunState::LevelDone;
   levelPaid_ = true;
   SetActive(LevelFailed, false);
-  int n = world().prefs().GetInt("levelNo", 0);
+  int n = ReadPlain(world().prefs(), keys::kLevel);
   int32_t reward = 0;
   if (n >= 0 && size_t(n) < levelReward.size())
     reward = levelReward[size_t(n)];
