@@ -36,6 +36,9 @@ void DressDriftTrack(World& world, Object& root) {
   Object& sun = world.CreateObject("Sun", &root);
   sun.transform().localRotation = Quat::Euler(50, -30, 0);
   sun.AddComponent<Light>();
+  // Sand, painted concrete, wood and leaves are matte; only the road keeps a sheen.
+  for (const char* matte : {"Ground", "Barrier", "Prop", "Foliage"})
+    world.assets().GetMaterial(matte)->SetFloat("_Glossiness", 0.15f);
 
   if (Transform* g = rt.Find("Ground")) {
     MeshBuilder b("sand_tile");

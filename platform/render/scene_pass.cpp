@@ -259,7 +259,8 @@ void Renderer::Impl::SetLitUniforms(gfx::Shader& s, const Mat4& viewProj, Vec3 c
   SetColor3(s.Loc("uAmbEquator"), light.ambEquator);
   SetColor3(s.Loc("uAmbGround"), light.ambGround);
   SetColor3(s.Loc("uFogColor"), light.fogColor);
-  glUniform2f(s.Loc("uFog"), light.fogStart, light.fogEnd);
+  float fogSpan = std::max(light.fogEnd - light.fogStart, 1e-3f);
+  glUniform2f(s.Loc("uFog"), 1 / fogSpan, -light.fogStart / fogSpan);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, light.shadows ? shadowTex : 0);
   glActiveTexture(GL_TEXTURE0);
@@ -283,15 +284,23 @@ void Renderer::Impl::SetLitUniforms(gfx::Shader& s, const Mat4& viewProj, Vec3 c
   SetFinishUniforms(s);
 }
 
+namespace {
+// How much shine a material's gloss and metal ask for; a matte surface's pixels skip
+// the highlight and the mirrored sky altogether.
+int ShineOf(float gloss, float metal) {
+  if (gloss <= 0.2f && metal <= 0.05f) return 0;
+  if (gloss <= 0.3f) return 1;
+  return gloss > 0.5f || metal > 0.3f ? 3 : 2;
+}
+}  // namespace
+
 gfx::Shader* Renderer::Impl::LitFor(const DrawItem& d) {
   float gloss = d.material->GetFloat("_Glossiness", 0.35f), metal = d.material->GetFloat("_Metallic", 0);
-  int normals = d.mesh->flatFaces && d.mesh->smoothFaces ? 2 : (d.mesh->smoothFaces ? 1 : 0);
   int taps = d.receive && light.shadows ? light.shadowTaps : 0;
   return lit.Get(gfx::Defines({{"SHADOW_TAPS", taps},
                                {"FOG", light.fog},
-                               {"GLOSSY", gloss <= 0.3f ? 0 : (gloss > 0.5f || metal > 0.3f ? 2 : 1)},
-                               {"POINT_LIGHTS", !light.points.empty()},
-                               {"NORMALS", normals}}) +
+                               {"SHINE", ShineOf(gloss, metal)},
+                               {"POINT_LIGHTS", !light.points.empty()}}) +
                  FinishDefines());
 }
 
@@ -366,7 +375,7 @@ void Renderer::Impl::DrawScene(const Mat4& viewProj, Vec3 camPos, float drawDist
   }
   gfx::Shader* current = nullptr;
   const Material* currentMaterial = nullptr;
-  GLint uColor = -1, uMetal = -1, uGloss = -1, uEmission = -1;
+  GLint uColor = -1, uMetal = -1, uGloss = -1, uEmission = -1, uDiffuse = -1, uSpecular = -1;
   auto perBatch = [&](const DrawItem& d) {
     gfx::Shader* s = LitFor(d);
     if (!s) return false;
@@ -380,13 +389,20 @@ void Renderer::Impl::DrawScene(const Mat4& viewProj, Vec3 camPos, float drawDist
       uMetal = s->Loc("uMetallic");
       uGloss = s->Loc("uGloss");
       uEmission = s->Loc("uEmission");
+      uDiffuse = s->Loc("uDiffuse");
+      uSpecular = s->Loc("uSpecular");
     }
     if (d.material != currentMaterial) {
       currentMaterial = d.material;
       const Material& m = *d.material;
       glUniform4f(uColor, m.color.r, m.color.g, m.color.b, m.color.a);
-      glUniform1f(uMetal, m.GetFloat("_Metallic", 0));
-      glUniform1f(uGloss, m.GetFloat("_Glossiness", 0.35f));
+      float metal = m.GetFloat("_Metallic", 0), gloss = m.GetFloat("_Glossiness", 0.35f);
+      glUniform1f(uMetal, metal);
+      glUniform1f(uGloss, gloss);
+      glUniform1f(uDiffuse, 1 - std::clamp(metal, 0.0f, 1.0f) * 0.8f);
+      // Blinn-Phong, normalised so a tighter highlight is brighter at its peak.
+      float shininess = std::exp2(std::clamp(gloss, 0.0f, 1.0f) * 10 + 1);
+      glUniform2f(uSpecular, shininess, (shininess + 8) / 64);
       Color e = m.GetColor("_EmissionColor", {0, 0, 0, 1});
       glUniform3f(uEmission, e.r, e.g, e.b);
     }

@@ -17,9 +17,6 @@ struct GpuMesh {
   std::vector<SubMesh> runs;
   uint32_t version = 0;
   uint32_t triangles = 0;
-  // Faces whose normal the shader takes from the surface (zero normals), and faces with
-  // their own normals: a mesh of one kind draws with a shader that skips the other.
-  bool flatFaces = false, smoothFaces = false;
   std::weak_ptr<Mesh> source;
   Vec3 boundsMin, boundsMax;
 };
