@@ -93,7 +93,6 @@ bool Renderer::Impl::Init(bool es, std::string& error) {
   glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, kUi, off(offsetof(gfx::UiVertex, radius)));
   // The sky's and the composite's grid: kGridX × kGridY cells over the screen.
   {
-    constexpr int kGridX = 32, kGridY = 20;
     std::vector<float> pts;
     for (int y = 0; y <= kGridY; ++y)
       for (int x = 0; x <= kGridX; ++x)
@@ -115,6 +114,7 @@ bool Renderer::Impl::Init(bool es, std::string& error) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gridIbo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint16_t)), idx.data(),
                  GL_STATIC_DRAW);
+    glGenBuffers(1, &skyIbo);
   }
   glBindVertexArray(0);
 
@@ -151,10 +151,21 @@ void Renderer::Impl::SetFinishUniforms(gfx::Shader& s) const {
   glUniform2f(s.Loc("uGrade"), effects ? effects->grading.saturation : 1, effects ? effects->grading.contrast : 1);
 }
 
-float Renderer::Impl::Finished(float grey) const {
-  if (!effects) return std::clamp(grey, 0.0f, 1.0f);
-  if (effects->toneMapping.enabled) grey = Aces(grey * effects->toneMapping.exposure);
-  return std::clamp((grey - 0.5f) * effects->grading.contrast + 0.5f, 0.0f, 1.0f);
+float Renderer::Impl::Finished(float grey) const { return Finished(Color{grey, grey, grey, 1}).r; }
+
+Color Renderer::Impl::Finished(Color c) const {
+  float v[3] = {c.r, c.g, c.b};
+  if (effects) {
+    if (effects->toneMapping.enabled)
+      for (float& x : v) x = Aces(x * effects->toneMapping.exposure);
+    float luma = v[0] * 0.299f + v[1] * 0.587f + v[2] * 0.114f;
+    for (float& x : v) {
+      x = luma + (x - luma) * effects->grading.saturation;
+      x = (x - 0.5f) * effects->grading.contrast + 0.5f;
+    }
+  }
+  for (float& x : v) x = std::clamp(x, 0.0f, 1.0f);
+  return {v[0], v[1], v[2], c.a};
 }
 
 void Renderer::Impl::PostAndPresent(World&, ScreenInfo screen) {
@@ -321,6 +332,12 @@ void Renderer::Render(World& world, ScreenInfo screen) {
     glDepthMask(GL_TRUE);
     if (c->clearFlags == Camera::Clear::SolidColor) {
       glClearColor(c->backgroundColor.r, c->backgroundColor.g, c->backgroundColor.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (c->clearFlags == Camera::Clear::Sky && I.light.fog) {
+      // Below the horizon a fogged sky is the fog's colour: cleared to it, the sky
+      // pass then leaves those cells out.
+      Color f = I.Finished(I.light.fogColor);
+      glClearColor(f.r, f.g, f.b, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
       glClear(GL_DEPTH_BUFFER_BIT);

@@ -445,7 +445,34 @@ void Renderer::Impl::DrawSky(const Mat4& viewProj, Vec3 forward, float fovDeg, f
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glBindVertexArray(gridVao);
-  glDrawElements(GL_TRIANGLES, gridIndices, GL_UNSIGNED_SHORT, nullptr);
+  // Fogged, the sky below the horizon is the fog's colour the target was cleared to
+  // (unless the sun's disc sets there): only cells reaching above it are drawn.
+  if (light.fog && (!sunInView || light.toSun.y > 0.1f)) {
+    auto above = [&](int x, int y) {
+      float px = static_cast<float>(x) / kGridX * 2 - 1, py = static_cast<float>(y) / kGridY * 2 - 1;
+      Vec3 a = inv.TransformPoint({px, py, -1}), b = inv.TransformPoint({px, py, 1});
+      return b.y - a.y > 0;
+    };
+    std::vector<uint8_t> up((kGridX + 1) * (kGridY + 1));
+    for (int y = 0; y <= kGridY; ++y)
+      for (int x = 0; x <= kGridX; ++x) up[static_cast<size_t>(y * (kGridX + 1) + x)] = above(x, y);
+    auto at = [](int x, int y) { return static_cast<uint16_t>(y * (kGridX + 1) + x); };
+    skyCells.clear();
+    for (int y = 0; y < kGridY; ++y)
+      for (int x = 0; x < kGridX; ++x)
+        if (up[at(x, y)] || up[at(x + 1, y)] || up[at(x, y + 1)] || up[at(x + 1, y + 1)])
+          skyCells.insert(skyCells.end(),
+                          {at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y), at(x + 1, y + 1), at(x, y + 1)});
+    if (!skyCells.empty()) {
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(skyCells.size() * sizeof(uint16_t)),
+                   skyCells.data(), GL_STREAM_DRAW);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(skyCells.size()), GL_UNSIGNED_SHORT, nullptr);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gridIbo);  // the vertex array keeps its own
+    }
+  } else {
+    glDrawElements(GL_TRIANGLES, gridIndices, GL_UNSIGNED_SHORT, nullptr);
+  }
   glBindVertexArray(0);
   ++stats.drawCalls;
   glDepthMask(GL_TRUE);

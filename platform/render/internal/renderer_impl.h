@@ -81,8 +81,13 @@ struct UiVertex {
 struct Renderer::Impl {
   gfx::GlCaps caps;
   gfx::ShaderVariants lit, depth, sky, sprite, bright, blur, composite, ui;
+  // A grid of cells over the screen (its points run 0..1), for the sky and the composite.
+  static constexpr int kGridX = 32, kGridY = 20;
   GLuint gridVao = 0, gridVbo = 0, gridIbo = 0;
   GLsizei gridIndices = 0;
+  // The sky's cells this frame: those that reach above the horizon.
+  GLuint skyIbo = 0;
+  std::vector<uint16_t> skyCells;
   GLuint emptyVao = 0, instanceVbo = 0, spriteVao = 0, spriteVbo = 0, uiVao = 0, uiVbo = 0;
   gfx::MeshCache meshes;
   gfx::TextureCache textures;
@@ -158,6 +163,7 @@ struct Renderer::Impl {
   std::string FinishDefines() const;
   void SetFinishUniforms(gfx::Shader& s) const;
   float Finished(float grey) const;
+  Color Finished(Color c) const;
 };
 
 }  // namespace tolvan
