@@ -1,6 +1,7 @@
 #include "platform/render/internal/gpu_cache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace tolvan::gfx {
@@ -33,6 +34,7 @@ void MeshCache::Upload(GpuMesh& g, const Mesh& m) {
   std::vector<uint32_t> idx;
   idx.reserve(m.indices.size());
   std::vector<SubMesh> runs;
+  float longest = 0;
   for (const SubMesh& r : m.runs()) {
     SubMesh out{static_cast<uint32_t>(idx.size()), 0, r.materialSlot};
     uint32_t end = std::min<uint32_t>(r.firstIndex + r.indexCount, static_cast<uint32_t>(m.indices.size()));
@@ -41,6 +43,8 @@ void MeshCache::Upload(GpuMesh& g, const Mesh& m) {
       if (a >= v.size() || b >= v.size() || c >= v.size()) continue;
       idx.insert(idx.end(), {a, b, c});
       out.indexCount += 3;
+      const Vec3 &pa = m.positions[a], &pb = m.positions[b], &pc = m.positions[c];
+      longest = std::max({longest, (pb - pa).SqrLength(), (pc - pb).SqrLength(), (pa - pc).SqrLength()});
     }
     if (out.indexCount) runs.push_back(out);
   }
@@ -74,6 +78,7 @@ void MeshCache::Upload(GpuMesh& g, const Mesh& m) {
   g.runs = std::move(runs);
   g.version = m.version;
   g.triangles = static_cast<uint32_t>(idx.size() / 3);
+  g.longestEdge = std::sqrt(longest);
   g.boundsMin = m.boundsMin;
   g.boundsMax = m.boundsMax;
   // Bounds never computed (all zero) but vertices present: work them out here.

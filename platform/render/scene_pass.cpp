@@ -297,8 +297,11 @@ int ShineOf(float gloss, float metal) {
 gfx::Shader* Renderer::Impl::LitFor(const DrawItem& d) {
   float gloss = d.material->GetFloat("_Glossiness", 0.35f), metal = d.material->GetFloat("_Metallic", 0);
   int taps = d.receive && light.shadows ? light.shadowTaps : 0;
+  // Fog taken at the corners holds on faces up to a few tens of metres; a longer face
+  // (a floor in one piece) is fogged pixel by pixel.
+  int fog = !light.fog ? 0 : (d.mesh->longestEdge * MaxScale(d.model) <= 40.0f ? 1 : 2);
   return lit.Get(gfx::Defines({{"SHADOW_TAPS", taps},
-                               {"FOG", light.fog},
+                               {"FOG", fog},
                                {"SHINE", ShineOf(gloss, metal)},
                                {"POINT_LIGHTS", !light.points.empty()}}) +
                  FinishDefines());

@@ -17,6 +17,7 @@ struct GpuMesh {
   std::vector<SubMesh> runs;
   uint32_t version = 0;
   uint32_t triangles = 0;
+  float longestEdge = 0;  // of any face, in the mesh's own units
   std::weak_ptr<Mesh> source;
   Vec3 boundsMin, boundsMax;
 };

@@ -41,11 +41,17 @@ namespace tolvan::gfx::shaders {
 // albedo, the hemisphere's ambient light and the sun's diffuse light (exact on flat
 // faces, which carry their face's normal). Each pixel then adds only what does: the
 // shadow, the fog and, on shiny surfaces, the highlight and the mirrored sky.
-// Variants: SHADOW_TAPS (0: no shadow, 1, 4 or 9 map taps), FOG, SHINE (0 matte, 1 a
+// Variants: SHADOW_TAPS (0: no shadow, 1, 4 or 9 map taps), FOG (1 worked out at the
+// corners, 2 per pixel for meshes with long faces), SHINE (0 matte, 1 a
 // highlight, 2 and the sky's gradient mirrored, 3 the whole sky with the sun),
 // POINT_LIGHTS (per pixel: a lamp's pool on a two-triangle floor must still show).
 #define TOLVAN_LIT_VARYINGS                                           \
+  "#if SHINE > 0 || POINT_LIGHTS || FOG == 2\n"                       \
   "PER_PIXEL vec3 vView;\n" /* from the eye to the surface */         \
+  "#endif\n"                                                          \
+  "#if FOG == 1\n"                                                    \
+  "PER_PIXEL float vFog;\n" /* the fog's linear ramp, unclamped */    \
+  "#endif\n"                                                          \
   "PER_PIXEL vec3 vShadow;\n"                                         \
   "PER_PIXEL vec4 vBase;\n" /* ambient, emission; alpha */            \
   "PER_PIXEL vec3 vSun;\n"  /* the sun's diffuse light, unshadowed */ \
@@ -70,6 +76,7 @@ uniform vec3 uAmbSky, uAmbEquator, uAmbGround;
 uniform vec4 uColor;
 uniform float uDiffuse;  // the share of light metal leaves to diffuse
 uniform vec3 uEmission;
+uniform vec2 uFog;  // 1 / (end - start), -start / (end - start)
 void main() {
   mat4 M = mat4(iM0, iM1, iM2, iM3);
   vec4 w = M * vec4(aPos, 1.0);
@@ -77,8 +84,17 @@ void main() {
   // Inverse-scale the normal without a matrix inverse: R * S^-2 * n equals R S^-1 n.
   vec3 s2 = vec3(dot(R[0], R[0]), dot(R[1], R[1]), dot(R[2], R[2]));
   vec3 n = normalize(R * (aNormal / max(s2, vec3(1e-8))));
-  vView = w.xyz - uCamPos;
-  if (dot(n, vView) > 0.2 * length(vView)) n = -n;  // thin two-sided sheets light from the side seen
+  vec3 view = w.xyz - uCamPos;
+  float dist = length(view);
+  if (dot(n, view) > 0.2 * dist) n = -n;  // thin two-sided sheets light from the side seen
+#if FOG == 1
+  // The distance is taken at the corners: across a face it then runs a little long in
+  // the middle (under two metres on a 40 m edge at fog range), which fog cannot show.
+  vFog = dist * uFog.x + uFog.y;
+#endif
+#if SHINE > 0 || POINT_LIGHTS || FOG == 2
+  vView = view;
+#endif
   vec3 albedo = uColor.rgb * aColor.rgb;
   vec3 amb = n.y > 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);
   vBase = vec4(albedo * uDiffuse * amb + uEmission, uColor.a * aColor.a);
@@ -98,7 +114,7 @@ uniform float uGloss;
 uniform vec2 uSpecular;  // the highlight's exponent and its brightness at the peak
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
-uniform vec2 uFog;  // 1 / (end - start), -start / (end - start)
+uniform vec2 uFog;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform vec4 uPointPos[4];
@@ -170,9 +186,10 @@ void main() {
     col += vAlbedo * uPointColor[i].rgb * max(dot(n, d / max(dist, 1e-4)), 0.0) * fall * fall;
   }
 #endif
-#if FOG
-  float f = clamp(length(vView) * uFog.x + uFog.y, 0.0, 1.0);
-  col = mix(col, uFogColor, f);
+#if FOG == 1
+  col = mix(col, uFogColor, clamp(vFog, 0.0, 1.0));
+#elif FOG == 2
+  col = mix(col, uFogColor, clamp(length(vView) * uFog.x + uFog.y, 0.0, 1.0));
 #endif
   fragColor = vec4(finishColor(col), vBase.a);
 }
