@@ -46,6 +46,10 @@ bool Renderer::Impl::Init(bool es, std::string& error) {
   }
   glGetIntegerv(GL_MAX_SAMPLES, &caps.maxSamples);
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &caps.maxTextureSize);
+  int major = 0, minor = 0;
+  glGetIntegerv(GL_MAJOR_VERSION, &major);
+  glGetIntegerv(GL_MINOR_VERSION, &minor);
+  caps.borderClamp = !es || major * 10 + minor >= 32;
   lit.Init(&caps, "lit", gfx::shaders::kLitVertex, gfx::shaders::kLitFragment);
   depth.Init(&caps, "depth", gfx::shaders::kDepthVertex, gfx::shaders::kDepthFragment);
   sky.Init(&caps, "sky", gfx::shaders::kSkyVertex, gfx::shaders::kSkyFragment);
@@ -115,6 +119,15 @@ bool Renderer::Impl::Init(bool es, std::string& error) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint16_t)), idx.data(),
                  GL_STATIC_DRAW);
     glGenBuffers(1, &skyIbo);
+    const uint16_t quad[6] = {at(0, 0), at(kGridX, 0), at(kGridX, kGridY), at(0, 0), at(kGridX, kGridY), at(0, kGridY)};
+    glGenVertexArrays(1, &quadVao);
+    glGenBuffers(1, &quadIbo);
+    glBindVertexArray(quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, gridVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
   }
   glBindVertexArray(0);
 
@@ -227,8 +240,13 @@ void Renderer::Impl::PostAndPresent(World&, ScreenInfo screen) {
     glUniform2f(comp->Loc("uVignette"), fx ? fx->vignette.intensity : 0, fx ? fx->vignette.smoothness : 0.5f);
     glUniform1f(comp->Loc("uAspect"),
                 static_cast<float>(screen.width) / static_cast<float>(std::max(1, screen.height)));
-    glBindVertexArray(gridVao);
-    glDrawElements(GL_TRIANGLES, gridIndices, GL_UNSIGNED_SHORT, nullptr);
+    if (vignette) {
+      glBindVertexArray(gridVao);
+      glDrawElements(GL_TRIANGLES, gridIndices, GL_UNSIGNED_SHORT, nullptr);
+    } else {
+      glBindVertexArray(quadVao);
+      glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    }
     glBindVertexArray(emptyVao);
     ++stats.drawCalls;
   }

@@ -138,8 +138,16 @@ bool Renderer::Impl::EnsureShadowMap(int size) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Outside the map is unshadowed: a border of the farthest depth says so without a
+  // test in every pixel; without borders the shader tests.
+  constexpr GLenum kClampToBorder = 0x812D, kBorderColor = 0x1004;
+  GLenum wrap = caps.borderClamp ? kClampToBorder : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrap));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrap));
+  if (caps.borderClamp) {
+    const float farthest[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, kBorderColor, farthest);
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
@@ -301,6 +309,7 @@ gfx::Shader* Renderer::Impl::LitFor(const DrawItem& d) {
   // (a floor in one piece) is fogged pixel by pixel.
   int fog = !light.fog ? 0 : (d.mesh->longestEdge * MaxScale(d.model) <= 40.0f ? 1 : 2);
   return lit.Get(gfx::Defines({{"SHADOW_TAPS", taps},
+                               {"SHADOW_BORDER", caps.borderClamp},
                                {"FOG", fog},
                                {"SHINE", ShineOf(gloss, metal)},
                                {"POINT_LIGHTS", !light.points.empty()}}) +

@@ -85,6 +85,9 @@ struct Renderer::Impl {
   static constexpr int kGridX = 32, kGridY = 20;
   GLuint gridVao = 0, gridVbo = 0, gridIbo = 0;
   GLsizei gridIndices = 0;
+  // The grid's outer corners as two triangles: a pass with nothing to work out at the
+  // grid's points draws those, far fewer edges for the rasteriser to walk.
+  GLuint quadVao = 0, quadIbo = 0;
   // The sky's cells this frame: those that reach above the horizon.
   GLuint skyIbo = 0;
   std::vector<uint16_t> skyCells;

@@ -41,7 +41,8 @@ namespace tolvan::gfx::shaders {
 // albedo, the hemisphere's ambient light and the sun's diffuse light (exact on flat
 // faces, which carry their face's normal). Each pixel then adds only what does: the
 // shadow, the fog and, on shiny surfaces, the highlight and the mirrored sky.
-// Variants: SHADOW_TAPS (0: no shadow, 1, 4 or 9 map taps), FOG (1 worked out at the
+// Variants: SHADOW_TAPS (0: no shadow, 1, 4 or 9 map taps), SHADOW_BORDER (the map
+// answers "lit" outside itself), FOG (1 worked out at the
 // corners, 2 per pixel for meshes with long faces), SHINE (0 matte, 1 a
 // highlight, 2 and the sky's gradient mirrored, 3 the whole sky with the sun),
 // POINT_LIGHTS (per pixel: a lamp's pool on a two-triangle floor must still show).
@@ -125,7 +126,9 @@ out vec4 fragColor;
 #if SHADOW_TAPS > 0
 float shadowAt() {
   vec3 p = vShadow;
+#if !SHADOW_BORDER
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+#endif
   float t = uShadowTexel;
 #if SHADOW_TAPS == 1
   return texture(uShadowMap, p);
