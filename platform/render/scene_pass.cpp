@@ -111,8 +111,8 @@ void Renderer::Impl::SetupLighting(World& world, const QualityLevel& q, Vec3 foc
   int size = std::min(q.shadowMapSize, caps.maxTextureSize);
   // One filtered tap already blends four texels; High spends four for softer edges.
   light.shadowTaps = size <= 2048 ? 1 : 4;
-  // Shadows cover a box ahead of the camera; its size grows with the draw distance.
-  float R = std::clamp(q.drawDistance * 0.2f, 40.0f, 120.0f);
+  // Shadows cover a box ahead of the camera, as wide as the quality level asks.
+  float R = std::max(q.shadowDistance, 1.0f);
   Vec3 flat = Vec3{focusForward.x, 0, focusForward.z}.Normalized();
   Vec3 center = focus + flat * (R * 0.6f);
   Vec3 up = std::fabs(light.toSun.y) > 0.95f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
