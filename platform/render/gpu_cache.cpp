@@ -77,6 +77,8 @@ void MeshCache::Upload(GpuMesh& g, const Mesh& m) {
   glBindVertexArray(0);
   g.runs = std::move(runs);
   g.version = m.version;
+  static uint64_t uploads = 0;
+  g.upload = ++uploads;
   g.triangles = static_cast<uint32_t>(idx.size() / 3);
   g.longestEdge = std::sqrt(longest);
   g.boundsMin = m.boundsMin;

@@ -16,6 +16,7 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   std::vector<SubMesh> runs;
   uint32_t version = 0;
+  uint64_t upload = 0;  // which upload this is, unique across meshes: what the GPU holds now
   uint32_t triangles = 0;
   float longestEdge = 0;  // of any face, in the mesh's own units
   std::weak_ptr<Mesh> source;

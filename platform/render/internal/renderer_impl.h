@@ -66,7 +66,8 @@ struct DrawItem {
   bool cast;
   bool receive;
   bool transparent;
-  int owner;  // index of the renderer, for counting objects
+  int owner;           // index of the renderer, for counting objects
+  const void* source;  // the renderer, which keeps its identity from frame to frame
 };
 
 struct UiVertex {
@@ -100,6 +101,17 @@ struct Renderer::Impl {
   GLuint shadowTex = 0, shadowFbo = 0;
   int shadowSize = 0;       // wanted by the quality level this frame
   int shadowAllocated = 0;  // size of shadowTex
+  // Casters that have not moved for a while are kept in a still layer, drawn again only
+  // when that set or the shadow box changes; each frame starts the map as a copy of it
+  // and draws only what moves.
+  GLuint stillTex = 0, stillFbo = 0;
+  uint64_t stillKey = 0;  // what the still layer holds; 0: nothing yet
+  struct CasterPose {
+    gfx::Mat4 model;
+    uint64_t since = 0;  // frame from which it has stood there
+    uint64_t seen = 0;
+  };
+  std::unordered_map<const void*, CasterPose> casterPoses;
   RenderStats stats;
   bool overrideQuality = false;
   QualityLevel overridden;
