@@ -128,6 +128,7 @@ void Renderer::Impl::SetupLighting(World& world, const QualityLevel& q, Vec3 foc
   float step = std::max(1.0f, std::round(R * 0.25f / texel)) * texel;
   c.x = std::round(c.x / step) * step;
   c.y = std::round(c.y / step) * step;
+  c.z = std::round(c.z / step) * step;  // the depth range too, or the box would change every frame
   float D = R * 4;
   light.shadowViewProj = gfx::Ortho(c.x - R, c.x + R, c.y - R, c.y + R, -c.z - D, -c.z + D) * view;
   shadowSize = size;

@@ -112,6 +112,16 @@ TEST(SceneRender, StillCastersStayInTheShadowMapAndMovingOnesAreDrawnEachFrame) 
   auto [lx, ly] = st.Pixel({-2.5f, 0, -3}, s);  // always lit
   EXPECT_LT(Luma(s.at(ox, oy)) + 40, Luma(s.at(lx, ly)));
   EXPECT_NEAR(Luma(s.at(nx, ny)), Luma(s.at(lx, ly)), 12);
+  // A camera creeping toward the sun moves the shadow box only in steps: the layer holds.
+  int redrawn = 0;
+  for (int i = 0; i < 10; ++i) {
+    st.cam->transform().localPosition += Vec3{-0.1f, 0, 0};
+    RenderEnv::Draw(st.w);
+    redrawn += RenderEnv::renderer().stats().shadowCastersDrawn > 0;
+  }
+  EXPECT_LE(redrawn, 1);
+  st.cam->transform().localPosition = {0, 6, -12};
+  RenderEnv::Draw(st.w);
   tower.transform().localPosition = {0, 2, -6};
   RenderEnv::Draw(st.w);  // the still layer is drawn again, without the tower
   Shot moved = RenderEnv::Draw(st.w);
