@@ -508,9 +508,9 @@ void Renderer::Impl::DrawSky(const Mat4& viewProj, Vec3 forward, float fovDeg, f
   SetColor3(s->Loc("uSunColor"), light.sunColor);
   SetColor3(s->Loc("uFogColor"), light.fogColor);
   glUniform1f(s->Loc("uFogBlend"), 0.6f);
-  // After the opaque meshes, on the far plane: only uncovered pixels pass the test.
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
+  // First, straight over the cleared target with no depth test (the cheapest pixels
+  // the rasteriser has); the meshes then draw over it.
+  glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
