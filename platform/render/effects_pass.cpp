@@ -51,7 +51,7 @@ struct SortedSprite {
 
 }  // namespace
 
-bool Renderer::Impl::CopySceneDepth() {
+bool Renderer::Impl::CopySceneDepth(int x0, int y0, int x1, int y1) {
   int w = scene.width(), h = scene.height();
   if (!depthCopyTex || depthCopyW != w || depthCopyH != h) {
     if (!depthCopyTex) glGenTextures(1, &depthCopyTex);
@@ -77,7 +77,11 @@ bool Renderer::Impl::CopySceneDepth() {
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.drawFbo());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, depthCopyFbo);
-  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  x0 = std::clamp(x0, 0, w);
+  x1 = std::clamp(x1, 0, w);
+  y0 = std::clamp(y0, 0, h);
+  y1 = std::clamp(y1, 0, h);
+  if (x1 > x0 && y1 > y0) glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
   scene.BindForDrawing();
   return glGetError() == GL_NO_ERROR;
 }
@@ -139,7 +143,24 @@ void Renderer::Impl::DrawParticlesAndTrails(World& world, const Mat4& view, cons
 
   // Smoke fades where it meets the ground or a wall instead of being cut flat there: the
   // sprites compare their depth with a copy of the scene's.
-  bool soft = !smokeVerts.empty() && CopySceneDepth();
+  // Only where the smoke is: a copy of the whole screen's depth costs more than it.
+  float box[4] = {1, 1, -1, -1};  // x0, y0, x1, y1 in clip space
+  for (const SpriteVertex& v : smokeVerts) {
+    float c[4];
+    viewProj.Clip({v.p[0], v.p[1], v.p[2]}, c);
+    if (c[3] <= nearPlane * 0.5f) {  // at or behind the eye: it may cover anything
+      box[0] = box[1] = -1;
+      box[2] = box[3] = 1;
+      break;
+    }
+    box[0] = std::min(box[0], c[0] / c[3]);
+    box[1] = std::min(box[1], c[1] / c[3]);
+    box[2] = std::max(box[2], c[0] / c[3]);
+    box[3] = std::max(box[3], c[1] / c[3]);
+  }
+  auto px = [](float ndc, int size) { return static_cast<int>(std::floor((ndc * 0.5f + 0.5f) * size)); };
+  bool soft = !smokeVerts.empty() && CopySceneDepth(px(box[0], scene.width()) - 1, px(box[1], scene.height()) - 1,
+                                                    px(box[2], scene.width()) + 2, px(box[3], scene.height()) + 2);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);

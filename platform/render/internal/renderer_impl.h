@@ -150,8 +150,9 @@ struct Renderer::Impl {
   // effects_pass.cpp
   void DrawParticlesAndTrails(World& world, const gfx::Mat4& view, const gfx::Mat4& viewProj, Vec3 camPos);
 
-  // The scene's depth so far into depthCopyTex, for soft particles; false when it cannot.
-  bool CopySceneDepth();
+  // The scene's depth so far into depthCopyTex, for soft particles, within the pixel
+  // rectangle [x0, x1) × [y0, y1) they cover; false when it cannot.
+  bool CopySceneDepth(int x0, int y0, int x1, int y1);
   GLuint depthCopyTex = 0, depthCopyFbo = 0;
   int depthCopyW = 0, depthCopyH = 0;
   bool depthCopyOk = false;
