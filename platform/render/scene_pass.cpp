@@ -225,18 +225,11 @@ int DrawBatched(const std::vector<DrawItem>& items, const std::vector<int>& orde
 
 }  // namespace
 
-void Renderer::Impl::ShadowPass(const QualityLevel&) {
-  if (!light.shadows) return;
-  if (!EnsureShadowMap(shadowSize)) {
-    light.shadows = false;
-    return;
-  }
-  stats.shadowMapSize = shadowSize;
-  gfx::Frustum fr = gfx::FrustumOf(light.shadowViewProj);
+uint64_t Renderer::Impl::SortCasters(std::vector<int>& still, std::vector<int>& moving) {
   // A caster counts as still once it has stood for half a second; the still layer's key
   // sums what it holds (which renderer, mesh upload and run, since when) and the box.
   constexpr uint64_t kStillFrames = 30;
-  std::vector<int> still, moving;
+  gfx::Frustum fr = gfx::FrustumOf(light.shadowViewProj);
   uint64_t key = std::hash<std::string_view>()(
       std::string_view(reinterpret_cast<const char*>(light.shadowViewProj.m), sizeof light.shadowViewProj.m));
   for (size_t i = 0; i < items.size(); ++i) {
@@ -260,18 +253,38 @@ void Renderer::Impl::ShadowPass(const QualityLevel&) {
   if (frame % 600 == 0)  // forget renderers long gone
     for (auto it = casterPoses.begin(); it != casterPoses.end();)
       it = it->second.seen + 600 < frame ? casterPoses.erase(it) : std::next(it);
-  stats.shadowCasters = static_cast<int>(still.size() + moving.size());
+  return key == 0 ? 1 : key;
+}
 
+void Renderer::Impl::CoveredTexels(const std::vector<int>& casters, int rect[4]) const {
+  // Each caster's sphere seen from the sun, a texel over on every side.
+  int r4[4] = {shadowSize, shadowSize, 0, 0};
+  float texels = static_cast<float>(shadowSize);
+  auto texel = [&](float ndc) { return static_cast<int>(std::floor((ndc * 0.5f + 0.5f) * texels)); };
+  for (int i : casters) {
+    const DrawItem& it = items[static_cast<size_t>(i)];
+    Vec3 c = light.shadowViewProj.TransformPoint(it.center);
+    float r = it.radius * light.shadowViewProj.TransformDir({1, 0, 0}).Length();
+    r4[0] = std::min(r4[0], texel(c.x - r) - 2);
+    r4[1] = std::min(r4[1], texel(c.y - r) - 2);
+    r4[2] = std::max(r4[2], texel(c.x + r) + 3);
+    r4[3] = std::max(r4[3], texel(c.y + r) + 3);
+  }
+  for (int k = 0; k < 4; ++k) rect[k] = std::clamp(r4[k], 0, shadowSize);
+}
+
+void Renderer::Impl::ShadowPass(const QualityLevel&) {
+  if (!light.shadows) return;
+  if (!EnsureShadowMap(shadowSize)) {
+    light.shadows = false;
+    return;
+  }
+  stats.shadowMapSize = shadowSize;
+  std::vector<int> still, moving;
+  uint64_t key = SortCasters(still, moving);
+  stats.shadowCasters = static_cast<int>(still.size() + moving.size());
   gfx::Shader* ds = depth.Get();
   if (!ds) return;
-  auto byMesh = [&](std::vector<int>& order) {
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-      const DrawItem &x = items[static_cast<size_t>(a)], &y = items[static_cast<size_t>(b)];
-      if (x.mesh != y.mesh) return x.mesh < y.mesh;
-      if (x.firstIndex != y.firstIndex) return x.firstIndex < y.firstIndex;
-      return x.mirrored < y.mirrored;
-    });
-  };
   auto same = [](const DrawItem& a, const DrawItem& b) {
     return a.mesh == b.mesh && a.firstIndex == b.firstIndex && a.mirrored == b.mirrored;
   };
@@ -281,7 +294,12 @@ void Renderer::Impl::ShadowPass(const QualityLevel&) {
     glDepthMask(GL_TRUE);
     if (clear) glClear(GL_DEPTH_BUFFER_BIT);
     if (order.empty()) return;
-    byMesh(order);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+      const DrawItem &x = items[static_cast<size_t>(a)], &y = items[static_cast<size_t>(b)];
+      if (x.mesh != y.mesh) return x.mesh < y.mesh;
+      if (x.firstIndex != y.firstIndex) return x.firstIndex < y.firstIndex;
+      return x.mirrored < y.mirrored;
+    });
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
@@ -298,35 +316,23 @@ void Renderer::Impl::ShadowPass(const QualityLevel&) {
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
   };
-  if (key == 0) key = 1;
-  int* copy = movedRect;  // what differs from the still layer: last frame's movers, or all
+  // What differs from the still layer is where last frame's movers were, or all of it
+  // when the layer is drawn anew; that much is copied back (same size and format: a
+  // plain copy of texels), then this frame's movers are drawn over it.
   int all[4] = {0, 0, shadowSize, shadowSize};
+  const int* copy = movedRect;
   if (key != stillKey) {
     draw(stillFbo, still, true);
     stillKey = key;
     copy = all;
   }
-  // Same size and format: the copy is a plain copy of the texels.
   if (copy[2] > copy[0] && copy[3] > copy[1]) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
     glBlitFramebuffer(copy[0], copy[1], copy[2], copy[3], copy[0], copy[1], copy[2], copy[3], GL_DEPTH_BUFFER_BIT,
                       GL_NEAREST);
   }
-  // Where the movers land now, in texels: their spheres seen from the sun, a texel over.
-  int next[4] = {shadowSize, shadowSize, 0, 0};
-  float texels = static_cast<float>(shadowSize);
-  for (int i : moving) {
-    const DrawItem& it = items[static_cast<size_t>(i)];
-    Vec3 c = light.shadowViewProj.TransformPoint(it.center);
-    float r = it.radius * light.shadowViewProj.TransformDir({1, 0, 0}).Length() + 2 / texels;
-    auto texel = [&](float ndc) { return std::clamp(static_cast<int>((ndc * 0.5f + 0.5f) * texels), 0, shadowSize); };
-    next[0] = std::min(next[0], texel(c.x - r) - 1);
-    next[1] = std::min(next[1], texel(c.y - r) - 1);
-    next[2] = std::max(next[2], texel(c.x + r) + 2);
-    next[3] = std::max(next[3], texel(c.y + r) + 2);
-  }
-  for (int k = 0; k < 4; ++k) movedRect[k] = std::clamp(next[k], 0, shadowSize);
+  CoveredTexels(moving, movedRect);
   draw(shadowFbo, moving, false);
 }
 

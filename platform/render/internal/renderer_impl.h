@@ -141,6 +141,11 @@ struct Renderer::Impl {
   void Collect(World& world);
   void SetupLighting(World& world, const QualityLevel& q, Vec3 focus, Vec3 focusForward);
   void ShadowPass(const QualityLevel& q);
+  // The shadow box's casters (indices into items), split into still and moving; the
+  // key of what the still layer should hold.
+  uint64_t SortCasters(std::vector<int>& still, std::vector<int>& moving);
+  // The texels (x0, y0, x1, y1) that `casters` can cover in the shadow map.
+  void CoveredTexels(const std::vector<int>& casters, int rect[4]) const;
   void DrawScene(const gfx::Mat4& viewProj, Vec3 camPos, float drawDistance, bool transparentPass);
   void SetLitUniforms(gfx::Shader& s, const gfx::Mat4& viewProj, Vec3 camPos);
   gfx::Shader* LitFor(const gfx::DrawItem& d);  // the lit variant for this draw
