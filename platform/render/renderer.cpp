@@ -46,14 +46,14 @@ bool Renderer::Impl::Init(bool es, std::string& error) {
   }
   glGetIntegerv(GL_MAX_SAMPLES, &caps.maxSamples);
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &caps.maxTextureSize);
-  lit.Init(&caps, "lit", gfx::shaders::kLitVertex, gfx::shaders::kLitFragment);
-  depth.Init(&caps, "depth", gfx::shaders::kDepthVertex, gfx::shaders::kDepthFragment);
-  sky.Init(&caps, "sky", gfx::shaders::kSkyVertex, gfx::shaders::kSkyFragment);
-  sprite.Init(&caps, "sprite", gfx::shaders::kSpriteVertex, gfx::shaders::kSpriteFragment);
-  bright.Init(&caps, "bright", gfx::shaders::kFullscreenVertex, gfx::shaders::kBrightFragment);
-  blur.Init(&caps, "blur", gfx::shaders::kFullscreenVertex, gfx::shaders::kBlurFragment);
-  composite.Init(&caps, "composite", gfx::shaders::kCompositeVertex, gfx::shaders::kCompositeFragment);
-  ui.Init(&caps, "ui", gfx::shaders::kUiVertex, gfx::shaders::kUiFragment);
+  lit.Init(&caps, "lit", gfx::shaders::kLitVertex, gfx::shaders::kLitFragment, &shaderClock);
+  depth.Init(&caps, "depth", gfx::shaders::kDepthVertex, gfx::shaders::kDepthFragment, &shaderClock);
+  sky.Init(&caps, "sky", gfx::shaders::kSkyVertex, gfx::shaders::kSkyFragment, &shaderClock);
+  sprite.Init(&caps, "sprite", gfx::shaders::kSpriteVertex, gfx::shaders::kSpriteFragment, &shaderClock);
+  bright.Init(&caps, "bright", gfx::shaders::kFullscreenVertex, gfx::shaders::kBrightFragment, &shaderClock);
+  blur.Init(&caps, "blur", gfx::shaders::kFullscreenVertex, gfx::shaders::kBlurFragment, &shaderClock);
+  composite.Init(&caps, "composite", gfx::shaders::kCompositeVertex, gfx::shaders::kCompositeFragment, &shaderClock);
+  ui.Init(&caps, "ui", gfx::shaders::kUiVertex, gfx::shaders::kUiFragment, &shaderClock);
   // Only the UI's program is built now: the first screens are UI, and the rest compile
   // when a frame first needs them. A context that cannot build it fails here.
   if (!ui.Prepare({}, error)) {
@@ -266,6 +266,7 @@ void Renderer::Render(World& world, ScreenInfo screen) {
   screen.height = std::max(1, screen.height);
   I.stats = {};
   ++I.frame;
+  I.shaderClock.BeginFrame(std::chrono::steady_clock::now());
   if (I.passTiming) {
     glFinish();
     I.passStart = std::chrono::steady_clock::now();

@@ -80,6 +80,7 @@ struct UiVertex {
 
 struct Renderer::Impl {
   gfx::GlCaps caps;
+  gfx::ShaderClock shaderClock;  // before the sets, which leave it as they end
   gfx::ShaderVariants lit, depth, sky, sprite, bright, blur, composite, ui;
   GLuint gridVao = 0, gridVbo = 0, gridIbo = 0;
   GLsizei gridIndices = 0;
