@@ -8,6 +8,16 @@
 
 namespace tolvan::gfx {
 
+namespace {
+// The compiler's freed state lies in the middle of the heap, where the allocator does
+// not give it back by itself: hand those pages to the system.
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+}  // namespace
+
 void ShaderClock::BeginFrame(Clock::time_point now) {
   ++frame_;
   if (!started_) {
@@ -29,10 +39,7 @@ int ShaderClock::Evict(uint64_t before) {
   int n = 0;
   for (ShaderVariants* s : sets_) n += s->Evict(before);
   evicted_ += n;
-#ifdef __GLIBC__
-  // The compiler's freed state lies in the middle of the heap: hand those pages back.
-  if (n > 0) malloc_trim(0);
-#endif
+  if (n > 0) ReturnFreedMemory();
   return n;
 }
 
@@ -69,7 +76,9 @@ bool ShaderVariants::Prepare(const std::string& defines, std::string& error) {
   auto s = std::make_unique<Shader>();
   Entry& e = built_[defines];
   e.lastUsed = Now();
-  if (!caps_ || !s->Build(*caps_, vertex_, fragment_, error, defines)) {
+  bool ok = caps_ && s->Build(*caps_, vertex_, fragment_, error, defines);
+  ReturnFreedMemory();  // compiling and linking leave megabytes of scratch behind
+  if (!ok) {
     error = std::string("shader ") + name_ + ": " + error;
     if (error_.empty()) error_ = error;
     return false;
