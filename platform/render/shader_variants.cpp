@@ -16,10 +16,21 @@ void ReturnFreedMemory() {
   malloc_trim(0);
 #endif
 }
+
+// The GLSL compiler keeps its built-in function library (megabytes) from the first
+// compile on; let it go until the next compile needs it again.
+void ReleaseCompiler() {
+  glReleaseShaderCompiler();
+  ReturnFreedMemory();
+}
 }  // namespace
 
 void ShaderClock::BeginFrame(Clock::time_point now) {
   ++frame_;
+  if (compiled_) {
+    compiled_ = false;
+    ReleaseCompiler();
+  }
   if (!started_) {
     started_ = true;
     markFrame_ = frame_;
@@ -77,7 +88,11 @@ bool ShaderVariants::Prepare(const std::string& defines, std::string& error) {
   Entry& e = built_[defines];
   e.lastUsed = Now();
   bool ok = caps_ && s->Build(*caps_, vertex_, fragment_, error, defines);
-  ReturnFreedMemory();  // compiling and linking leave megabytes of scratch behind
+  // A frame often builds several: the compiler is let go once, when the next begins.
+  if (clock_)
+    clock_->compiled_ = true;
+  else
+    ReleaseCompiler();
   if (!ok) {
     error = std::string("shader ") + name_ + ": " + error;
     if (error_.empty()) error_ = error;

@@ -27,8 +27,9 @@ class ShaderClock {
   // How long a program may go undrawn with before it is deleted.
   static constexpr Clock::duration kIdle = std::chrono::seconds(1);
 
-  // Called before a frame draws anything; deletes the stale programs once per kIdle.
-  // No Shader* may be held across this call.
+  // Called before a frame draws anything: deletes the stale programs once per kIdle,
+  // and lets the compiler's state go when the last frame built any. No Shader* may be
+  // held across this call.
   void BeginFrame(Clock::time_point now);
   uint64_t frame() const { return frame_; }
   // Deletes, in every set on this clock, the programs last used before frame `before`,
@@ -43,6 +44,7 @@ class ShaderClock {
   uint64_t markFrame_ = 0;  // the first frame of the current kIdle window
   Clock::time_point markTime_{};
   bool started_ = false;
+  bool compiled_ = false;  // a program was built since the compiler was last let go
   int evicted_ = 0;
 };
 
