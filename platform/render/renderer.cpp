@@ -267,6 +267,11 @@ void Renderer::Render(World& world, ScreenInfo screen) {
   I.stats = {};
   ++I.frame;
   I.shaderClock.BeginFrame(std::chrono::steady_clock::now());
+  // A new scene draws with variants of its own: the last one's go before it builds them.
+  if (const Scene* active = world.scenes().GetActiveScene(); active && active->handle != I.sceneHandle) {
+    if (I.sceneHandle != 0) I.shaderClock.Evict(I.shaderClock.frame());
+    I.sceneHandle = active->handle;
+  }
   if (I.passTiming) {
     glFinish();
     I.passStart = std::chrono::steady_clock::now();

@@ -50,7 +50,7 @@ int ShaderClock::Evict(uint64_t before) {
   int n = 0;
   for (ShaderVariants* s : sets_) n += s->Evict(before);
   evicted_ += n;
-  if (n > 0) ReturnFreedMemory();
+  ReturnFreedMemory();
   return n;
 }
 

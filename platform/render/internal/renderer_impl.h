@@ -97,6 +97,7 @@ struct Renderer::Impl {
   bool overrideQuality = false;
   QualityLevel overridden;
   uint64_t frame = 0;
+  int sceneHandle = 0;  // of the active scene the last frame drew
   bool passTiming = false;
   std::chrono::steady_clock::time_point passStart;
   // Ends the pass that ran since the last mark (pass timing only).

@@ -27,9 +27,10 @@ class ShaderClock {
   // How long a program may go undrawn with before it is deleted.
   static constexpr Clock::duration kIdle = std::chrono::seconds(1);
 
-  // Called before a frame draws anything: deletes the stale programs once per kIdle,
-  // and lets the compiler's state go when the last frame built any. No Shader* may be
-  // held across this call.
+  // Called before a frame draws anything: once per kIdle deletes the stale programs
+  // and hands the heap's free pages back (the frames' own churn leaves them too); lets
+  // the compiler's state go when the last frame built any. No Shader* may be held
+  // across this call.
   void BeginFrame(Clock::time_point now);
   uint64_t frame() const { return frame_; }
   // Deletes, in every set on this clock, the programs last used before frame `before`,
