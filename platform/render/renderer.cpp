@@ -138,6 +138,16 @@ void Renderer::Impl::FindEffects(World& world) {
   if (effects && !effects->enabled()) effects = nullptr;
 }
 
+void Renderer::Impl::StartOverOnNewLook(World& world) {
+  const Scene* active = world.scenes().GetActiveScene();
+  std::string look = FinishDefines() + std::to_string(active ? active->handle : 0);
+  if (look == lastLook) return;
+  // Nothing is drawn yet this frame: every program goes, and those still wanted are
+  // built again as the frame asks for them.
+  if (!lastLook.empty()) shaderClock.Evict(shaderClock.frame());
+  lastLook = look;
+}
+
 namespace {
 float Aces(float x) { return std::clamp((x * (2.51f * x + 0.03f)) / (x * (2.43f * x + 0.59f) + 0.14f), 0.0f, 1.0f); }
 }  // namespace
@@ -267,11 +277,6 @@ void Renderer::Render(World& world, ScreenInfo screen) {
   I.stats = {};
   ++I.frame;
   I.shaderClock.BeginFrame(std::chrono::steady_clock::now());
-  // A new scene draws with variants of its own: the last one's go before it builds them.
-  if (const Scene* active = world.scenes().GetActiveScene(); active && active->handle != I.sceneHandle) {
-    if (I.sceneHandle != 0) I.shaderClock.Evict(I.shaderClock.frame());
-    I.sceneHandle = active->handle;
-  }
   if (I.passTiming) {
     glFinish();
     I.passStart = std::chrono::steady_clock::now();
@@ -292,6 +297,7 @@ void Renderer::Render(World& world, ScreenInfo screen) {
   I.worldCache.clear();
   I.Collect(world);
   I.FindEffects(world);
+  I.StartOverOnNewLook(world);
 
   std::vector<Camera*> cams;
   for (Camera* c : world.FindObjectsOfType<Camera>())

@@ -97,7 +97,6 @@ struct Renderer::Impl {
   bool overrideQuality = false;
   QualityLevel overridden;
   uint64_t frame = 0;
-  int sceneHandle = 0;  // of the active scene the last frame drew
   bool passTiming = false;
   std::chrono::steady_clock::time_point passStart;
   // Ends the pass that ran since the last mark (pass timing only).
@@ -155,6 +154,10 @@ struct Renderer::Impl {
   PostProcessEffects* effects = nullptr;
   bool bloomAllowed = true;  // by the quality level
   void FindEffects(World& world);
+  // A new scene, or the effects switched on or off, draws with a new set of variants:
+  // the old set goes before the new one is built, not a second or two after.
+  void StartOverOnNewLook(World& world);
+  std::string lastLook;  // the finishing defines and active scene of the last frame
   // Tone mapping and grade, applied by each scene shader as it shades: the variant's
   // defines, its uniforms, and the same curve on the CPU for one grey level.
   std::string FinishDefines() const;
