@@ -417,6 +417,7 @@ TextSystem::TextSystem() : impl_(std::make_unique<Impl>()) {}
 TextSystem::~TextSystem() = default;
 
 GLuint TextSystem::atlas() const { return impl_->tex; }
+int TextSystem::atlasHeight() const { return impl_->atlasH; }
 
 bool TextSystem::Init(std::string& error, bool withAtlas) {
   FontFiles files;

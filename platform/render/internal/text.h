@@ -55,6 +55,7 @@ class TextSystem {
   const TextLayout& Layout(const std::string& text, int px, bool bold, float maxWidth, TextAlign align);
   // The glyph atlas: its name changes when it grows (see EndFrame).
   GLuint atlas() const;
+  int atlasHeight() const;  // rows; the width is fixed
   // Forgets layouts unused for a while and deletes atlases outgrown this frame.
   void EndFrame();
 
