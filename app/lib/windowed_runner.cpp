@@ -47,8 +47,17 @@ struct Session {
   bool showFps = false;
   bool shaderReported = false;
   bool quit = false;
+  bool audioTried = false;
 
   World& world() { return *game.world; }
+
+  // Finding a sound device can take a tenth of a second (a sound server that is not
+  // there is waited for): done once the first picture is up, not before it.
+  void OpenAudioOnce() {
+    if (audioTried) return;
+    audioTried = true;
+    if (std::string error; !audio.Open(error)) std::cerr << "tolvan: no sound: " << error << "\n";
+  }
 
   void Pump() {
     if (!PumpDesktopEvents(
@@ -126,7 +135,6 @@ int RunWindowed(const AppOptions& options) {
         if (std::string why; !OpenWebAddress(url, why)) w.log().Write("OpenURL: " + why);
       };
     if (!s.input.OpenGamepads(error)) std::cerr << "tolvan: no gamepads: " << error << "\n";
-    if (!s.audio.Open(error)) std::cerr << "tolvan: no sound: " << error << "\n";
 
     if (!script.empty()) {
       // Scripts run as fast as frames can be drawn, every frame drawn.
@@ -141,6 +149,7 @@ int RunWindowed(const AppOptions& options) {
         w.Frame(kStep);
         s.audio.Update(w);
         s.Draw();
+        s.OpenAudioOnce();
       };
       hooks.screenshot = [&s](const std::string& file, std::string& err) { return s.Screenshot(file, err); };
       hooks.fps = [&s] { return s.meter.fps(); };
@@ -170,6 +179,7 @@ int RunWindowed(const AppOptions& options) {
         if (steps == kMaxStepsPerFrame) pending = 0;
         s.audio.Update(w);
         s.Draw();
+        s.OpenAudioOnce();
         if (steps == 0) SleepMilliseconds(1);
       }
     }

@@ -36,11 +36,17 @@ void DressDriftTrack(World& world, Object& root) {
   Object& sun = world.CreateObject("Sun", &root);
   sun.transform().localRotation = Quat::Euler(50, -30, 0);
   sun.AddComponent<Light>();
+  // Sand, painted concrete, wood and leaves are matte; only the road keeps a sheen.
+  for (const char* matte : {"Ground", "Barrier", "Prop", "Foliage"})
+    world.assets().GetMaterial(matte)->SetFloat("_Glossiness", 0.15f);
 
   if (Transform* g = rt.Find("Ground")) {
     MeshBuilder b("sand_tile");
     b.SetColor(palette::kSand);
-    b.AddQuad({-50, 0.5f, -50}, {-50, 0.5f, 50}, {50, 0.5f, 50}, {50, 0.5f, -50});
+    // In 25 m squares: fog is worked out at corners, and smaller faces keep it true.
+    for (float x = -50; x < 50; x += 25)
+      for (float z = -50; z < 50; z += 25)
+        b.AddQuad({x, 0.5f, z}, {x, 0.5f, z + 25}, {x + 25, 0.5f, z + 25}, {x + 25, 0.5f, z});
     MeshRef tile = b.Build();
     for (size_t i = 0; i < g->childCount(); ++i) Draw(world, g->GetChild(i).object(), tile, "Ground", false);
   }

@@ -1,55 +1,14 @@
 #include "platform/render/internal/gpu_cache.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
-#include <string>
-#include <unordered_map>
 
 namespace tolvan::gfx {
 
 namespace {
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 }  // namespace
-
-// Flat faces share their corners: the shader takes their normal from the surface
-// itself (a zero normal says so), so corners of one place, colour and uv become one
-// vertex — a box draws 8 instead of 24, and the software rasteriser shades a third.
-std::vector<MeshVertex> ShareFlatCorners(const Mesh& m, std::vector<MeshVertex> v, std::vector<uint32_t>& idx) {
-  std::vector<MeshVertex> out;
-  out.reserve(v.size());
-  std::unordered_map<std::string, uint32_t> shared;
-  std::vector<uint32_t> kept(v.size(), UINT32_MAX);
-  for (size_t t = 0; t + 2 < idx.size(); t += 3) {
-    const Vec3 &a = m.positions[idx[t]], &b = m.positions[idx[t + 1]], &c = m.positions[idx[t + 2]];
-    Vec3 face = Cross(b - a, c - a);
-    bool flat = face.SqrLength() > 1e-12f;
-    if (flat) {
-      face = face.Normalized();
-      for (int k = 0; k < 3; ++k) {
-        const float* n = v[idx[t + static_cast<size_t>(k)]].normal;
-        if (face.x * n[0] + face.y * n[1] + face.z * n[2] < 0.999f) flat = false;
-      }
-    }
-    for (int k = 0; k < 3; ++k) {
-      uint32_t& i = idx[t + static_cast<size_t>(k)];
-      if (flat) {
-        MeshVertex f = v[i];
-        f.normal[0] = f.normal[1] = f.normal[2] = 0;
-        std::string key(reinterpret_cast<const char*>(&f), sizeof f);
-        auto [it, added] = shared.emplace(std::move(key), static_cast<uint32_t>(out.size()));
-        if (added) out.push_back(f);
-        i = it->second;
-      } else {
-        if (kept[i] == UINT32_MAX) {
-          kept[i] = static_cast<uint32_t>(out.size());
-          out.push_back(v[i]);
-        }
-        i = kept[i];
-      }
-    }
-  }
-  return out;
-}
 
 GpuMesh* MeshCache::Get(const MeshRef& mesh) {
   if (!mesh || mesh->indices.empty() || mesh->positions.empty()) return nullptr;
@@ -75,6 +34,7 @@ void MeshCache::Upload(GpuMesh& g, const Mesh& m) {
   std::vector<uint32_t> idx;
   idx.reserve(m.indices.size());
   std::vector<SubMesh> runs;
+  float longest = 0;
   for (const SubMesh& r : m.runs()) {
     SubMesh out{static_cast<uint32_t>(idx.size()), 0, r.materialSlot};
     uint32_t end = std::min<uint32_t>(r.firstIndex + r.indexCount, static_cast<uint32_t>(m.indices.size()));
@@ -83,10 +43,11 @@ void MeshCache::Upload(GpuMesh& g, const Mesh& m) {
       if (a >= v.size() || b >= v.size() || c >= v.size()) continue;
       idx.insert(idx.end(), {a, b, c});
       out.indexCount += 3;
+      const Vec3 &pa = m.positions[a], &pb = m.positions[b], &pc = m.positions[c];
+      longest = std::max({longest, (pb - pa).SqrLength(), (pc - pb).SqrLength(), (pa - pc).SqrLength()});
     }
     if (out.indexCount) runs.push_back(out);
   }
-  v = ShareFlatCorners(m, std::move(v), idx);
   if (!g.vao) {
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
@@ -116,12 +77,10 @@ void MeshCache::Upload(GpuMesh& g, const Mesh& m) {
   glBindVertexArray(0);
   g.runs = std::move(runs);
   g.version = m.version;
+  static uint64_t uploads = 0;
+  g.upload = ++uploads;
   g.triangles = static_cast<uint32_t>(idx.size() / 3);
-  g.flatFaces = g.smoothFaces = false;
-  for (const MeshVertex& x : v) {
-    bool zero = x.normal[0] == 0 && x.normal[1] == 0 && x.normal[2] == 0;
-    (zero ? g.flatFaces : g.smoothFaces) = true;
-  }
+  g.longestEdge = std::sqrt(longest);
   g.boundsMin = m.boundsMin;
   g.boundsMax = m.boundsMax;
   // Bounds never computed (all zero) but vertices present: work them out here.

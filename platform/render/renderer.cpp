@@ -46,6 +46,10 @@ bool Renderer::Impl::Init(bool es, std::string& error) {
   }
   glGetIntegerv(GL_MAX_SAMPLES, &caps.maxSamples);
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &caps.maxTextureSize);
+  int major = 0, minor = 0;
+  glGetIntegerv(GL_MAJOR_VERSION, &major);
+  glGetIntegerv(GL_MINOR_VERSION, &minor);
+  caps.borderClamp = !es || major * 10 + minor >= 32;
   lit.Init(&caps, "lit", gfx::shaders::kLitVertex, gfx::shaders::kLitFragment, &shaderClock);
   depth.Init(&caps, "depth", gfx::shaders::kDepthVertex, gfx::shaders::kDepthFragment, &shaderClock);
   sky.Init(&caps, "sky", gfx::shaders::kSkyVertex, gfx::shaders::kSkyFragment, &shaderClock);
@@ -93,7 +97,6 @@ bool Renderer::Impl::Init(bool es, std::string& error) {
   glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, kUi, off(offsetof(gfx::UiVertex, radius)));
   // The sky's and the composite's grid: kGridX × kGridY cells over the screen.
   {
-    constexpr int kGridX = 32, kGridY = 20;
     std::vector<float> pts;
     for (int y = 0; y <= kGridY; ++y)
       for (int x = 0; x <= kGridX; ++x)
@@ -115,6 +118,16 @@ bool Renderer::Impl::Init(bool es, std::string& error) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gridIbo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint16_t)), idx.data(),
                  GL_STATIC_DRAW);
+    glGenBuffers(1, &skyIbo);
+    const uint16_t quad[6] = {at(0, 0), at(kGridX, 0), at(kGridX, kGridY), at(0, 0), at(kGridX, kGridY), at(0, kGridY)};
+    glGenVertexArrays(1, &quadVao);
+    glGenBuffers(1, &quadIbo);
+    glBindVertexArray(quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, gridVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
   }
   glBindVertexArray(0);
 
@@ -161,10 +174,21 @@ void Renderer::Impl::SetFinishUniforms(gfx::Shader& s) const {
   glUniform2f(s.Loc("uGrade"), effects ? effects->grading.saturation : 1, effects ? effects->grading.contrast : 1);
 }
 
-float Renderer::Impl::Finished(float grey) const {
-  if (!effects) return std::clamp(grey, 0.0f, 1.0f);
-  if (effects->toneMapping.enabled) grey = Aces(grey * effects->toneMapping.exposure);
-  return std::clamp((grey - 0.5f) * effects->grading.contrast + 0.5f, 0.0f, 1.0f);
+float Renderer::Impl::Finished(float grey) const { return Finished(Color{grey, grey, grey, 1}).r; }
+
+Color Renderer::Impl::Finished(Color c) const {
+  float v[3] = {c.r, c.g, c.b};
+  if (effects) {
+    if (effects->toneMapping.enabled)
+      for (float& x : v) x = Aces(x * effects->toneMapping.exposure);
+    float luma = v[0] * 0.299f + v[1] * 0.587f + v[2] * 0.114f;
+    for (float& x : v) {
+      x = luma + (x - luma) * effects->grading.saturation;
+      x = (x - 0.5f) * effects->grading.contrast + 0.5f;
+    }
+  }
+  for (float& x : v) x = std::clamp(x, 0.0f, 1.0f);
+  return {v[0], v[1], v[2], c.a};
 }
 
 void Renderer::Impl::PostAndPresent(World&, ScreenInfo screen) {
@@ -226,8 +250,13 @@ void Renderer::Impl::PostAndPresent(World&, ScreenInfo screen) {
     glUniform2f(comp->Loc("uVignette"), fx ? fx->vignette.intensity : 0, fx ? fx->vignette.smoothness : 0.5f);
     glUniform1f(comp->Loc("uAspect"),
                 static_cast<float>(screen.width) / static_cast<float>(std::max(1, screen.height)));
-    glBindVertexArray(gridVao);
-    glDrawElements(GL_TRIANGLES, gridIndices, GL_UNSIGNED_SHORT, nullptr);
+    if (vignette) {
+      glBindVertexArray(gridVao);
+      glDrawElements(GL_TRIANGLES, gridIndices, GL_UNSIGNED_SHORT, nullptr);
+    } else {
+      glBindVertexArray(quadVao);
+      glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    }
     glBindVertexArray(emptyVao);
     ++stats.drawCalls;
   }
@@ -333,6 +362,12 @@ void Renderer::Render(World& world, ScreenInfo screen) {
     glDepthMask(GL_TRUE);
     if (c->clearFlags == Camera::Clear::SolidColor) {
       glClearColor(c->backgroundColor.r, c->backgroundColor.g, c->backgroundColor.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (c->clearFlags == Camera::Clear::Sky && I.light.fog) {
+      // Below the horizon a fogged sky is the fog's colour: cleared to it, the sky
+      // pass then leaves those cells out.
+      Color f = I.Finished(I.light.fogColor);
+      glClearColor(f.r, f.g, f.b, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
       glClear(GL_DEPTH_BUFFER_BIT);

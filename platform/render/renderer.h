@@ -20,9 +20,10 @@ const char* RenderPassName(RenderPass p);
 
 struct RenderStats {
   int cameras = 0;
-  int objectsDrawn = 0;   // mesh renderers seen by at least one camera
-  int objectsCulled = 0;  // outside every view or beyond the draw distance
-  int shadowCasters = 0;
+  int objectsDrawn = 0;        // mesh renderers seen by at least one camera
+  int objectsCulled = 0;       // outside every view or beyond the draw distance
+  int shadowCasters = 0;       // in the shadow box this frame
+  int shadowCastersDrawn = 0;  // drawn into the map this frame: moving ones, or all when the still layer is redone
   int drawCalls = 0;
   int triangles = 0;
   int uiElements = 0;

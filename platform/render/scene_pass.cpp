@@ -1,6 +1,9 @@
 // Meshes: gathering what to draw, the sun's shadow map, instanced lit drawing, the sky.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <string_view>
 
 #include "platform/render/internal/renderer_impl.h"
 #include "platform/runtime/world.h"
@@ -56,7 +59,7 @@ void Renderer::Impl::Collect(World& world) {
       const Material* mat = r->MaterialFor(run.materialSlot);
       if (!mat) mat = &DefaultMaterial();
       items.push_back(DrawItem{g, mat, run.firstIndex, run.indexCount, m, center, radius, mirrored, r->castShadows,
-                               r->receiveShadows, mat->color.a < 0.999f, owner});
+                               r->receiveShadows, mat->color.a < 0.999f, owner, r});
     }
   }
 }
@@ -111,50 +114,72 @@ void Renderer::Impl::SetupLighting(World& world, const QualityLevel& q, Vec3 foc
   int size = std::min(q.shadowMapSize, caps.maxTextureSize);
   // One filtered tap already blends four texels; High spends four for softer edges.
   light.shadowTaps = size <= 2048 ? 1 : 4;
-  // Shadows cover a box ahead of the camera; its size grows with the draw distance.
-  float R = std::clamp(q.drawDistance * 0.2f, 40.0f, 120.0f);
+  // Shadows cover a box ahead of the camera, as wide as the quality level asks.
+  float R = std::max(q.shadowDistance, 1.0f);
   Vec3 flat = Vec3{focusForward.x, 0, focusForward.z}.Normalized();
   Vec3 center = focus + flat * (R * 0.6f);
   Vec3 up = std::fabs(light.toSun.y) > 0.95f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
   Mat4 view = gfx::LookTo({0, 0, 0}, -light.toSun, up);
   Vec3 c = view.TransformPoint(center);
-  // Snapping the box to whole texels keeps shadow edges still while the camera moves.
+  // The box moves in steps of an eighth of its width, a whole number of texels: shadow
+  // edges stay still while the camera moves, and the still casters' layer holds for
+  // many frames.
   float texel = 2 * R / static_cast<float>(size);
-  c.x = std::floor(c.x / texel) * texel;
-  c.y = std::floor(c.y / texel) * texel;
+  float step = std::max(1.0f, std::round(R * 0.25f / texel)) * texel;
+  c.x = std::round(c.x / step) * step;
+  c.y = std::round(c.y / step) * step;
+  c.z = std::round(c.z / step) * step;  // the depth range too, or the box would change every frame
   float D = R * 4;
   light.shadowViewProj = gfx::Ortho(c.x - R, c.x + R, c.y - R, c.y + R, -c.z - D, -c.z + D) * view;
   shadowSize = size;
 }
 
-bool Renderer::Impl::EnsureShadowMap(int size) {
-  if (shadowTex && shadowAllocated == size) return true;
-  if (shadowTex) glDeleteTextures(1, &shadowTex);
-  if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
-  glGenTextures(1, &shadowTex);
-  glBindTexture(GL_TEXTURE_2D, shadowTex);
+namespace {
+// A depth-only framebuffer around a new 16-bit depth texture of `size`².
+bool MakeDepthTarget(int size, GLuint& tex, GLuint& fbo) {
+  if (tex) glDeleteTextures(1, &tex);
+  if (!fbo) glGenFramebuffers(1, &fbo);
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
   // 16 bits: the shadow box is a few hundred metres deep, so a step is about a
   // centimetre, and the map takes half the memory (16 MiB less at 4096).
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
   GLenum none = GL_NONE;
   glDrawBuffers(1, &none);
   glReadBuffer(GL_NONE);
   bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (!ok) {
-    glDeleteTextures(1, &shadowTex);
-    shadowTex = 0;
-    shadowAllocated = 0;
-    return false;
+    glDeleteTextures(1, &tex);
+    tex = 0;
   }
+  return ok;
+}
+}  // namespace
+
+bool Renderer::Impl::EnsureShadowMap(int size) {
+  if (shadowTex && shadowAllocated == size) return true;
+  stillKey = 0;
+  shadowAllocated = 0;
+  if (!MakeDepthTarget(size, shadowTex, shadowFbo)) return false;
+  if (!MakeDepthTarget(size, stillTex, stillFbo)) return false;
+  glBindTexture(GL_TEXTURE_2D, shadowTex);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  // Outside the map is unshadowed: a border of the farthest depth says so without a
+  // test in every pixel; without borders the shader tests.
+  constexpr GLenum kClampToBorder = 0x812D, kBorderColor = 0x1004;
+  GLenum wrap = caps.borderClamp ? kClampToBorder : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrap));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrap));
+  if (caps.borderClamp) {
+    const float farthest[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, kBorderColor, farthest);
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   shadowAllocated = size;
   return true;
 }
@@ -208,40 +233,81 @@ void Renderer::Impl::ShadowPass(const QualityLevel&) {
   }
   stats.shadowMapSize = shadowSize;
   gfx::Frustum fr = gfx::FrustumOf(light.shadowViewProj);
-  std::vector<int> order;
-  for (size_t i = 0; i < items.size(); ++i)
-    if (items[i].cast && !items[i].transparent && fr.Sees(items[i].center, items[i].radius))
-      order.push_back(static_cast<int>(i));
-  std::sort(order.begin(), order.end(), [&](int a, int b) {
-    const DrawItem &x = items[static_cast<size_t>(a)], &y = items[static_cast<size_t>(b)];
-    if (x.mesh != y.mesh) return x.mesh < y.mesh;
-    if (x.firstIndex != y.firstIndex) return x.firstIndex < y.firstIndex;
-    return x.mirrored < y.mirrored;
-  });
-  stats.shadowCasters = static_cast<int>(order.size());
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-  glViewport(0, 0, shadowSize, shadowSize);
-  glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDisable(GL_BLEND);
-  // Back faces into the map: lit faces then never shadow themselves.
-  glEnable(GL_CULL_FACE);
-  glCullFace(GL_FRONT);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.5f, 2.0f);
+  // A caster counts as still once it has stood for half a second; the still layer's key
+  // sums what it holds (which renderer, mesh upload and run, since when) and the box.
+  constexpr uint64_t kStillFrames = 30;
+  std::vector<int> still, moving;
+  uint64_t key = std::hash<std::string_view>()(
+      std::string_view(reinterpret_cast<const char*>(light.shadowViewProj.m), sizeof light.shadowViewProj.m));
+  for (size_t i = 0; i < items.size(); ++i) {
+    const DrawItem& it = items[i];
+    if (!it.cast || it.transparent || !fr.Sees(it.center, it.radius)) continue;
+    CasterPose& pose = casterPoses[it.source];
+    if (pose.seen + 1 < frame || std::memcmp(pose.model.m, it.model.m, sizeof it.model.m) != 0) {
+      pose.model = it.model;
+      pose.since = frame;
+    }
+    pose.seen = frame;
+    if (frame - pose.since >= kStillFrames) {
+      still.push_back(static_cast<int>(i));
+      uint64_t h = reinterpret_cast<uintptr_t>(it.source) * 0x9E3779B97F4A7C15ull ^
+                   it.mesh->upload * 0xC2B2AE3D27D4EB4Full ^ (uint64_t{it.firstIndex} << 32) ^ pose.since;
+      key += h * 0xD6E8FEB86659FD93ull + 1;
+    } else {
+      moving.push_back(static_cast<int>(i));
+    }
+  }
+  if (frame % 600 == 0)  // forget renderers long gone
+    for (auto it = casterPoses.begin(); it != casterPoses.end();)
+      it = it->second.seen + 600 < frame ? casterPoses.erase(it) : std::next(it);
+  stats.shadowCasters = static_cast<int>(still.size() + moving.size());
+
   gfx::Shader* ds = depth.Get();
   if (!ds) return;
-  ds->Use();
-  glUniformMatrix4fv(ds->Loc("uViewProj"), 1, GL_FALSE, light.shadowViewProj.m);
+  auto byMesh = [&](std::vector<int>& order) {
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+      const DrawItem &x = items[static_cast<size_t>(a)], &y = items[static_cast<size_t>(b)];
+      if (x.mesh != y.mesh) return x.mesh < y.mesh;
+      if (x.firstIndex != y.firstIndex) return x.firstIndex < y.firstIndex;
+      return x.mirrored < y.mirrored;
+    });
+  };
   auto same = [](const DrawItem& a, const DrawItem& b) {
     return a.mesh == b.mesh && a.firstIndex == b.firstIndex && a.mirrored == b.mirrored;
   };
-  stats.drawCalls += DrawBatched(
-      items, order, instanceData, instanceVbo, same, [](const DrawItem&) { return true; }, stats.triangles);
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  glCullFace(GL_BACK);
+  auto draw = [&](GLuint fbo, std::vector<int>& order, bool clear) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glDepthMask(GL_TRUE);
+    if (clear) glClear(GL_DEPTH_BUFFER_BIT);
+    if (order.empty()) return;
+    byMesh(order);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    // Back faces into the map: lit faces then never shadow themselves.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    ds->Use();
+    glUniformMatrix4fv(ds->Loc("uViewProj"), 1, GL_FALSE, light.shadowViewProj.m);
+    stats.drawCalls += DrawBatched(
+        items, order, instanceData, instanceVbo, same, [](const DrawItem&) { return true; }, stats.triangles);
+    stats.shadowCastersDrawn += static_cast<int>(order.size());
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
+  };
+  if (key == 0) key = 1;
+  if (key != stillKey) {
+    draw(stillFbo, still, true);
+    stillKey = key;
+  }
+  // Same size and format: the copy is a plain copy of the texels.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+  glBlitFramebuffer(0, 0, shadowSize, shadowSize, 0, 0, shadowSize, shadowSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  draw(shadowFbo, moving, false);
 }
 
 void Renderer::Impl::SetLitUniforms(gfx::Shader& s, const Mat4& viewProj, Vec3 camPos) {
@@ -259,7 +325,8 @@ void Renderer::Impl::SetLitUniforms(gfx::Shader& s, const Mat4& viewProj, Vec3 c
   SetColor3(s.Loc("uAmbEquator"), light.ambEquator);
   SetColor3(s.Loc("uAmbGround"), light.ambGround);
   SetColor3(s.Loc("uFogColor"), light.fogColor);
-  glUniform2f(s.Loc("uFog"), light.fogStart, light.fogEnd);
+  float fogSpan = std::max(light.fogEnd - light.fogStart, 1e-3f);
+  glUniform2f(s.Loc("uFog"), 1 / fogSpan, -light.fogStart / fogSpan);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, light.shadows ? shadowTex : 0);
   glActiveTexture(GL_TEXTURE0);
@@ -283,15 +350,27 @@ void Renderer::Impl::SetLitUniforms(gfx::Shader& s, const Mat4& viewProj, Vec3 c
   SetFinishUniforms(s);
 }
 
+namespace {
+// How much shine a material's gloss and metal ask for; a matte surface's pixels skip
+// the highlight and the mirrored sky altogether.
+int ShineOf(float gloss, float metal) {
+  if (gloss <= 0.2f && metal <= 0.05f) return 0;
+  if (gloss <= 0.3f) return 1;
+  return gloss > 0.5f || metal > 0.3f ? 3 : 2;
+}
+}  // namespace
+
 gfx::Shader* Renderer::Impl::LitFor(const DrawItem& d) {
   float gloss = d.material->GetFloat("_Glossiness", 0.35f), metal = d.material->GetFloat("_Metallic", 0);
-  int normals = d.mesh->flatFaces && d.mesh->smoothFaces ? 2 : (d.mesh->smoothFaces ? 1 : 0);
   int taps = d.receive && light.shadows ? light.shadowTaps : 0;
+  // Fog taken at the corners holds on faces up to a few tens of metres; a longer face
+  // (a floor in one piece) is fogged pixel by pixel.
+  int fog = !light.fog ? 0 : (d.mesh->longestEdge * MaxScale(d.model) <= 40.0f ? 1 : 2);
   return lit.Get(gfx::Defines({{"SHADOW_TAPS", taps},
-                               {"FOG", light.fog},
-                               {"GLOSSY", gloss <= 0.3f ? 0 : (gloss > 0.5f || metal > 0.3f ? 2 : 1)},
-                               {"POINT_LIGHTS", !light.points.empty()},
-                               {"NORMALS", normals}}) +
+                               {"SHADOW_BORDER", caps.borderClamp},
+                               {"FOG", fog},
+                               {"SHINE", ShineOf(gloss, metal)},
+                               {"POINT_LIGHTS", !light.points.empty()}}) +
                  FinishDefines());
 }
 
@@ -366,7 +445,7 @@ void Renderer::Impl::DrawScene(const Mat4& viewProj, Vec3 camPos, float drawDist
   }
   gfx::Shader* current = nullptr;
   const Material* currentMaterial = nullptr;
-  GLint uColor = -1, uMetal = -1, uGloss = -1, uEmission = -1;
+  GLint uColor = -1, uMetal = -1, uGloss = -1, uEmission = -1, uDiffuse = -1, uSpecular = -1;
   auto perBatch = [&](const DrawItem& d) {
     gfx::Shader* s = LitFor(d);
     if (!s) return false;
@@ -380,13 +459,20 @@ void Renderer::Impl::DrawScene(const Mat4& viewProj, Vec3 camPos, float drawDist
       uMetal = s->Loc("uMetallic");
       uGloss = s->Loc("uGloss");
       uEmission = s->Loc("uEmission");
+      uDiffuse = s->Loc("uDiffuse");
+      uSpecular = s->Loc("uSpecular");
     }
     if (d.material != currentMaterial) {
       currentMaterial = d.material;
       const Material& m = *d.material;
       glUniform4f(uColor, m.color.r, m.color.g, m.color.b, m.color.a);
-      glUniform1f(uMetal, m.GetFloat("_Metallic", 0));
-      glUniform1f(uGloss, m.GetFloat("_Glossiness", 0.35f));
+      float metal = m.GetFloat("_Metallic", 0), gloss = m.GetFloat("_Glossiness", 0.35f);
+      glUniform1f(uMetal, metal);
+      glUniform1f(uGloss, gloss);
+      glUniform1f(uDiffuse, 1 - std::clamp(metal, 0.0f, 1.0f) * 0.8f);
+      // Blinn-Phong, normalised so a tighter highlight is brighter at its peak.
+      float shininess = std::exp2(std::clamp(gloss, 0.0f, 1.0f) * 10 + 1);
+      glUniform2f(uSpecular, shininess, (shininess + 8) / 64);
       Color e = m.GetColor("_EmissionColor", {0, 0, 0, 1});
       glUniform3f(uEmission, e.r, e.g, e.b);
     }
@@ -429,7 +515,34 @@ void Renderer::Impl::DrawSky(const Mat4& viewProj, Vec3 forward, float fovDeg, f
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glBindVertexArray(gridVao);
-  glDrawElements(GL_TRIANGLES, gridIndices, GL_UNSIGNED_SHORT, nullptr);
+  // Fogged, the sky below the horizon is the fog's colour the target was cleared to
+  // (unless the sun's disc sets there): only cells reaching above it are drawn.
+  if (light.fog && (!sunInView || light.toSun.y > 0.1f)) {
+    auto above = [&](int x, int y) {
+      float px = static_cast<float>(x) / kGridX * 2 - 1, py = static_cast<float>(y) / kGridY * 2 - 1;
+      Vec3 a = inv.TransformPoint({px, py, -1}), b = inv.TransformPoint({px, py, 1});
+      return b.y - a.y > 0;
+    };
+    std::vector<uint8_t> up((kGridX + 1) * (kGridY + 1));
+    for (int y = 0; y <= kGridY; ++y)
+      for (int x = 0; x <= kGridX; ++x) up[static_cast<size_t>(y * (kGridX + 1) + x)] = above(x, y);
+    auto at = [](int x, int y) { return static_cast<uint16_t>(y * (kGridX + 1) + x); };
+    skyCells.clear();
+    for (int y = 0; y < kGridY; ++y)
+      for (int x = 0; x < kGridX; ++x)
+        if (up[at(x, y)] || up[at(x + 1, y)] || up[at(x, y + 1)] || up[at(x + 1, y + 1)])
+          skyCells.insert(skyCells.end(),
+                          {at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y), at(x + 1, y + 1), at(x, y + 1)});
+    if (!skyCells.empty()) {
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(skyCells.size() * sizeof(uint16_t)),
+                   skyCells.data(), GL_STREAM_DRAW);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(skyCells.size()), GL_UNSIGNED_SHORT, nullptr);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gridIbo);  // the vertex array keeps its own
+    }
+  } else {
+    glDrawElements(GL_TRIANGLES, gridIndices, GL_UNSIGNED_SHORT, nullptr);
+  }
   glBindVertexArray(0);
   ++stats.drawCalls;
   glDepthMask(GL_TRUE);

@@ -282,13 +282,14 @@ void Renderer::Impl::DrawWorldUi(World& world, const Mat4& viewProj, ScreenInfo 
 
 void Renderer::Impl::DrawOverlay(ScreenInfo screen) {
   if (overlay.empty() || !text.ready()) return;
-  // Bottom centre, between the steering and the pedals, clear of the driving HUD and
-  // the pause button; sized to the window's height like the UI.
+  // Bottom centre, between the steering and the pedals, just above the speedometer
+  // (whose top sits at 85% of the height); sized to the window's height like the UI.
   int px = std::max(12, screen.height / 40);
   const gfx::TextLayout& L = text.Layout(overlay, px, true, 0, gfx::TextAlign::Left);
   float pad = static_cast<float>(px) * 0.4f;
   float w = L.width + 2 * pad, h = L.height + 2 * pad;
-  float x = std::round((static_cast<float>(screen.width) - w) / 2), top = pad + h;
+  float x = std::round((static_cast<float>(screen.width) - w) / 2);
+  float top = std::round(static_cast<float>(screen.height) * 0.17f) + h;  // from the bottom: GL's y runs up
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, screen.width, screen.height);
   glDisable(GL_DEPTH_TEST);

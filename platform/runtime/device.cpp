@@ -9,9 +9,11 @@ Device::Device() {
   // High multisamples: software rasterisers offer 4 samples or none, and 4 nearly
   // doubles the cost of every pixel.
   levels_ = {
-      {"Low", 0.6f, 1024, 0, 250.0f, false},
-      {"Medium", 0.85f, 2048, 0, 450.0f},
-      {"High", 1.0f, 4096, 4, 800.0f},
+      // Medium's shadows are sharper than Low's (7.8 against 9.8 cm a texel) and reach
+      // 60 m to each side: beyond that they are a few pixels, soon in the fog.
+      {"Low", 0.6f, 1024, 0, 250.0f, false, 50.0f},
+      {"Medium", 0.85f, 1536, 0, 450.0f, true, 60.0f},
+      {"High", 1.0f, 4096, 4, 800.0f, true, 120.0f},
   };
 }
 

@@ -97,6 +97,43 @@ TEST(SceneRender, SunShadowDarkensTheGroundBehindABox) {
   }
 }
 
+TEST(SceneRender, StillCastersStayInTheShadowMapAndMovingOnesAreDrawnEachFrame) {
+  TOLVAN_REQUIRE_DISPLAY();
+  Stage st;
+  st.Box("Ground", {0, -0.5f, 0}, {60, 1, 60}, {0.9f, 0.9f, 0.9f, 1});
+  Object& tower = st.Box("Tower", {0, 2, 0}, {1, 4, 1}, {0.3f, 0.5f, 0.9f, 1});
+  st.sun->transform().localRotation = Quat::Euler(45, 90, 0);  // the shadow falls east
+  for (int i = 0; i < 40; ++i) RenderEnv::Draw(st.w);
+  Shot s = RenderEnv::Draw(st.w);
+  EXPECT_EQ(RenderEnv::renderer().stats().shadowCastersDrawn, 0) << "nothing moved: the still layer serves";
+  EXPECT_EQ(RenderEnv::renderer().stats().shadowCasters, 2);
+  auto [ox, oy] = st.Pixel({2.5f, 0, 0}, s);    // the tower's shadow
+  auto [nx, ny] = st.Pixel({2.5f, 0, -6}, s);   // where it falls once the tower moves
+  auto [lx, ly] = st.Pixel({-2.5f, 0, -3}, s);  // always lit
+  EXPECT_LT(Luma(s.at(ox, oy)) + 40, Luma(s.at(lx, ly)));
+  EXPECT_NEAR(Luma(s.at(nx, ny)), Luma(s.at(lx, ly)), 12);
+  // A camera creeping toward the sun moves the shadow box only in steps: the layer holds.
+  int redrawn = 0;
+  for (int i = 0; i < 10; ++i) {
+    st.cam->transform().localPosition += Vec3{-0.1f, 0, 0};
+    RenderEnv::Draw(st.w);
+    redrawn += RenderEnv::renderer().stats().shadowCastersDrawn > 0;
+  }
+  EXPECT_LE(redrawn, 1);
+  st.cam->transform().localPosition = {0, 6, -12};
+  RenderEnv::Draw(st.w);
+  tower.transform().localPosition = {0, 2, -6};
+  RenderEnv::Draw(st.w);  // the still layer is drawn again, without the tower
+  Shot moved = RenderEnv::Draw(st.w);
+  EXPECT_EQ(RenderEnv::renderer().stats().shadowCastersDrawn, 1) << "the moving tower, drawn over the still layer";
+  EXPECT_LT(Luma(moved.at(nx, ny)) + 40, Luma(moved.at(lx, ly))) << "the shadow follows the tower";
+  EXPECT_NEAR(Luma(moved.at(ox, oy)), Luma(moved.at(lx, ly)), 12) << "and is gone from where it stood";
+  if (HasFailure()) {
+    s.Save("still");
+    moved.Save("moved");
+  }
+}
+
 TEST(SceneRender, PostProcessingChangesThePictureOnlyWhileItsObjectIsActive) {
   TOLVAN_REQUIRE_DISPLAY();
   Stage st(/*skyBackground=*/true);

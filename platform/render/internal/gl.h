@@ -13,6 +13,9 @@ struct GlCaps {
   bool es = true;  // false on a desktop GL 3.3 core context
   int maxSamples = 0;
   int maxTextureSize = 2048;
+  // Textures can answer a fixed colour outside their edges (GL_CLAMP_TO_BORDER):
+  // desktop GL, and ES from 3.2.
+  bool borderClamp = false;
   std::string version, renderer;
   // The sample count to ask for when `wanted` are wished: the largest the driver offers
   // for `format` that is not above it, else 0 (no multisampling). Drivers round a

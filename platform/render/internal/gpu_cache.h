@@ -16,10 +16,9 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   std::vector<SubMesh> runs;
   uint32_t version = 0;
+  uint64_t upload = 0;  // which upload this is, unique across meshes: what the GPU holds now
   uint32_t triangles = 0;
-  // Faces whose normal the shader takes from the surface (zero normals), and faces with
-  // their own normals: a mesh of one kind draws with a shader that skips the other.
-  bool flatFaces = false, smoothFaces = false;
+  float longestEdge = 0;  // of any face, in the mesh's own units
   std::weak_ptr<Mesh> source;
   Vec3 boundsMin, boundsMax;
 };

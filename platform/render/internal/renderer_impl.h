@@ -66,7 +66,8 @@ struct DrawItem {
   bool cast;
   bool receive;
   bool transparent;
-  int owner;  // index of the renderer, for counting objects
+  int owner;           // index of the renderer, for counting objects
+  const void* source;  // the renderer, which keeps its identity from frame to frame
 };
 
 struct UiVertex {
@@ -82,8 +83,16 @@ struct Renderer::Impl {
   gfx::GlCaps caps;
   gfx::ShaderClock shaderClock;  // before the sets, which leave it as they end
   gfx::ShaderVariants lit, depth, sky, sprite, bright, blur, composite, ui;
+  // A grid of cells over the screen (its points run 0..1), for the sky and the composite.
+  static constexpr int kGridX = 32, kGridY = 20;
   GLuint gridVao = 0, gridVbo = 0, gridIbo = 0;
   GLsizei gridIndices = 0;
+  // The grid's outer corners as two triangles: a pass with nothing to work out at the
+  // grid's points draws those, far fewer edges for the rasteriser to walk.
+  GLuint quadVao = 0, quadIbo = 0;
+  // The sky's cells this frame: those that reach above the horizon.
+  GLuint skyIbo = 0;
+  std::vector<uint16_t> skyCells;
   GLuint emptyVao = 0, instanceVbo = 0, spriteVao = 0, spriteVbo = 0, uiVao = 0, uiVbo = 0;
   gfx::MeshCache meshes;
   gfx::TextureCache textures;
@@ -93,6 +102,17 @@ struct Renderer::Impl {
   GLuint shadowTex = 0, shadowFbo = 0;
   int shadowSize = 0;       // wanted by the quality level this frame
   int shadowAllocated = 0;  // size of shadowTex
+  // Casters that have not moved for a while are kept in a still layer, drawn again only
+  // when that set or the shadow box changes; each frame starts the map as a copy of it
+  // and draws only what moves.
+  GLuint stillTex = 0, stillFbo = 0;
+  uint64_t stillKey = 0;  // what the still layer holds; 0: nothing yet
+  struct CasterPose {
+    gfx::Mat4 model;
+    uint64_t since = 0;  // frame from which it has stood there
+    uint64_t seen = 0;
+  };
+  std::unordered_map<const void*, CasterPose> casterPoses;
   RenderStats stats;
   bool overrideQuality = false;
   QualityLevel overridden;
@@ -163,6 +183,7 @@ struct Renderer::Impl {
   std::string FinishDefines() const;
   void SetFinishUniforms(gfx::Shader& s) const;
   float Finished(float grey) const;
+  Color Finished(Color c) const;
 };
 
 }  // namespace tolvan

@@ -37,7 +37,31 @@ namespace tolvan::gfx::shaders {
   "  return clamp(c, 0.0, 1.0);\n"                                                     \
   "}\n"
 
-inline const char* kLitVertex = R"(
+// Lit meshes. What does not change across a face is worked out at its corners: the
+// albedo, the hemisphere's ambient light and the sun's diffuse light (exact on flat
+// faces, which carry their face's normal). Each pixel then adds only what does: the
+// shadow, the fog and, on shiny surfaces, the highlight and the mirrored sky.
+// Variants: SHADOW_TAPS (0: no shadow, 1, 4 or 9 map taps), SHADOW_BORDER (the map
+// answers "lit" outside itself), FOG (1 worked out at the
+// corners, 2 per pixel for meshes with long faces), SHINE (0 matte, 1 a
+// highlight, 2 and the sky's gradient mirrored, 3 the whole sky with the sun),
+// POINT_LIGHTS (per pixel: a lamp's pool on a two-triangle floor must still show).
+#define TOLVAN_LIT_VARYINGS                                           \
+  "#if SHINE > 0 || POINT_LIGHTS || FOG == 2\n"                       \
+  "PER_PIXEL vec3 vView;\n" /* from the eye to the surface */         \
+  "#endif\n"                                                          \
+  "#if FOG == 1\n"                                                    \
+  "PER_PIXEL float vFog;\n" /* the fog's linear ramp, unclamped */    \
+  "#endif\n"                                                          \
+  "PER_PIXEL vec3 vShadow;\n"                                         \
+  "PER_PIXEL vec4 vBase;\n" /* ambient, emission; alpha */            \
+  "PER_PIXEL vec3 vSun;\n"  /* the sun's diffuse light, unshadowed */ \
+  "#if SHINE > 0 || POINT_LIGHTS\n"                                   \
+  "PER_PIXEL vec3 vNormal;\n"                                         \
+  "PER_PIXEL vec3 vAlbedo;\n"                                         \
+  "#endif\n"
+
+inline const char* kLitVertex = "#define PER_PIXEL out\n" TOLVAN_LIT_VARYINGS R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -47,40 +71,51 @@ layout(location = 6) in vec4 iM2;
 layout(location = 7) in vec4 iM3;
 uniform mat4 uViewProj;
 uniform mat4 uShadowMat;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-out vec4 vShadow;
+uniform vec3 uCamPos;
+uniform vec3 uToSun, uSunColor;
+uniform vec3 uAmbSky, uAmbEquator, uAmbGround;
+uniform vec4 uColor;
+uniform float uDiffuse;  // the share of light metal leaves to diffuse
+uniform vec3 uEmission;
+uniform vec2 uFog;  // 1 / (end - start), -start / (end - start)
 void main() {
   mat4 M = mat4(iM0, iM1, iM2, iM3);
   vec4 w = M * vec4(aPos, 1.0);
   mat3 R = mat3(M);
   // Inverse-scale the normal without a matrix inverse: R * S^-2 * n equals R S^-1 n.
   vec3 s2 = vec3(dot(R[0], R[0]), dot(R[1], R[1]), dot(R[2], R[2]));
-  vNormal = R * (aNormal / max(s2, vec3(1e-8)));
-  vWorld = w.xyz;
-  vColor = aColor;
-  vShadow = uShadowMat * w;
+  vec3 n = normalize(R * (aNormal / max(s2, vec3(1e-8))));
+  vec3 view = w.xyz - uCamPos;
+  float dist = length(view);
+  if (dot(n, view) > 0.2 * dist) n = -n;  // thin two-sided sheets light from the side seen
+#if FOG == 1
+  // The distance is taken at the corners: across a face it then runs a little long in
+  // the middle (under two metres on a 40 m edge at fog range), which fog cannot show.
+  vFog = dist * uFog.x + uFog.y;
+#endif
+#if SHINE > 0 || POINT_LIGHTS || FOG == 2
+  vView = view;
+#endif
+  vec3 albedo = uColor.rgb * aColor.rgb;
+  vec3 amb = n.y > 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);
+  vBase = vec4(albedo * uDiffuse * amb + uEmission, uColor.a * aColor.a);
+  vSun = albedo * uDiffuse * uSunColor * max(dot(n, uToSun), 0.0);
+#if SHINE > 0 || POINT_LIGHTS
+  vNormal = n;
+  vAlbedo = albedo;
+#endif
+  vShadow = (uShadowMat * w).xyz;  // an orthographic map: w stays 1
   gl_Position = uViewProj * w;
 }
 )";
 
-// Variants: SHADOW_TAPS (0: no shadow, 1, 4 or 9 map taps), FOG, GLOSSY (sky
-// reflections: 1 the sky's gradient, 2 the whole sky with the sun), POINT_LIGHTS, NORMALS (0: flat faces only, 1: own
-// normals only, 2: both).
-inline const char* kLitFragment = TOLVAN_SKY_FN TOLVAN_FINISH_FN R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec4 vShadow;
-uniform vec4 uColor;
+inline const char* kLitFragment = "#define PER_PIXEL in\n" TOLVAN_LIT_VARYINGS TOLVAN_SKY_FN TOLVAN_FINISH_FN R"(
 uniform float uMetallic;
 uniform float uGloss;
-uniform vec3 uEmission;
-uniform vec3 uAmbSky, uAmbEquator, uAmbGround;
+uniform vec2 uSpecular;  // the highlight's exponent and its brightness at the peak
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
-uniform vec2 uFog;  // start, end
+uniform vec2 uFog;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform vec4 uPointPos[4];
@@ -90,8 +125,10 @@ out vec4 fragColor;
 
 #if SHADOW_TAPS > 0
 float shadowAt() {
-  vec3 p = vShadow.xyz / vShadow.w;
+  vec3 p = vShadow;
+#if !SHADOW_BORDER
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+#endif
   float t = uShadowTexel;
 #if SHADOW_TAPS == 1
   return texture(uShadowMap, p);
@@ -110,71 +147,54 @@ float shadowAt() {
 #endif
 
 void main() {
-  vec3 V = normalize(uCamPos - vWorld);
-  vec3 n;
-#if NORMALS != 1
-#if NORMALS == 2
-  if (dot(vNormal, vNormal) < 1e-8) {
-#endif
-    // A flat face: its normal from the surface's own slope, turned toward the eye.
-    n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-    if (dot(n, V) < 0.0) n = -n;
-#if NORMALS == 2
-  } else {
-#endif
-#endif
-#if NORMALS != 0
-    n = normalize(vNormal);
-    if (dot(n, V) < -0.2) n = -n;  // thin two-sided sheets light from the side seen
-#endif
-#if NORMALS == 2
-  }
-#endif
-  vec3 albedo = uColor.rgb * vColor.rgb;
-  float ndl = max(dot(n, uToSun), 0.0);
 #if SHADOW_TAPS > 0
-  float sh = ndl > 0.0 ? shadowAt() : 0.0;
+  float sh = shadowAt();
 #else
   float sh = 1.0;
 #endif
-  vec3 amb = n.y > 0.0 ? mix(uAmbEquator, uAmbSky, n.y) : mix(uAmbEquator, uAmbGround, -n.y);
+  vec3 col = vBase.rgb + vSun * sh;
+#if SHINE > 0 || POINT_LIGHTS
+  vec3 n = normalize(vNormal);
+#endif
+#if SHINE > 0
+  vec3 V = -normalize(vView);
   float metal = clamp(uMetallic, 0.0, 1.0);
   float gloss = clamp(uGloss, 0.0, 1.0);
-  vec3 diffuse = albedo * (1.0 - metal * 0.8);
-  vec3 F0 = mix(vec3(0.04), albedo, metal);
-  float nv = max(dot(n, V), 0.0);
-  vec3 F = F0 + (vec3(1.0) - F0) * pow(1.0 - nv, 5.0) * gloss;
+  vec3 F0 = mix(vec3(0.04), vAlbedo, metal);
+  float x = 1.0 - max(dot(n, V), 0.0);
+  float x2 = x * x;
+  vec3 F = F0 + (vec3(1.0) - F0) * (x2 * x2 * x * gloss);
   vec3 H = normalize(uToSun + V);
-  float shin = exp2(gloss * 10.0 + 1.0);
-  float spec = pow(max(dot(n, H), 0.0), shin) * (shin + 8.0) / 64.0;
-  vec3 sun = uSunColor * ndl * sh;
-  vec3 col = diffuse * (amb + sun) + F * spec * sun;
-#if GLOSSY
+  float spec = pow(max(dot(n, H), 0.0), uSpecular.x) * uSpecular.y;
+  col += F * (spec * max(dot(n, uToSun), 0.0) * sh) * uSunColor;
+#if SHINE >= 2
   // Glossy and metallic surfaces mirror the sky: what makes paint look like paint.
-  // Satin surfaces (GLOSSY 1: roads, kerbs, props) mirror only its broad gradient.
+  // Satin surfaces (roads, kerbs, props) mirror only its broad gradient.
   vec3 r = reflect(-V, n);
-#if GLOSSY == 2
+#if SHINE == 3
   vec3 env = skyColor(r, gloss * gloss);
 #else
   vec3 env = mix(uSkyHorizon, uSkyTop, clamp(r.y * 1.6, 0.0, 1.0));
 #endif
-  col += env * F * (0.15 + 0.85 * gloss) * (0.4 + 0.6 * sh);
+  col += env * F * ((0.15 + 0.85 * gloss) * (0.4 + 0.6 * sh));
+#endif
 #endif
 #if POINT_LIGHTS
+  vec3 world = vView + uCamPos;
   for (int i = 0; i < 4; ++i) {
     if (i >= uPointCount) break;
-    vec3 d = uPointPos[i].xyz - vWorld;
+    vec3 d = uPointPos[i].xyz - world;
     float dist = length(d);
     float fall = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-    col += albedo * uPointColor[i].rgb * max(dot(n, d / max(dist, 1e-4)), 0.0) * fall * fall;
+    col += vAlbedo * uPointColor[i].rgb * max(dot(n, d / max(dist, 1e-4)), 0.0) * fall * fall;
   }
 #endif
-  col += uEmission;
-#if FOG
-  float f = clamp((length(vWorld - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-  col = mix(col, uFogColor, f);
+#if FOG == 1
+  col = mix(col, uFogColor, clamp(vFog, 0.0, 1.0));
+#elif FOG == 2
+  col = mix(col, uFogColor, clamp(length(vView) * uFog.x + uFog.y, 0.0, 1.0));
 #endif
-  fragColor = vec4(finishColor(col), uColor.a * vColor.a);
+  fragColor = vec4(finishColor(col), vBase.a);
 }
 )";
 
