@@ -374,11 +374,10 @@ void Renderer::Render(World& world, ScreenInfo screen) {
     }
     I.nearPlane = nearP;
     I.farPlane = farP;
+    if (c->clearFlags == Camera::Clear::Sky) I.DrawSky(vp, fwd, std::clamp(c->fieldOfView, 1.0f, 179.0f), aspect);
     I.EndPass(RenderPass::Sky);
     I.DrawScene(vp, pos, q.drawDistance, false);
     I.EndPass(RenderPass::Opaque);
-    if (c->clearFlags == Camera::Clear::Sky) I.DrawSky(vp, fwd, std::clamp(c->fieldOfView, 1.0f, 179.0f), aspect);
-    I.EndPass(RenderPass::Sky);
     I.DrawScene(vp, pos, q.drawDistance, true);
     I.EndPass(RenderPass::Transparent);
     I.DrawParticlesAndTrails(world, view, vp, pos);

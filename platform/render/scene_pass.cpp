@@ -161,7 +161,7 @@ bool MakeDepthTarget(int size, GLuint& tex, GLuint& fbo) {
 
 bool Renderer::Impl::EnsureShadowMap(int size) {
   if (shadowTex && shadowAllocated == size) return true;
-  stillKey = 0;
+  stillKey = 0;  // the next frame draws the still layer and copies all of it
   shadowAllocated = 0;
   if (!MakeDepthTarget(size, shadowTex, shadowFbo)) return false;
   if (!MakeDepthTarget(size, stillTex, stillFbo)) return false;
@@ -299,14 +299,34 @@ void Renderer::Impl::ShadowPass(const QualityLevel&) {
     glCullFace(GL_BACK);
   };
   if (key == 0) key = 1;
+  int* copy = movedRect;  // what differs from the still layer: last frame's movers, or all
+  int all[4] = {0, 0, shadowSize, shadowSize};
   if (key != stillKey) {
     draw(stillFbo, still, true);
     stillKey = key;
+    copy = all;
   }
   // Same size and format: the copy is a plain copy of the texels.
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
-  glBlitFramebuffer(0, 0, shadowSize, shadowSize, 0, 0, shadowSize, shadowSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  if (copy[2] > copy[0] && copy[3] > copy[1]) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+    glBlitFramebuffer(copy[0], copy[1], copy[2], copy[3], copy[0], copy[1], copy[2], copy[3], GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+  }
+  // Where the movers land now, in texels: their spheres seen from the sun, a texel over.
+  int next[4] = {shadowSize, shadowSize, 0, 0};
+  float texels = static_cast<float>(shadowSize);
+  for (int i : moving) {
+    const DrawItem& it = items[static_cast<size_t>(i)];
+    Vec3 c = light.shadowViewProj.TransformPoint(it.center);
+    float r = it.radius * light.shadowViewProj.TransformDir({1, 0, 0}).Length() + 2 / texels;
+    auto texel = [&](float ndc) { return std::clamp(static_cast<int>((ndc * 0.5f + 0.5f) * texels), 0, shadowSize); };
+    next[0] = std::min(next[0], texel(c.x - r) - 1);
+    next[1] = std::min(next[1], texel(c.y - r) - 1);
+    next[2] = std::max(next[2], texel(c.x + r) + 2);
+    next[3] = std::max(next[3], texel(c.y + r) + 2);
+  }
+  for (int k = 0; k < 4; ++k) movedRect[k] = std::clamp(next[k], 0, shadowSize);
   draw(shadowFbo, moving, false);
 }
 
@@ -508,9 +528,9 @@ void Renderer::Impl::DrawSky(const Mat4& viewProj, Vec3 forward, float fovDeg, f
   SetColor3(s->Loc("uSunColor"), light.sunColor);
   SetColor3(s->Loc("uFogColor"), light.fogColor);
   glUniform1f(s->Loc("uFogBlend"), 0.6f);
-  // After the opaque meshes, on the far plane: only uncovered pixels pass the test.
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
+  // First, straight over the cleared target with no depth test (the cheapest pixels
+  // the rasteriser has); the meshes then draw over it.
+  glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);

@@ -128,9 +128,16 @@ TEST(SceneRender, StillCastersStayInTheShadowMapAndMovingOnesAreDrawnEachFrame) 
   EXPECT_EQ(RenderEnv::renderer().stats().shadowCastersDrawn, 1) << "the moving tower, drawn over the still layer";
   EXPECT_LT(Luma(moved.at(nx, ny)) + 40, Luma(moved.at(lx, ly))) << "the shadow follows the tower";
   EXPECT_NEAR(Luma(moved.at(ox, oy)), Luma(moved.at(lx, ly)), 12) << "and is gone from where it stood";
+  // Moving on while it moves: only where it was last frame is copied back from the layer.
+  tower.transform().localPosition = {0, 2, 4};
+  Shot again = RenderEnv::Draw(st.w);
+  auto [fx, fy] = st.Pixel({2.5f, 0, 4}, again);
+  EXPECT_LT(Luma(again.at(fx, fy)) + 40, Luma(again.at(lx, ly)));
+  EXPECT_NEAR(Luma(again.at(nx, ny)), Luma(again.at(lx, ly)), 12) << "no shadow left behind";
   if (HasFailure()) {
     s.Save("still");
     moved.Save("moved");
+    again.Save("again");
   }
 }
 

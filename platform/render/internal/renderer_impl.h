@@ -107,6 +107,9 @@ struct Renderer::Impl {
   // and draws only what moves.
   GLuint stillTex = 0, stillFbo = 0;
   uint64_t stillKey = 0;  // what the still layer holds; 0: nothing yet
+  // Texels (x0, y0, x1, y1) the moving casters covered last frame: all the map then
+  // differs from the still layer, so only they are copied back.
+  int movedRect[4] = {0, 0, 0, 0};
   struct CasterPose {
     gfx::Mat4 model;
     uint64_t since = 0;  // frame from which it has stood there

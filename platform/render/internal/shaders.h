@@ -223,10 +223,9 @@ void main() {
 }
 )";
 
-// The sky lies on the far plane: drawn after the opaque meshes, it shades only the
-// pixels nothing else covered. It changes slowly across the screen, so its colour is
-// worked out at the corners of a screen grid; only the sun's disc (SUN, when it is in
-// view) is shaded per pixel.
+// The sky is drawn first, behind everything. It changes slowly across the screen, so
+// its colour is worked out at the corners of a screen grid; only the sun's disc (SUN,
+// when it is in view) is shaded per pixel.
 inline const char* kSkyVertex = TOLVAN_SKY_FN TOLVAN_FINISH_FN R"(
 layout(location = 0) in vec2 aPos;  // 0..1 over the screen
 uniform mat4 uInvViewProj;
