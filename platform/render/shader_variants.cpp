@@ -49,7 +49,6 @@ void ShaderClock::BeginFrame(Clock::time_point now) {
 int ShaderClock::Evict(uint64_t before) {
   int n = 0;
   for (ShaderVariants* s : sets_) n += s->Evict(before);
-  evicted_ += n;
   ReturnFreedMemory();
   return n;
 }

@@ -36,7 +36,6 @@ class ShaderClock {
   // Deletes, in every set on this clock, the programs last used before frame `before`,
   // and gives the freed memory back to the system. The number deleted.
   int Evict(uint64_t before);
-  int evicted() const { return evicted_; }  // programs deleted since the start
 
  private:
   friend class ShaderVariants;
@@ -46,7 +45,6 @@ class ShaderClock {
   Clock::time_point markTime_{};
   bool started_ = false;
   bool compiled_ = false;  // a program was built since the compiler was last let go
-  int evicted_ = 0;
 };
 
 class ShaderVariants {
