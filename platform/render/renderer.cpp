@@ -50,14 +50,14 @@ bool Renderer::Impl::Init(bool es, std::string& error) {
   glGetIntegerv(GL_MAJOR_VERSION, &major);
   glGetIntegerv(GL_MINOR_VERSION, &minor);
   caps.borderClamp = !es || major * 10 + minor >= 32;
-  lit.Init(&caps, "lit", gfx::shaders::kLitVertex, gfx::shaders::kLitFragment);
-  depth.Init(&caps, "depth", gfx::shaders::kDepthVertex, gfx::shaders::kDepthFragment);
-  sky.Init(&caps, "sky", gfx::shaders::kSkyVertex, gfx::shaders::kSkyFragment);
-  sprite.Init(&caps, "sprite", gfx::shaders::kSpriteVertex, gfx::shaders::kSpriteFragment);
-  bright.Init(&caps, "bright", gfx::shaders::kFullscreenVertex, gfx::shaders::kBrightFragment);
-  blur.Init(&caps, "blur", gfx::shaders::kFullscreenVertex, gfx::shaders::kBlurFragment);
-  composite.Init(&caps, "composite", gfx::shaders::kCompositeVertex, gfx::shaders::kCompositeFragment);
-  ui.Init(&caps, "ui", gfx::shaders::kUiVertex, gfx::shaders::kUiFragment);
+  lit.Init(&caps, "lit", gfx::shaders::kLitVertex, gfx::shaders::kLitFragment, &shaderClock);
+  depth.Init(&caps, "depth", gfx::shaders::kDepthVertex, gfx::shaders::kDepthFragment, &shaderClock);
+  sky.Init(&caps, "sky", gfx::shaders::kSkyVertex, gfx::shaders::kSkyFragment, &shaderClock);
+  sprite.Init(&caps, "sprite", gfx::shaders::kSpriteVertex, gfx::shaders::kSpriteFragment, &shaderClock);
+  bright.Init(&caps, "bright", gfx::shaders::kFullscreenVertex, gfx::shaders::kBrightFragment, &shaderClock);
+  blur.Init(&caps, "blur", gfx::shaders::kFullscreenVertex, gfx::shaders::kBlurFragment, &shaderClock);
+  composite.Init(&caps, "composite", gfx::shaders::kCompositeVertex, gfx::shaders::kCompositeFragment, &shaderClock);
+  ui.Init(&caps, "ui", gfx::shaders::kUiVertex, gfx::shaders::kUiFragment, &shaderClock);
   // Only the UI's program is built now: the first screens are UI, and the rest compile
   // when a frame first needs them. A context that cannot build it fails here.
   if (!ui.Prepare({}, error)) {
@@ -149,6 +149,16 @@ const Mat4& Renderer::Impl::WorldOf(const Object* o) {
 void Renderer::Impl::FindEffects(World& world) {
   effects = world.FindObjectOfType<PostProcessEffects>();
   if (effects && !effects->enabled()) effects = nullptr;
+}
+
+void Renderer::Impl::StartOverOnNewLook(World& world) {
+  const Scene* active = world.scenes().GetActiveScene();
+  std::string look = FinishDefines() + std::to_string(active ? active->handle : 0);
+  if (look == lastLook) return;
+  // Nothing is drawn yet this frame: every program goes, and those still wanted are
+  // built again as the frame asks for them.
+  if (!lastLook.empty()) shaderClock.Evict(shaderClock.frame());
+  lastLook = look;
 }
 
 namespace {
@@ -295,6 +305,7 @@ void Renderer::Render(World& world, ScreenInfo screen) {
   screen.height = std::max(1, screen.height);
   I.stats = {};
   ++I.frame;
+  I.shaderClock.BeginFrame(std::chrono::steady_clock::now());
   if (I.passTiming) {
     glFinish();
     I.passStart = std::chrono::steady_clock::now();
@@ -315,6 +326,7 @@ void Renderer::Render(World& world, ScreenInfo screen) {
   I.worldCache.clear();
   I.Collect(world);
   I.FindEffects(world);
+  I.StartOverOnNewLook(world);
 
   std::vector<Camera*> cams;
   for (Camera* c : world.FindObjectsOfType<Camera>())

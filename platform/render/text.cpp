@@ -14,8 +14,9 @@ namespace tolvan::gfx {
 
 namespace {
 
-constexpr int kAtlasSize = 2048;
-constexpr int kMaxPx = 256;  // larger sizes are drawn at this size and scaled
+constexpr int kAtlasSize = 2048;        // the atlas's width, and the height it may grow to
+constexpr int kAtlasFirstHeight = 256;  // a few screens of labels; doubled when full
+constexpr int kMaxPx = 256;             // larger sizes are drawn at this size and scaled
 
 bool FileExists(const std::string& p) { return std::ifstream(p).good(); }
 
@@ -126,6 +127,9 @@ struct TextSystem::Impl {
   int shelfX = 1, shelfY = 1, shelfH = 0;
   bool atlasFull = false;
   GLuint tex = 0;
+  int atlasH = kAtlasFirstHeight;
+  // Atlases replaced by a taller one this frame: UI already queued still draws from them.
+  std::vector<GLuint> retired;
   struct Cached {
     TextLayout layout;
     uint64_t lastFrame = 0;
@@ -134,6 +138,8 @@ struct TextSystem::Impl {
   uint64_t frame = 0;
 
   ~Impl() {
+    if (tex) glDeleteTextures(1, &tex);
+    if (!retired.empty()) glDeleteTextures(static_cast<GLsizei>(retired.size()), retired.data());
     for (Font& f : fonts) {
       if (f.hb) hb_font_destroy(f.hb);
       if (f.ft) FT_Done_Face(f.ft);
@@ -192,6 +198,7 @@ struct TextSystem::Impl {
       g.w = g.h = 0;
       return g;
     }
+    if (shelfY + g.h + 1 > atlasH) Grow(shelfY + g.h + 1);
     g.x = shelfX;
     g.y = shelfY;
     shelfX += g.w + 1;
@@ -205,6 +212,57 @@ struct TextSystem::Impl {
       glTexSubImage2D(GL_TEXTURE_2D, 0, g.x, g.y, g.w, g.h, GL_RED, GL_UNSIGNED_BYTE, rows.data());
     }
     return g;
+  }
+
+  // A cleared atlas texture kAtlasSize wide, `h` tall; rows from `from` on are zeroed
+  // (those above are about to be copied in).
+  static GLuint NewAtlas(int h, int from) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasSize, h, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    constexpr int kStrip = 64;
+    std::vector<uint8_t> zero(static_cast<size_t>(kAtlasSize) * kStrip, 0);
+    for (int y = from; y < h; y += kStrip)
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, kAtlasSize, std::min(kStrip, h - y), GL_RED, GL_UNSIGNED_BYTE,
+                      zero.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return t;
+  }
+
+  // Makes the atlas at least `rows` tall (doubling), glyphs staying where they are. The
+  // cached layouts' v coordinates are rescaled to the new height; a new texture name
+  // keeps UI queued with the old coordinates drawing from the old texture.
+  void Grow(int rows) {
+    int h = atlasH;
+    while (h < rows && h < kAtlasSize) h *= 2;
+    h = std::min(h, kAtlasSize);
+    if (h == atlasH) return;
+    if (tex) {
+      GLuint t = NewAtlas(h, atlasH);
+      GLint readFb = 0;
+      glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFb);
+      GLuint fb = 0;
+      glGenFramebuffers(1, &fb);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, fb);
+      glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+      glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kAtlasSize, atlasH);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFb));
+      glDeleteFramebuffers(1, &fb);
+      retired.push_back(tex);
+      tex = t;
+    }
+    float k = static_cast<float>(atlasH) / static_cast<float>(h);  // a power of two: exact
+    for (auto& [key, c] : layouts)
+      for (GlyphQuad& q : c.layout.quads) {
+        q.v0 *= k;
+        q.v1 *= k;
+      }
+    atlasH = h;
   }
 
   // Shapes cps[a, b) as runs of one direction and one font; returns the glyphs in
@@ -338,10 +396,10 @@ struct TextSystem::Impl {
         if (ag.w > 0 && ag.h > 0) {
           float gx = x + g.dx + static_cast<float>(ag.left) * s;
           float gy = baseline - g.dy - static_cast<float>(ag.top) * s;
-          const float inv = 1.0f / kAtlasSize;
+          const float iu = 1.0f / kAtlasSize, iv = 1.0f / static_cast<float>(atlasH);
           out.quads.push_back({gx, gy, gx + static_cast<float>(ag.w) * s, gy + static_cast<float>(ag.h) * s,
-                               static_cast<float>(ag.x) * inv, static_cast<float>(ag.y) * inv,
-                               static_cast<float>(ag.x + ag.w) * inv, static_cast<float>(ag.y + ag.h) * inv, g.glyph,
+                               static_cast<float>(ag.x) * iu, static_cast<float>(ag.y) * iv,
+                               static_cast<float>(ag.x + ag.w) * iu, static_cast<float>(ag.y + ag.h) * iv, g.glyph,
                                g.cluster, g.font});
         }
         x += g.advance;
@@ -356,9 +414,10 @@ struct TextSystem::Impl {
 
 TextSystem::TextSystem() : impl_(std::make_unique<Impl>()) {}
 
-TextSystem::~TextSystem() {
-  if (atlasTex_) glDeleteTextures(1, &atlasTex_);
-}
+TextSystem::~TextSystem() = default;
+
+GLuint TextSystem::atlas() const { return impl_->tex; }
+int TextSystem::atlasHeight() const { return impl_->atlasH; }
 
 bool TextSystem::Init(std::string& error, bool withAtlas) {
   FontFiles files;
@@ -370,18 +429,7 @@ bool TextSystem::Init(std::string& error, bool withAtlas) {
   const std::string* paths[4] = {&files.regular, &files.bold, &files.arabic, &files.arabicBold};
   for (int i = 0; i < 4; ++i)
     if (!impl_->Load(impl_->fonts[i], *paths[i], error)) return false;
-  if (withAtlas) {
-    glGenTextures(1, &atlasTex_);
-    glBindTexture(GL_TEXTURE_2D, atlasTex_);
-    std::vector<uint8_t> zero(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasSize, kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, zero.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    impl_->tex = atlasTex_;
-  }
+  if (withAtlas) impl_->tex = Impl::NewAtlas(impl_->atlasH, 0);
   ready_ = true;
   return true;
 }
@@ -425,6 +473,10 @@ const TextLayout& TextSystem::Layout(const std::string& text, int px, bool bold,
 
 void TextSystem::EndFrame() {
   ++impl_->frame;
+  if (!impl_->retired.empty()) {
+    glDeleteTextures(static_cast<GLsizei>(impl_->retired.size()), impl_->retired.data());
+    impl_->retired.clear();
+  }
   if (impl_->atlasFull) {
     // Start the atlas over; every layout points into it, so they go too.
     impl_->glyphs.clear();

@@ -93,6 +93,16 @@ struct PendingEvent {
   float speed = 0;
 };
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms, 4 MB
+// written at start-up; a track has tens of touching pairs, and past its pool Bullet
+// allocates each one on its own.
+inline btDefaultCollisionConstructionInfo CollisionPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 512;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+  return info;
+}
+
 }  // namespace phys
 
 struct PhysicsWorld::Impl {
@@ -100,7 +110,7 @@ struct PhysicsWorld::Impl {
   ~Impl();
 
   PhysicsWorld& owner;
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{phys::CollisionPools()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -81,6 +81,7 @@ struct UiVertex {
 
 struct Renderer::Impl {
   gfx::GlCaps caps;
+  gfx::ShaderClock shaderClock;  // before the sets, which leave it as they end
   gfx::ShaderVariants lit, depth, sky, sprite, bright, blur, composite, ui;
   // A grid of cells over the screen (its points run 0..1), for the sky and the composite.
   static constexpr int kGridX = 32, kGridY = 20;
@@ -182,6 +183,10 @@ struct Renderer::Impl {
   PostProcessEffects* effects = nullptr;
   bool bloomAllowed = true;  // by the quality level
   void FindEffects(World& world);
+  // A new scene, or the effects switched on or off, draws with a new set of variants:
+  // the old set goes before the new one is built, not a second or two after.
+  void StartOverOnNewLook(World& world);
+  std::string lastLook;  // the finishing defines and active scene of the last frame
   // Tone mapping and grade, applied by each scene shader as it shades: the variant's
   // defines, its uniforms, and the same curve on the CPU for one grey level.
   std::string FinishDefines() const;

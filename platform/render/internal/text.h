@@ -1,7 +1,8 @@
 #pragma once
 // Text: Noto fonts through FreeType, shaped by HarfBuzz, ordered by FriBidi, so
 // Arabic joins and runs right to left while English and digits run left to right.
-// Glyphs are rasterised once per size into an alpha atlas.
+// Glyphs are rasterised once per size into an alpha atlas, which starts a few screens
+// of labels tall and grows as more are needed.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,15 +53,16 @@ class TextSystem {
   // Lays out UTF-8 `text` at `px` pixels. With maxWidth > 0 lines wrap at spaces to fit
   // and align within that width; '\n' always breaks.
   const TextLayout& Layout(const std::string& text, int px, bool bold, float maxWidth, TextAlign align);
-  GLuint atlas() const { return atlasTex_; }
-  // Uploads glyphs rasterised this frame and forgets layouts unused for a while.
+  // The glyph atlas: its name changes when it grows (see EndFrame).
+  GLuint atlas() const;
+  int atlasHeight() const;  // rows; the width is fixed
+  // Forgets layouts unused for a while and deletes atlases outgrown this frame.
   void EndFrame();
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
   bool ready_ = false;
-  GLuint atlasTex_ = 0;
 };
 
 }  // namespace tolvan::gfx
