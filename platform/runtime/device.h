@@ -17,7 +17,7 @@ struct QualityLevel {
   bool bloom = true;  // the glow around bright light, when the scene's effects ask for it
   // Sun shadows reach this far to each side of a box a little ahead of the camera:
   // with the map's size it sets how sharp they are and how far out they still fall.
-  float shadowDistance = 60.0f;
+  float shadowDistance = 50.0f;
 };
 
 class Device {
