@@ -31,19 +31,20 @@ void ShaderClock::BeginFrame(Clock::time_point now) {
     compiled_ = false;
     ReleaseCompiler();
   }
-  if (!started_) {
-    started_ = true;
-    markFrame_ = frame_;
-    markTime_ = now;
-    return;
-  }
-  if (now - markTime_ < kIdle) return;
-  // Whatever was last used before the window that has just ended has been idle for
-  // at least kIdle.
-  uint64_t before = markFrame_;
-  markFrame_ = frame_;
+  if (started_ && now - markTime_ < kTrim) return;
+  started_ = true;
   markTime_ = now;
-  Evict(before);
+  marks_.push_back({frame_, now});
+  // Whatever was last used before a frame at least kIdle old has idled that long.
+  uint64_t before = 0;
+  while (!marks_.empty() && now - marks_.front().time >= kIdle) {
+    before = marks_.front().frame;
+    marks_.pop_front();
+  }
+  if (before)
+    Evict(before);
+  else
+    ReturnFreedMemory();
 }
 
 int ShaderClock::Evict(uint64_t before) {

@@ -122,21 +122,21 @@ TEST_F(ShaderVariantsTest, AFailedVariantStaysFailedThroughEvictionAndIsNotTried
   EXPECT_EQ(set_.live(), 0u);
 }
 
-TEST_F(ShaderVariantsTest, FramesDeleteOnlyProgramsIdleForASecondAndKeepThoseInUse) {
+TEST_F(ShaderVariantsTest, FramesDeleteOnlyProgramsIdleForLongAndKeepThoseInUse) {
   const auto start = t_;
   clock_.BeginFrame(start);
   ASSERT_NE(set_.Get(Variant(1)), nullptr) << set_.error();  // drawn with once
   Shader* steady = set_.Get(Variant(2));                     // drawn with every frame
   ASSERT_NE(steady, nullptr);
   bool gone = false;
-  for (auto t = start + 100ms; t < start + 2500ms; t += 100ms) {
+  for (auto t = start + 100ms; t < start + ShaderClock::kIdle + 1500ms; t += 100ms) {
     clock_.BeginFrame(t);
     EXPECT_EQ(set_.Get(Variant(2)), steady) << "a program drawn with every frame is never deleted";
     bool idleLongEnough = t - start >= ShaderClock::kIdle;
     if (set_.live() == 1) gone = true;
-    if (!idleLongEnough) EXPECT_EQ(set_.live(), 2u) << "deleted before it was idle for a second";
+    if (!idleLongEnough) EXPECT_EQ(set_.live(), 2u) << "deleted before it was idle long enough";
   }
-  EXPECT_TRUE(gone) << "the idle program outlived two seconds";
+  EXPECT_TRUE(gone) << "the idle program outlived its idle time by more than a second";
 }
 
 // The atlas's rows as bytes, read through a framebuffer.

@@ -8,6 +8,7 @@
 // with for a while are deleted (see ShaderClock) and built again if a draw asks anew.
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -24,13 +25,16 @@ class ShaderVariants;
 class ShaderClock {
  public:
   using Clock = std::chrono::steady_clock;
-  // How long a program may go undrawn with before it is deleted.
-  static constexpr Clock::duration kIdle = std::chrono::seconds(1);
+  // How long a program may go undrawn with before it is deleted: long, because
+  // building one again costs a frame (smoke that stops and starts must not stutter);
+  // a new scene starts over anyway (see the renderer).
+  static constexpr Clock::duration kIdle = std::chrono::seconds(30);
+  // How often the heap's free pages are handed back (the frames' own churn leaves them).
+  static constexpr Clock::duration kTrim = std::chrono::seconds(1);
 
-  // Called before a frame draws anything: once per kIdle deletes the stale programs
-  // and hands the heap's free pages back (the frames' own churn leaves them too); lets
-  // the compiler's state go when the last frame built any. No Shader* may be held
-  // across this call.
+  // Called before a frame draws anything: once per kTrim hands the heap's free pages
+  // back and deletes the programs idle for kIdle; lets the compiler's state go when the
+  // last frame built any. No Shader* may be held across this call.
   void BeginFrame(Clock::time_point now);
   uint64_t frame() const { return frame_; }
   // Deletes, in every set on this clock, the programs last used before frame `before`,
@@ -41,7 +45,11 @@ class ShaderClock {
   friend class ShaderVariants;
   std::vector<ShaderVariants*> sets_;
   uint64_t frame_ = 0;
-  uint64_t markFrame_ = 0;  // the first frame of the current kIdle window
+  struct Mark {
+    uint64_t frame;
+    Clock::time_point time;
+  };
+  std::deque<Mark> marks_;  // a frame each kTrim, the last kIdle's worth
   Clock::time_point markTime_{};
   bool started_ = false;
   bool compiled_ = false;  // a program was built since the compiler was last let go
