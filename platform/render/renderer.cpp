@@ -50,6 +50,8 @@ bool Renderer::Impl::Init(bool es, std::string& error) {
   glGetIntegerv(GL_MAJOR_VERSION, &major);
   glGetIntegerv(GL_MINOR_VERSION, &minor);
   caps.borderClamp = !es || major * 10 + minor >= 32;
+  for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader"})
+    if (caps.renderer.find(soft) != std::string::npos) caps.softwareRasteriser = true;
   lit.Init(&caps, "lit", gfx::shaders::kLitVertex, gfx::shaders::kLitFragment, &shaderClock);
   depth.Init(&caps, "depth", gfx::shaders::kDepthVertex, gfx::shaders::kDepthFragment, &shaderClock);
   sky.Init(&caps, "sky", gfx::shaders::kSkyVertex, gfx::shaders::kSkyFragment, &shaderClock);
@@ -262,6 +264,14 @@ void Renderer::Impl::PostAndPresent(World&, ScreenInfo screen) {
   }
 }
 
+void Renderer::Impl::HandOver(int triangles) {
+  if (!caps.softwareRasteriser) return;  // a GPU's driver batches better than a guess here
+  unflushedTriangles += triangles;
+  if (unflushedTriangles < kHandOverTriangles) return;
+  unflushedTriangles = 0;
+  glFlush();
+}
+
 const char* RenderPassName(RenderPass p) {
   static const char* names[] = {"setup", "shadow", "sky", "opaque", "transparent", "particles", "post", "ui"};
   int i = static_cast<int>(p);
@@ -374,7 +384,10 @@ void Renderer::Render(World& world, ScreenInfo screen) {
     }
     I.nearPlane = nearP;
     I.farPlane = farP;
-    if (c->clearFlags == Camera::Clear::Sky) I.DrawSky(vp, fwd, std::clamp(c->fieldOfView, 1.0f, 179.0f), aspect);
+    if (c->clearFlags == Camera::Clear::Sky) {
+      I.DrawSky(vp, fwd, std::clamp(c->fieldOfView, 1.0f, 179.0f), aspect);
+      I.HandOver(Impl::kHandOverTriangles);  // the sky's pixels are rasterised while the meshes are set up
+    }
     I.EndPass(RenderPass::Sky);
     I.DrawScene(vp, pos, q.drawDistance, false);
     I.EndPass(RenderPass::Opaque);

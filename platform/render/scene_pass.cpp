@@ -186,11 +186,16 @@ bool Renderer::Impl::EnsureShadowMap(int size) {
 
 namespace {
 
+struct NoAfterDraw {
+  void operator()(int) const {}
+};
+
 // Draws `order` (indices into items) in runs of the same mesh, run and material as
-// instanced draws; the model matrices go up in one buffer.
-template <class SameBatch, class PerBatch>
+// instanced draws; the model matrices go up in one buffer. `after` hears each draw's
+// triangle count.
+template <class SameBatch, class PerBatch, class AfterDraw = NoAfterDraw>
 int DrawBatched(const std::vector<DrawItem>& items, const std::vector<int>& order, std::vector<float>& data,
-                GLuint instanceVbo, SameBatch same, PerBatch perBatch, int& triangles) {
+                GLuint instanceVbo, SameBatch same, PerBatch perBatch, int& triangles, AfterDraw after = {}) {
   if (order.empty()) return 0;
   data.resize(order.size() * 16);
   for (size_t i = 0; i < order.size(); ++i)
@@ -215,8 +220,10 @@ int DrawBatched(const std::vector<DrawItem>& items, const std::vector<int>& orde
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(first.indexCount), GL_UNSIGNED_INT,
                             reinterpret_cast<const void*>(static_cast<size_t>(first.firstIndex) * 4),
                             static_cast<GLsizei>(j - i));
-    triangles += static_cast<int>(first.indexCount / 3 * (j - i));
+    int drawn = static_cast<int>(first.indexCount / 3 * (j - i));
+    triangles += drawn;
     ++draws;
+    after(drawn);
     i = j;
   }
   glBindVertexArray(0);
@@ -508,7 +515,8 @@ void Renderer::Impl::DrawScene(const Mat4& viewProj, Vec3 camPos, float drawDist
     return !transparentPass && a.mesh == b.mesh && a.firstIndex == b.firstIndex && a.material == b.material &&
            a.mirrored == b.mirrored && a.receive == b.receive;
   };
-  stats.drawCalls += DrawBatched(items, order, instanceData, instanceVbo, same, perBatch, stats.triangles);
+  stats.drawCalls += DrawBatched(items, order, instanceData, instanceVbo, same, perBatch, stats.triangles,
+                                 [this](int drawn) { HandOver(drawn); });
   glFrontFace(GL_CW);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

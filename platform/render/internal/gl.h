@@ -16,6 +16,9 @@ struct GlCaps {
   // Textures can answer a fixed colour outside their edges (GL_CLAMP_TO_BORDER):
   // desktop GL, and ES from 3.2.
   bool borderClamp = false;
+  // Mesa's llvmpipe and the like: the CPU's threads rasterise what has been flushed to
+  // them while this thread sets up the rest, so long passes are handed over in parts.
+  bool softwareRasteriser = false;
   std::string version, renderer;
   // The sample count to ask for when `wanted` are wished: the largest the driver offers
   // for `format` that is not above it, else 0 (no multisampling). Drivers round a

@@ -178,6 +178,11 @@ struct Renderer::Impl {
   void DrawOverlay(ScreenInfo screen);
 
   // renderer.cpp
+  // Counts triangles drawn; on a software rasteriser, every kHandOverTriangles flushes
+  // them to its threads, which then work while this thread sets up the next ones.
+  static constexpr int kHandOverTriangles = 1500;
+  int unflushedTriangles = 0;
+  void HandOver(int triangles);
   void PostAndPresent(World& world, ScreenInfo screen);
   // The frame's screen effects; null when none are active.
   PostProcessEffects* effects = nullptr;
