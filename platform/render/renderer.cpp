@@ -402,6 +402,7 @@ void Renderer::Render(World& world, ScreenInfo screen) {
   I.stats.objectsCulled = static_cast<int>(I.seen.size()) - I.stats.objectsDrawn;
   I.bloomAllowed = q.bloom;
   I.PostAndPresent(world, screen);
+  I.HandOver(Impl::kHandOverTriangles);  // the composite is rasterised while the UI is set up
   I.EndPass(RenderPass::Post);
   I.DrawScreenUi(world, screen);
   I.DrawOverlay(screen);
