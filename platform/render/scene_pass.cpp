@@ -112,8 +112,6 @@ void Renderer::Impl::SetupLighting(World& world, const QualityLevel& q, Vec3 foc
   if (!sun->shadows || q.shadowMapSize <= 0) return;
   light.shadows = true;
   int size = std::min(q.shadowMapSize, caps.maxTextureSize);
-  // One filtered tap already blends four texels; High spends four for softer edges.
-  light.shadowTaps = size <= 2048 ? 1 : 4;
   // Shadows cover a box ahead of the camera, as wide as the quality level asks.
   float R = std::max(q.shadowDistance, 1.0f);
   Vec3 flat = Vec3{focusForward.x, 0, focusForward.z}.Normalized();
@@ -364,7 +362,6 @@ void Renderer::Impl::SetLitUniforms(gfx::Shader& s, const Mat4& viewProj, Vec3 c
   glBindTexture(GL_TEXTURE_2D, light.shadows ? shadowTex : 0);
   glActiveTexture(GL_TEXTURE0);
   glUniform1i(s.Loc("uShadowMap"), 1);
-  glUniform1f(s.Loc("uShadowTexel"), 1.0f / static_cast<float>(std::max(1, shadowSize)));
   int n = static_cast<int>(light.points.size());
   float pos[16] = {0}, col[16] = {0};
   for (int i = 0; i < n; ++i) {
@@ -395,11 +392,11 @@ int ShineOf(float gloss, float metal) {
 
 gfx::Shader* Renderer::Impl::LitFor(const DrawItem& d) {
   float gloss = d.material->GetFloat("_Glossiness", 0.35f), metal = d.material->GetFloat("_Metallic", 0);
-  int taps = d.receive && light.shadows ? light.shadowTaps : 0;
+
   // Fog taken at the corners holds on faces up to a few tens of metres; a longer face
   // (a floor in one piece) is fogged pixel by pixel.
   int fog = !light.fog ? 0 : (d.mesh->longestEdge * MaxScale(d.model) <= 40.0f ? 1 : 2);
-  return lit.Get(gfx::Defines({{"SHADOW_TAPS", taps},
+  return lit.Get(gfx::Defines({{"SHADOWS", d.receive && light.shadows},
                                {"SHADOW_BORDER", caps.borderClamp},
                                {"FOG", fog},
                                {"SHINE", ShineOf(gloss, metal)},

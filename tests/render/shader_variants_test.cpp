@@ -34,17 +34,17 @@ TEST(ShaderVariants, EveryVariantOfTheSceneShadersBuilds) {
   for (int fog = 0; fog <= 2; ++fog)
     for (int shine = 0; shine <= 3; ++shine)
       for (int points = 0; points <= 1; ++points)
-        lit.push_back(Defines({{"SHADOW_TAPS", 1},
+        lit.push_back(Defines({{"SHADOWS", 1},
                                {"SHADOW_BORDER", 1},
                                {"FOG", fog},
                                {"SHINE", shine},
                                {"POINT_LIGHTS", points},
                                {"TONE", 1},
                                {"GRADE", 1}}));
-  // The shadow filters, with and without the map's border.
-  for (int taps : {0, 4, 9})
+  // No shadow, and the map's edge tested in the shader.
+  for (int shadows = 0; shadows <= 1; ++shadows)
     for (int border = 0; border <= 1; ++border)
-      lit.push_back(Defines({{"SHADOW_TAPS", taps},
+      lit.push_back(Defines({{"SHADOWS", shadows},
                              {"SHADOW_BORDER", border},
                              {"FOG", 1},
                              {"SHINE", 2},

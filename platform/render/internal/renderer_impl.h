@@ -45,7 +45,6 @@ struct FrameLighting {
   Color sunColor{0, 0, 0, 1};
   bool shadows = false;
   Mat4 shadowViewProj;
-  int shadowTaps = 1;
   struct Point {
     Vec3 pos;
     float range;

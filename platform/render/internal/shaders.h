@@ -41,7 +41,7 @@ namespace tolvan::gfx::shaders {
 // albedo, the hemisphere's ambient light and the sun's diffuse light (exact on flat
 // faces, which carry their face's normal). Each pixel then adds only what does: the
 // shadow, the fog and, on shiny surfaces, the highlight and the mirrored sky.
-// Variants: SHADOW_TAPS (0: no shadow, 1, 4 or 9 map taps), SHADOW_BORDER (the map
+// Variants: SHADOWS (receives the sun's shadow), SHADOW_BORDER (the map
 // answers "lit" outside itself), FOG (1 worked out at the
 // corners, 2 per pixel for meshes with long faces), SHINE (0 matte, 1 a
 // highlight, 2 and the sky's gradient mirrored, 3 the whole sky with the sun),
@@ -117,37 +117,24 @@ uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
 uniform vec4 uPointPos[4];
 uniform vec4 uPointColor[4];
 uniform int uPointCount;
 out vec4 fragColor;
 
-#if SHADOW_TAPS > 0
+#if SHADOWS
+// One filtered tap: the sampler compares four texels and blends them.
 float shadowAt() {
   vec3 p = vShadow;
 #if !SHADOW_BORDER
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
 #endif
-  float t = uShadowTexel;
-#if SHADOW_TAPS == 1
   return texture(uShadowMap, p);
-#elif SHADOW_TAPS == 4
-  return 0.25 * (texture(uShadowMap, p + vec3(-0.5 * t, -0.5 * t, 0.0)) +
-                 texture(uShadowMap, p + vec3(0.5 * t, -0.5 * t, 0.0)) +
-                 texture(uShadowMap, p + vec3(-0.5 * t, 0.5 * t, 0.0)) +
-                 texture(uShadowMap, p + vec3(0.5 * t, 0.5 * t, 0.0)));
-#else
-  float s = 0.0;
-  for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x) s += texture(uShadowMap, p + vec3(float(x) * t, float(y) * t, 0.0));
-  return s / 9.0;
-#endif
 }
 #endif
 
 void main() {
-#if SHADOW_TAPS > 0
+#if SHADOWS
   float sh = shadowAt();
 #else
   float sh = 1.0;
