@@ -109,26 +109,25 @@ bool Renderer::Impl::Init(bool es, std::string& error) {
       for (int x = 0; x < kGridX; ++x)
         idx.insert(idx.end(), {at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y), at(x + 1, y + 1), at(x, y + 1)});
     gridIndices = static_cast<GLsizei>(idx.size());
-    glGenVertexArrays(1, &gridVao);
     glGenBuffers(1, &gridVbo);
-    glGenBuffers(1, &gridIbo);
-    glBindVertexArray(gridVao);
     glBindBuffer(GL_ARRAY_BUFFER, gridVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pts.size() * sizeof(float)), pts.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gridIbo);
+    // Each way of drawing the grid's points keeps its own index buffer in a vertex array.
+    auto gridArray = [this](GLuint& vao, GLuint& ibo) {
+      glGenVertexArrays(1, &vao);
+      glGenBuffers(1, &ibo);
+      glBindVertexArray(vao);
+      glBindBuffer(GL_ARRAY_BUFFER, gridVbo);
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    };
+    gridArray(gridVao, gridIbo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint16_t)), idx.data(),
                  GL_STATIC_DRAW);
-    glGenBuffers(1, &skyIbo);
+    gridArray(skyVao, skyIbo);  // filled each frame with the cells above the horizon
     const uint16_t quad[6] = {at(0, 0), at(kGridX, 0), at(kGridX, kGridY), at(0, 0), at(kGridX, kGridY), at(0, kGridY)};
-    glGenVertexArrays(1, &quadVao);
-    glGenBuffers(1, &quadIbo);
-    glBindVertexArray(quadVao);
-    glBindBuffer(GL_ARRAY_BUFFER, gridVbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
+    gridArray(quadVao, quadIbo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
   }
   glBindVertexArray(0);

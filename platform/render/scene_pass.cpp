@@ -545,7 +545,6 @@ void Renderer::Impl::DrawSky(const Mat4& viewProj, Vec3 forward, float fovDeg, f
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  glBindVertexArray(gridVao);
   // Fogged, the sky below the horizon is the fog's colour the target was cleared to
   // (unless the sun's disc sets there): only cells reaching above it are drawn.
   if (light.fog && (!sunInView || light.toSun.y > 0.1f)) {
@@ -565,13 +564,13 @@ void Renderer::Impl::DrawSky(const Mat4& viewProj, Vec3 forward, float fovDeg, f
           skyCells.insert(skyCells.end(),
                           {at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y), at(x + 1, y + 1), at(x, y + 1)});
     if (!skyCells.empty()) {
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyIbo);
+      glBindVertexArray(skyVao);
       glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(skyCells.size() * sizeof(uint16_t)),
                    skyCells.data(), GL_STREAM_DRAW);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(skyCells.size()), GL_UNSIGNED_SHORT, nullptr);
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gridIbo);  // the vertex array keeps its own
     }
   } else {
+    glBindVertexArray(gridVao);
     glDrawElements(GL_TRIANGLES, gridIndices, GL_UNSIGNED_SHORT, nullptr);
   }
   glBindVertexArray(0);

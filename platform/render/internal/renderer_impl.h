@@ -90,7 +90,7 @@ struct Renderer::Impl {
   // grid's points draws those, far fewer edges for the rasteriser to walk.
   GLuint quadVao = 0, quadIbo = 0;
   // The sky's cells this frame: those that reach above the horizon.
-  GLuint skyIbo = 0;
+  GLuint skyVao = 0, skyIbo = 0;
   std::vector<uint16_t> skyCells;
   GLuint emptyVao = 0, instanceVbo = 0, spriteVao = 0, spriteVbo = 0, uiVao = 0, uiVbo = 0;
   gfx::MeshCache meshes;
@@ -102,12 +102,12 @@ struct Renderer::Impl {
   int shadowSize = 0;       // wanted by the quality level this frame
   int shadowAllocated = 0;  // size of shadowTex
   // Casters that have not moved for a while are kept in a still layer, drawn again only
-  // when that set or the shadow box changes; each frame starts the map as a copy of it
-  // and draws only what moves.
+  // when that set or the shadow box changes; each frame the map is mended from it where
+  // the movers were, and only what moves is drawn.
   GLuint stillTex = 0, stillFbo = 0;
   uint64_t stillKey = 0;  // what the still layer holds; 0: nothing yet
-  // Texels (x0, y0, x1, y1) the moving casters covered last frame: all the map then
-  // differs from the still layer, so only they are copied back.
+  // Texels (x0, y0, x1, y1) the moving casters covered last frame: only there does
+  // the map differ from the still layer, so only that is copied back.
   int movedRect[4] = {0, 0, 0, 0};
   struct CasterPose {
     gfx::Mat4 model;
