@@ -1,6 +1,7 @@
 // Particles (camera-facing sprites) and trails (camera-facing strips), built on the CPU
 // each frame from the components' simulated state.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/render/internal/renderer_impl.h"
@@ -48,6 +49,24 @@ struct SortedSprite {
   float size, spin;
   Color color;
 };
+
+// The pixel rectangle {x0, y0, x1, y1} of a `w` × `h` target that the sprites cover,
+// a pixel wider each way; the whole target when one reaches the eye.
+std::array<int, 4> SpriteRect(const std::vector<SpriteVertex>& verts, const Mat4& viewProj, float nearPlane, int w,
+                              int h) {
+  float box[4] = {1, 1, -1, -1};  // x0, y0, x1, y1 in clip space
+  for (const SpriteVertex& v : verts) {
+    float c[4];
+    viewProj.Clip({v.p[0], v.p[1], v.p[2]}, c);
+    if (c[3] <= nearPlane * 0.5f) return {0, 0, w, h};  // at or behind the eye: it may cover anything
+    box[0] = std::min(box[0], c[0] / c[3]);
+    box[1] = std::min(box[1], c[1] / c[3]);
+    box[2] = std::max(box[2], c[0] / c[3]);
+    box[3] = std::max(box[3], c[1] / c[3]);
+  }
+  auto px = [](float ndc, int size) { return static_cast<int>(std::floor((ndc * 0.5f + 0.5f) * size)); };
+  return {px(box[0], w) - 1, px(box[1], h) - 1, px(box[2], w) + 2, px(box[3], h) + 2};
+}
 
 }  // namespace
 
@@ -142,32 +161,27 @@ void Renderer::Impl::DrawParticlesAndTrails(World& world, const Mat4& view, cons
   if (smokeVerts.empty() && glowVerts.empty() && trailAlpha.empty() && trailAdd.empty()) return;
 
   // Smoke fades where it meets the ground or a wall instead of being cut flat there: the
-  // sprites compare their depth with a copy of the scene's.
-  // Only where the smoke is: a copy of the whole screen's depth costs more than it.
-  float box[4] = {1, 1, -1, -1};  // x0, y0, x1, y1 in clip space
-  for (const SpriteVertex& v : smokeVerts) {
-    float c[4];
-    viewProj.Clip({v.p[0], v.p[1], v.p[2]}, c);
-    if (c[3] <= nearPlane * 0.5f) {  // at or behind the eye: it may cover anything
-      box[0] = box[1] = -1;
-      box[2] = box[3] = 1;
-      break;
-    }
-    box[0] = std::min(box[0], c[0] / c[3]);
-    box[1] = std::min(box[1], c[1] / c[3]);
-    box[2] = std::max(box[2], c[0] / c[3]);
-    box[3] = std::max(box[3], c[1] / c[3]);
+  // sprites compare their depth with the scene's, read where they are drawn when the
+  // context lets them (not multisampled: a pixel would have several) or else from a copy.
+  // Glowing sprites fade the same way, so the copy spans both.
+  int soft = 0;
+  bool anySprite = !smokeVerts.empty() || !glowVerts.empty();
+  if (anySprite && caps.depthFetch && scene.samples() == 0) {
+    soft = 2;
+  } else if (anySprite) {
+    // Only where the sprites are: a copy of the whole screen's depth costs more than it.
+    int w = scene.width(), h = scene.height();
+    auto a = SpriteRect(smokeVerts, viewProj, nearPlane, w, h), b = SpriteRect(glowVerts, viewProj, nearPlane, w, h);
+    soft =
+        CopySceneDepth(std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[2], b[2]), std::max(a[3], b[3])) ? 1 : 0;
   }
-  auto px = [](float ndc, int size) { return static_cast<int>(std::floor((ndc * 0.5f + 0.5f) * size)); };
-  bool soft = !smokeVerts.empty() && CopySceneDepth(px(box[0], scene.width()) - 1, px(box[1], scene.height()) - 1,
-                                                    px(box[2], scene.width()) + 2, px(box[3], scene.height()) + 2);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBindVertexArray(spriteVao);
   glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
-  auto program = [&](bool isStrip, bool isSoft) -> gfx::Shader* {
+  auto program = [&](bool isStrip, int isSoft) -> gfx::Shader* {
     gfx::Shader* s =
         sprite.Get(gfx::Defines({{"STRIP", isStrip}, {"FOG", light.fog}, {"SOFT", isSoft}}) + FinishDefines());
     if (!s) return nullptr;
@@ -178,10 +192,12 @@ void Renderer::Impl::DrawParticlesAndTrails(World& world, const Mat4& view, cons
     glUniform3f(s->Loc("uFogColor"), light.fogColor.r, light.fogColor.g, light.fogColor.b);
     glUniform2f(s->Loc("uFog"), light.fogStart, light.fogEnd);
     if (isSoft) {
-      glActiveTexture(GL_TEXTURE2);
-      glBindTexture(GL_TEXTURE_2D, depthCopyTex);
-      glActiveTexture(GL_TEXTURE0);
-      glUniform1i(s->Loc("uDepth"), 2);
+      if (isSoft == 1) {
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, depthCopyTex);
+        glActiveTexture(GL_TEXTURE0);
+        glUniform1i(s->Loc("uDepth"), 2);
+      }
       glUniform4f(s->Loc("uSoft"), 1.0f / static_cast<float>(scene.width()), 1.0f / static_cast<float>(scene.height()),
                   nearPlane, farPlane);
       glUniform1f(s->Loc("uSoftRange"), kSoftParticleRange);
@@ -189,7 +205,7 @@ void Renderer::Impl::DrawParticlesAndTrails(World& world, const Mat4& view, cons
     return s;
   };
   auto draw = [&](const std::vector<SpriteVertex>& v, bool additive, bool isStrip) {
-    if (v.empty() || !program(isStrip, soft && !isStrip)) return;
+    if (v.empty() || !program(isStrip, isStrip ? 0 : soft)) return;
     glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(SpriteVertex)), v.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));

@@ -4,11 +4,43 @@
 
 namespace tolvan::gfx {
 
-std::string ShaderHeader(const GlCaps& caps) {
-  if (caps.es)
-    return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
-           "precision highp sampler2DShadow;\n";
-  return "#version 330 core\n";
+std::string ShaderHeader(const GlCaps& caps, bool fragment) {
+  if (!caps.es) return "#version 330 core\n";
+  // Extensions come before anything but the preprocessor's lines.
+  std::string head = "#version 300 es\n";
+  if (fragment && caps.depthFetch) head += "#extension GL_ARM_shader_framebuffer_fetch_depth_stencil : enable\n";
+  return head +
+         "precision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+         "precision highp sampler2DShadow;\n";
+}
+
+GlCaps QueryCaps(bool es) {
+  GlCaps caps;
+  caps.es = es;
+  auto str = [](GLenum e) {
+    const GLubyte* s = glGetString(e);
+    return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
+  };
+  caps.version = str(GL_VERSION);
+  caps.renderer = str(GL_RENDERER);
+  if (caps.version.empty()) return caps;
+  glGetIntegerv(GL_MAX_SAMPLES, &caps.maxSamples);
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &caps.maxTextureSize);
+  int major = 0, minor = 0;
+  glGetIntegerv(GL_MAJOR_VERSION, &major);
+  glGetIntegerv(GL_MINOR_VERSION, &minor);
+  caps.borderClamp = !es || major * 10 + minor >= 32;
+  for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader"})
+    if (caps.renderer.find(soft) != std::string::npos) caps.softwareRasteriser = true;
+  GLint extensions = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+  for (GLint i = 0; i < extensions; ++i) {
+    const GLubyte* e = glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
+    if (!e) continue;
+    std::string name(reinterpret_cast<const char*>(e));
+    if (es && name == "GL_ARM_shader_framebuffer_fetch_depth_stencil") caps.depthFetch = true;
+  }
+  return caps;
 }
 
 int GlCaps::SamplesFor(GLenum format, int wanted) const {
@@ -51,10 +83,9 @@ Shader::~Shader() {
 
 bool Shader::Build(const GlCaps& caps, const char* vertex, const char* fragment, std::string& error,
                    const std::string& defines) {
-  std::string head = ShaderHeader(caps) + defines;
-  GLuint vs = Compile(GL_VERTEX_SHADER, head + vertex, error);
+  GLuint vs = Compile(GL_VERTEX_SHADER, ShaderHeader(caps) + defines + vertex, error);
   if (!vs) return false;
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, head + fragment, error);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, ShaderHeader(caps, true) + defines + fragment, error);
   if (!fs) {
     glDeleteShader(vs);
     return false;

@@ -33,25 +33,11 @@ Frustum FrustumOf(const Mat4& m) {
 }  // namespace gfx
 
 bool Renderer::Impl::Init(bool es, std::string& error) {
-  caps.es = es;
-  auto str = [](GLenum e) {
-    const GLubyte* s = glGetString(e);
-    return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
-  };
-  caps.version = str(GL_VERSION);
-  caps.renderer = str(GL_RENDERER);
+  caps = gfx::QueryCaps(es);
   if (caps.version.empty()) {
     error = "renderer: no current GL context";
     return false;
   }
-  glGetIntegerv(GL_MAX_SAMPLES, &caps.maxSamples);
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &caps.maxTextureSize);
-  int major = 0, minor = 0;
-  glGetIntegerv(GL_MAJOR_VERSION, &major);
-  glGetIntegerv(GL_MINOR_VERSION, &minor);
-  caps.borderClamp = !es || major * 10 + minor >= 32;
-  for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader"})
-    if (caps.renderer.find(soft) != std::string::npos) caps.softwareRasteriser = true;
   lit.Init(&caps, "lit", gfx::shaders::kLitVertex, gfx::shaders::kLitFragment, &shaderClock);
   depth.Init(&caps, "depth", gfx::shaders::kDepthVertex, gfx::shaders::kDepthFragment, &shaderClock);
   sky.Init(&caps, "sky", gfx::shaders::kSkyVertex, gfx::shaders::kSkyFragment, &shaderClock);

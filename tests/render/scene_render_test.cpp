@@ -282,36 +282,43 @@ TEST(SceneRender, ParticlesAndTrailsAreDrawn) {
   if (HasFailure()) s.Save("effects");
 }
 
+// Medium reads the depth under the smoke where it is drawn (when the context can), High
+// is multisampled and reads it from a copy: both must fade.
 TEST(SceneRender, SmokeFadesWhereItMeetsTheGroundInsteadOfBeingCutFlat) {
   TOLVAN_REQUIRE_DISPLAY();
-  Stage st;
-  st.Box("Ground", {0, -0.5f, 0}, {40, 1, 40}, {0.3f, 0.3f, 0.3f, 1});
-  Shot ground = RenderEnv::Draw(st.w);
-  // One big still puff whose centre sits on the ground: the ground cuts through it.
-  Object& smoke = st.w.CreateObject("TyreSmoke");
-  auto& ps = smoke.AddComponent<ParticleSystem>();
-  ps.playOnAwake = false;
-  ps.emissionEnabled = false;
-  ps.burst = 1;
-  ps.startSpeed = 0;
-  ps.speedVariance = 0;
-  ps.shapeRadius = 0;
-  ps.startSize = ps.endSize = 4;
-  ps.startLifetime = 100;
-  ps.startColor = ps.endColor = {1, 1, 1, 1};
-  ps.Play();
-  st.w.Frame(1.0f / 60);
-  Shot s = RenderEnv::Draw(st.w);
-  auto [x, y] = st.Pixel({0, 0, 0}, s);
-  auto [tx, ty] = st.Pixel({0, 1.2f, 0}, s);  // well up the puff, the ground far behind it
-  int atContact = Luma(s.at(x, y - 2)) - Luma(ground.at(x, y - 2));
-  int upThePuff = Luma(s.at(tx, ty)) - Luma(ground.at(tx, ty));
-  EXPECT_GT(upThePuff, 80) << "the puff shows where nothing is close behind it";
-  EXPECT_LT(atContact, upThePuff / 4) << "just above the ground the puff has faded: no hard edge along the ground";
-  // Further from the contact the puff grows denser: a fade, not a gap.
-  int between = Luma(s.at(x, (y + ty) / 2)) - Luma(ground.at(x, (y + ty) / 2));
-  EXPECT_GT(between, atContact);
-  if (HasFailure()) s.Save("soft_smoke");
+  for (int quality : {1, 2}) {
+    SCOPED_TRACE(quality);
+    Stage st;
+    st.w.device().SetQualityLevel(quality);
+    st.Box("Ground", {0, -0.5f, 0}, {40, 1, 40}, {0.3f, 0.3f, 0.3f, 1});
+    Shot ground = RenderEnv::Draw(st.w);
+    // One big still puff whose centre sits on the ground: the ground cuts through it.
+    Object& smoke = st.w.CreateObject("TyreSmoke");
+    auto& ps = smoke.AddComponent<ParticleSystem>();
+    ps.playOnAwake = false;
+    ps.emissionEnabled = false;
+    ps.burst = 1;
+    ps.startSpeed = 0;
+    ps.speedVariance = 0;
+    ps.shapeRadius = 0;
+    ps.startSize = ps.endSize = 4;
+    ps.startLifetime = 100;
+    ps.startColor = ps.endColor = {1, 1, 1, 1};
+    ps.Play();
+    st.w.Frame(1.0f / 60);
+    Shot s = RenderEnv::Draw(st.w);
+    auto [x, y] = st.Pixel({0, 0, 0}, s);
+    auto [tx, ty] = st.Pixel({0, 1.2f, 0}, s);  // well up the puff, the ground far behind it
+    int atContact = Luma(s.at(x, y - 2)) - Luma(ground.at(x, y - 2));
+    int upThePuff = Luma(s.at(tx, ty)) - Luma(ground.at(tx, ty));
+    EXPECT_GT(upThePuff, 80) << "the puff shows where nothing is close behind it";
+    EXPECT_LT(atContact, upThePuff / 4) << "just above the ground the puff has faded: no hard edge along the ground";
+    // Further from the contact the puff grows denser: a fade, not a gap.
+    int between = Luma(s.at(x, (y + ty) / 2)) - Luma(ground.at(x, (y + ty) / 2));
+    EXPECT_GT(between, atContact);
+    if (HasFailure()) s.Save("soft_smoke_" + std::to_string(quality));
+    st.w.device().SetQualityLevel(1);
+  }
 }
 
 TEST(SceneRender, WorldSpaceCanvasStandsInTheSceneBehindWhatIsInFront) {

@@ -17,8 +17,7 @@ namespace {
 using gfx::Defines;
 
 void ExpectAllBuild(const char* name, const char* vertex, const char* fragment, const std::vector<std::string>& sets) {
-  gfx::GlCaps caps;
-  caps.es = RenderEnv::window().es();
+  gfx::GlCaps caps = gfx::QueryCaps(RenderEnv::window().es());
   gfx::ShaderVariants v;
   v.Init(&caps, name, vertex, fragment);
   for (const std::string& d : sets) {
@@ -58,8 +57,9 @@ TEST(ShaderVariants, EveryVariantOfTheSceneShadersBuilds) {
     for (int b = 0; b <= 1; ++b) {
       sky.push_back(Defines({{"FOG", a}, {"SUN", b}, {"TONE", a}, {"GRADE", b}}));
       composite.push_back(Defines({{"BLOOM", a}, {"VIGNETTE", b}}));
-      for (int c = 0; c <= 1; ++c)
-        sprite.push_back(Defines({{"STRIP", a}, {"FOG", b}, {"SOFT", c}, {"TONE", c}, {"GRADE", c}}));
+      // Depth read in place only where the context offers it.
+      for (int c = 0; c <= (gfx::QueryCaps(RenderEnv::window().es()).depthFetch ? 2 : 1); ++c)
+        sprite.push_back(Defines({{"STRIP", a}, {"FOG", b}, {"SOFT", c}, {"TONE", c % 2}, {"GRADE", c % 2}}));
     }
   ExpectAllBuild("sky", gfx::shaders::kSkyVertex, gfx::shaders::kSkyFragment, sky);
   ExpectAllBuild("sprite", gfx::shaders::kSpriteVertex, gfx::shaders::kSpriteFragment, sprite);

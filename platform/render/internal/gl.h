@@ -19,6 +19,10 @@ struct GlCaps {
   // Mesa's llvmpipe and the like: the CPU's threads rasterise what has been flushed to
   // them while this thread sets up the rest, so long passes are handed over in parts.
   bool softwareRasteriser = false;
+  // A fragment shader can read the depth already in the target under it
+  // (GL_ARM_shader_framebuffer_fetch_depth_stencil, ES only): soft particles then need
+  // no copy of the scene's depth, which on the software rasteriser waits for the scene.
+  bool depthFetch = false;
   std::string version, renderer;
   // The sample count to ask for when `wanted` are wished: the largest the driver offers
   // for `format` that is not above it, else 0 (no multisampling). Drivers round a
@@ -26,8 +30,12 @@ struct GlCaps {
   int SamplesFor(GLenum format, int wanted) const;
 };
 
-// The first line of every shader: the GLSL dialect of the context.
-std::string ShaderHeader(const GlCaps& caps);
+// What the current context offers; `version` is empty when there is none.
+GlCaps QueryCaps(bool es);
+
+// The first lines of every shader: the GLSL dialect of the context, and for fragment
+// shaders the extensions the context offers that some variants use.
+std::string ShaderHeader(const GlCaps& caps, bool fragment = false);
 
 class Shader {
  public:

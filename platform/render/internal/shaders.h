@@ -270,7 +270,8 @@ void main() {
 )";
 
 // Variants: STRIP (trail strips fade across, sprites are round), FOG, SOFT (fade where
-// the sprite comes near the surface behind it, read from the scene's depth copy).
+// the sprite comes near the surface behind it: 1 reads the scene's depth from a copy,
+// 2 straight from the target being drawn into).
 inline const char* kSpriteFragment = TOLVAN_FINISH_FN R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -294,7 +295,11 @@ void main() {
 #endif
   float a = vColor.a * clamp(1.0 - r * r, 0.0, 1.0);
 #if SOFT
+#if SOFT == 2
+  float scene = eyeDepth(gl_LastFragDepthARM);
+#else
   float scene = eyeDepth(texture(uDepth, gl_FragCoord.xy * uSoft.xy).r);
+#endif
   float self = eyeDepth(gl_FragCoord.z);
   a *= clamp((scene - self) / uSoftRange, 0.0, 1.0);
 #endif
