@@ -179,10 +179,21 @@ void DressCar(World& world, Object& car, const CarSpec& spec) {
     auto& mr = sh->object().AddComponent<MeshRenderer>(b.Build(), shadow);
     mr.castShadows = false;
   }
-  MeshRef tyre = MakeTyre(spec.wheelRadius, 0.24f);
+  // From the sun a wheel is a plain drum: a ten-sided one casts its shadow, so the
+  // tyre's and rim's six hundred faces are not drawn into the map each frame.
+  constexpr float kTyreWidth = 0.24f;
+  MeshRef tyre = MakeTyre(spec.wheelRadius, kTyreWidth);
+  MeshBuilder drum("wheel_shadow");
+  drum.AddCylinder({0, 0, 0}, spec.wheelRadius, kTyreWidth, 10, Axis::X);
+  MeshRef drumMesh = drum.Build();
+  auto tyreMat = world.assets().GetMaterial("Tyre");
   if (Transform* wheels = body->Find("Wheels"))
-    for (size_t i = 0; i < wheels->childCount(); ++i)
-      wheels->GetChild(i).object().AddComponent<MeshRenderer>(tyre, world.assets().GetMaterial("Tyre"));
+    for (size_t i = 0; i < wheels->childCount(); ++i) {
+      Object& wheel = wheels->GetChild(i).object();
+      wheel.AddComponent<MeshRenderer>(tyre, tyreMat).castShadows = false;
+      Object& caster = world.CreateObject("WheelShadow", &wheel);
+      caster.AddComponent<MeshRenderer>(drumMesh, tyreMat).shadowsOnly = true;
+    }
 
   if (Transform* ex = body->Find("Exhaust")) {
     auto& ps = ex->object().AddComponent<ParticleSystem>();

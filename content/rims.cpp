@@ -36,7 +36,8 @@ std::vector<Object*> BuildRimTemplates(World& world) {
     auto mat = world.assets().GetMaterial(std::string(l.name) + "_Mat");
     mat->SetFloat("_Metallic", l.metallic);
     mat->SetFloat("_Glossiness", l.gloss);
-    rim.AddComponent<MeshRenderer>(MakeRim(kTyreRadius, kRimWidth, l.spokes, l.color), mat);
+    // Inside the tyre: the wheel's drum casts its shadow (see DressCar).
+    rim.AddComponent<MeshRenderer>(MakeRim(kTyreRadius, kRimWidth, l.spokes, l.color), mat).castShadows = false;
     out.push_back(&rim);
   }
   return out;

@@ -48,8 +48,10 @@ void Renderer::Impl::Collect(World& world) {
     if (!r->enabled() || !r->mesh) continue;
     gfx::GpuMesh* g = meshes.Get(r->mesh);
     if (!g || g->runs.empty()) continue;
-    int owner = static_cast<int>(seen.size());
-    seen.push_back(0);
+    bool shadowOnly = r->shadowsOnly;
+    if (shadowOnly && !r->castShadows) continue;
+    int owner = shadowOnly ? -1 : static_cast<int>(seen.size());  // not counted among the objects seen
+    if (!shadowOnly) seen.push_back(0);
     const Mat4& m = WorldOf(r->objectPtr());
     Vec3 localCenter = (g->boundsMin + g->boundsMax) * 0.5f;
     float radius = (g->boundsMax - g->boundsMin).Length() * 0.5f * MaxScale(m);
@@ -59,7 +61,7 @@ void Renderer::Impl::Collect(World& world) {
       const Material* mat = r->MaterialFor(run.materialSlot);
       if (!mat) mat = &DefaultMaterial();
       items.push_back(DrawItem{g, mat, run.firstIndex, run.indexCount, m, center, radius, mirrored, r->castShadows,
-                               r->receiveShadows, mat->color.a < 0.999f, owner, r});
+                               r->receiveShadows, mat->color.a < 0.999f, shadowOnly, owner, r});
     }
   }
 }
@@ -409,7 +411,7 @@ void Renderer::Impl::DrawScene(const Mat4& viewProj, Vec3 camPos, float drawDist
   std::vector<int> order;
   for (size_t i = 0; i < items.size(); ++i) {
     const DrawItem& it = items[i];
-    if (it.transparent != transparentPass) continue;
+    if (it.transparent != transparentPass || it.shadowOnly) continue;
     if (Distance(camPos, it.center) - it.radius > drawDistance) continue;
     if (!fr.Sees(it.center, it.radius)) continue;
     order.push_back(static_cast<int>(i));

@@ -27,6 +27,9 @@ class MeshRenderer : public Component {
   std::vector<std::shared_ptr<Material>> materials;
   bool castShadows = true;
   bool receiveShadows = true;
+  // Drawn into shadow maps only: a few faces that stand in for a detailed part's
+  // shadow, whose own faces then need not be drawn from the sun.
+  bool shadowsOnly = false;
 
   const Material* MaterialFor(int slot) const {
     if (slot >= 0 && static_cast<size_t>(slot) < materials.size() && materials[static_cast<size_t>(slot)])

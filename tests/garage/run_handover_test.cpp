@@ -1,4 +1,7 @@
 // What the garage's choices become in the drive.
+#include <string>
+#include <vector>
+
 #include "flow/scenes_controller.h"
 #include "platform/vehicle/wheel.h"
 #include "profile/color_text.h"
@@ -54,8 +57,11 @@ TEST_F(GarageTest, PlayDrivesTheChosenCarWithItsPaintFinishRimsAndWheels) {
   auto* rims = world.FindObjectOfType<RimsHolder>();
   ASSERT_TRUE(body && rims);
   for (auto& wheel : body->Wheels) {
-    ASSERT_EQ(wheel->children().size(), 1u);
-    EXPECT_EQ(wheel->children()[0]->name, rims->Rims[2]->name + "(Clone)");
+    // One rim each, beside the drum that casts the wheel's shadow.
+    std::vector<std::string> fitted;
+    for (const auto* child : wheel->children())
+      if (child->name != "WheelShadow") fitted.push_back(child->name);
+    EXPECT_EQ(fitted, std::vector<std::string>{rims->Rims[2]->name + "(Clone)"});
   }
   for (WheelCollider* wc : car.GetComponentsInChildren<WheelCollider>()) {
     EXPECT_FLOAT_EQ(wc->suspensionDistance, suspension);

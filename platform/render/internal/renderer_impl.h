@@ -65,6 +65,7 @@ struct DrawItem {
   bool cast;
   bool receive;
   bool transparent;
+  bool shadowOnly;     // drawn into shadow maps only
   int owner;           // index of the renderer, for counting objects
   const void* source;  // the renderer, which keeps its identity from frame to frame
 };
