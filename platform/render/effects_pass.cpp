@@ -71,7 +71,7 @@ std::array<int, 4> SpriteRect(const std::vector<SpriteVertex>& verts, const Mat4
 }  // namespace
 
 bool Renderer::Impl::CopySceneDepth(int x0, int y0, int x1, int y1) {
-  int w = scene.width(), h = scene.height();
+  int w = sceneW, h = sceneH;
   if (!depthCopyTex || depthCopyW != w || depthCopyH != h) {
     if (!depthCopyTex) glGenTextures(1, &depthCopyTex);
     if (!depthCopyFbo) glGenFramebuffers(1, &depthCopyFbo);
@@ -91,17 +91,17 @@ bool Renderer::Impl::CopySceneDepth(int x0, int y0, int x1, int y1) {
     depthCopyOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   }
   if (!depthCopyOk) {
-    scene.BindForDrawing();
+    BindSceneTarget();
     return false;
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.drawFbo());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, intoWindow ? 0 : scene.drawFbo());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, depthCopyFbo);
   x0 = std::clamp(x0, 0, w);
   x1 = std::clamp(x1, 0, w);
   y0 = std::clamp(y0, 0, h);
   y1 = std::clamp(y1, 0, h);
   if (x1 > x0 && y1 > y0) glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-  scene.BindForDrawing();
+  BindSceneTarget();
   return glGetError() == GL_NO_ERROR;
 }
 
@@ -166,11 +166,11 @@ void Renderer::Impl::DrawParticlesAndTrails(World& world, const Mat4& view, cons
   // Glowing sprites fade the same way, so the copy spans both.
   int soft = 0;
   bool anySprite = !smokeVerts.empty() || !glowVerts.empty();
-  if (anySprite && caps.depthFetch && scene.samples() == 0) {
+  if (anySprite && caps.depthFetch && (intoWindow || scene.samples() == 0)) {
     soft = 2;
   } else if (anySprite) {
     // Only where the sprites are: a copy of the whole screen's depth costs more than it.
-    int w = scene.width(), h = scene.height();
+    int w = sceneW, h = sceneH;
     auto a = SpriteRect(smokeVerts, viewProj, nearPlane, w, h), b = SpriteRect(glowVerts, viewProj, nearPlane, w, h);
     soft =
         CopySceneDepth(std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[2], b[2]), std::max(a[3], b[3])) ? 1 : 0;
@@ -198,8 +198,8 @@ void Renderer::Impl::DrawParticlesAndTrails(World& world, const Mat4& view, cons
         glActiveTexture(GL_TEXTURE0);
         glUniform1i(s->Loc("uDepth"), 2);
       }
-      glUniform4f(s->Loc("uSoft"), 1.0f / static_cast<float>(scene.width()), 1.0f / static_cast<float>(scene.height()),
-                  nearPlane, farPlane);
+      glUniform4f(s->Loc("uSoft"), 1.0f / static_cast<float>(sceneW), 1.0f / static_cast<float>(sceneH), nearPlane,
+                  farPlane);
       glUniform1f(s->Loc("uSoftRange"), kSoftParticleRange);
     }
     return s;

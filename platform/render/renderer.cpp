@@ -138,6 +138,23 @@ void Renderer::Impl::FindEffects(World& world) {
   if (effects && !effects->enabled()) effects = nullptr;
 }
 
+bool Renderer::Impl::WantsBloom() const {
+  return effects && effects->bloom.enabled && effects->bloom.intensity > 0 && bloomAllowed;
+}
+
+bool Renderer::Impl::WantsVignette() const {
+  return effects && effects->vignette.enabled && effects->vignette.intensity > 0;
+}
+
+void Renderer::Impl::BindSceneTarget() const {
+  if (!intoWindow) {
+    scene.BindForDrawing();
+    return;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, sceneW, sceneH);
+}
+
 void Renderer::Impl::StartOverOnNewLook(World& world) {
   const Scene* active = world.scenes().GetActiveScene();
   std::string look = FinishDefines() + std::to_string(active ? active->handle : 0);
@@ -180,13 +197,12 @@ Color Renderer::Impl::Finished(Color c) const {
 
 void Renderer::Impl::PostAndPresent(World&, ScreenInfo screen) {
   PostProcessEffects* fx = effects;
-  stats.postProcessing = fx != nullptr;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
   glBindVertexArray(emptyVao);
-  bool bloom = fx && fx->bloom.enabled && fx->bloom.intensity > 0 && bloomAllowed;
+  bool bloom = WantsBloom();
   // Bloom is blurry by nature: a quarter of the scene's size, 8-bit, stored at half
   // brightness so the sun's glow above white survives.
   GLenum fmt = GL_RGBA8;
@@ -218,7 +234,7 @@ void Renderer::Impl::PostAndPresent(World&, ScreenInfo screen) {
     glUniform2f(blurS->Loc("uStep"), 0, spread / static_cast<float>(bloomA.height()));
     glDrawArrays(GL_TRIANGLES, 0, 3);
   }
-  bool vignette = fx && fx->vignette.enabled && fx->vignette.intensity > 0;
+  bool vignette = WantsVignette();
   gfx::Shader* comp = composite.Get(gfx::Defines({{"BLOOM", bloom}, {"VIGNETTE", vignette}}));
   // The composite reads the scene where it is smaller than the window and stretches it
   // on the way: one pass over the window's pixels, no separate copy.
@@ -309,19 +325,32 @@ void Renderer::Render(World& world, ScreenInfo screen) {
   float scale = std::clamp(q.renderScale, 0.1f, 2.0f);
   int rw = std::max(1, static_cast<int>(std::lround(static_cast<float>(screen.width) * scale)));
   int rh = std::max(1, static_cast<int>(std::lround(static_cast<float>(screen.height) * scale)));
-  // 8-bit: the scene's colours are finished as they are shaded (see FinishFor), and
-  // the software rasteriser reads and writes 8-bit pixels on its fast paths.
-  GLenum fmt = GL_RGBA8;
-  int samples = I.caps.SamplesFor(fmt, q.msaaSamples);
-  if (!I.scene.Ensure(rw, rh, fmt, samples, true)) I.scene.Ensure(rw, rh, fmt, 0, true);
-  I.stats.renderWidth = rw;
-  I.stats.renderHeight = rh;
-  I.stats.msaaSamples = I.scene.samples();
-
   I.worldCache.clear();
   I.Collect(world);
   I.FindEffects(world);
   I.StartOverOnNewLook(world);
+  I.bloomAllowed = q.bloom;
+  I.stats.postProcessing = I.effects != nullptr;
+
+  // 8-bit: the scene's colours are finished as they are shaded (see FinishFor), and
+  // the software rasteriser reads and writes 8-bit pixels on its fast paths.
+  GLenum fmt = GL_RGBA8;
+  int samples = I.caps.SamplesFor(fmt, q.msaaSamples);
+  // Full size, single-sampled, with no glow or vignette to add: the scene goes straight
+  // into the window. Its smoke then reads the window's depth where it is drawn, so
+  // this needs depth fetch.
+  I.intoWindow = rw == screen.width && rh == screen.height && samples == 0 && !I.WantsBloom() && !I.WantsVignette() &&
+                 I.caps.depthFetch;
+  if (I.intoWindow)
+    I.scene.Release();
+  else if (!I.scene.Ensure(rw, rh, fmt, samples, true))
+    I.scene.Ensure(rw, rh, fmt, 0, true);
+  I.sceneW = rw;
+  I.sceneH = rh;
+  I.stats.renderWidth = rw;
+  I.stats.renderHeight = rh;
+  I.stats.msaaSamples = I.intoWindow ? 0 : I.scene.samples();
+  I.stats.intoWindow = I.intoWindow;
 
   std::vector<Camera*> cams;
   for (Camera* c : world.FindObjectsOfType<Camera>())
@@ -341,7 +370,7 @@ void Renderer::Render(World& world, ScreenInfo screen) {
   I.ShadowPass(q);
   I.EndPass(RenderPass::Shadow);
 
-  I.scene.BindForDrawing();
+  I.BindSceneTarget();
   glDepthMask(GL_TRUE);
   glClearColor(0.02f, 0.02f, 0.03f, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -382,12 +411,13 @@ void Renderer::Render(World& world, ScreenInfo screen) {
     I.DrawWorldUi(world, vp, screen);
     I.EndPass(RenderPass::Particles);
   }
-  I.scene.Resolve();
   for (int s : I.seen) I.stats.objectsDrawn += s;
   I.stats.objectsCulled = static_cast<int>(I.seen.size()) - I.stats.objectsDrawn;
-  I.bloomAllowed = q.bloom;
-  I.PostAndPresent(world, screen);
-  I.HandOver(Impl::kHandOverTriangles);  // the composite is rasterised while the UI is set up
+  if (!I.intoWindow) {
+    I.scene.Resolve();
+    I.PostAndPresent(world, screen);
+    I.HandOver(Impl::kHandOverTriangles);  // the composite is rasterised while the UI is set up
+  }
   I.EndPass(RenderPass::Post);
   I.DrawScreenUi(world, screen);
   I.DrawOverlay(screen);

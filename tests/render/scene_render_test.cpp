@@ -2,7 +2,10 @@
 // effects, the post-processing chain and the quality levels, checked on pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/geometry/mesh_builder.h"
+#include "platform/render/internal/gl.h"
 #include "platform/render/mat4.h"
 #include "platform/runtime/render_components.h"
 #include "tests/render/render_fixture.h"
@@ -176,7 +179,7 @@ TEST(SceneRender, QualityLevelsChangeRealCosts) {
   st.Box("Far", {0, 1, 500}, {4, 4, 4}, {1, 1, 1, 1});  // 512 m from the camera
   ScreenInfo screen = RenderEnv::window().screen();
   const auto& levels = st.w.device().qualityLevels();
-  int previousPixels = 0, previousShadow = 0;
+  int previousSamples = 0, previousShadow = 0;
   for (int q = 0; q < static_cast<int>(levels.size()); ++q) {
     st.w.device().SetQualityLevel(q);
     RenderEnv::Draw(st.w);
@@ -186,10 +189,11 @@ TEST(SceneRender, QualityLevelsChangeRealCosts) {
     EXPECT_EQ(r.shadowMapSize, l.shadowMapSize) << l.name;
     EXPECT_EQ(r.msaaSamples > 1, l.msaaSamples > 1) << l.name;
     EXPECT_EQ(r.objectsDrawn, l.drawDistance > 520 ? 2 : 1) << l.name << ": draw distance " << l.drawDistance;
-    // Each level costs more than the one below it.
-    EXPECT_GT(r.renderWidth * r.renderHeight, previousPixels);
+    // Each level costs more than the one below it: more pixels, or more samples of each.
+    int samplesDrawn = r.renderWidth * r.renderHeight * std::max(1, r.msaaSamples);
+    EXPECT_GT(samplesDrawn, previousSamples);
     EXPECT_GT(r.shadowMapSize, previousShadow);
-    previousPixels = r.renderWidth * r.renderHeight;
+    previousSamples = samplesDrawn;
     previousShadow = r.shadowMapSize;
   }
   st.w.device().SetQualityLevel(1);
@@ -280,6 +284,30 @@ TEST(SceneRender, ParticlesAndTrailsAreDrawn) {
   EXPECT_GT(t.b, 120) << "trail";
   EXPECT_GT(t.b, t.r);
   if (HasFailure()) s.Save("effects");
+}
+
+// With nothing to add after it and no stretch, the scene is drawn straight into the
+// window: the picture is the one the composite gives.
+TEST(SceneRender, TheSceneDrawnStraightIntoTheWindowLooksAsComposited) {
+  TOLVAN_REQUIRE_DISPLAY();
+  if (!gfx::QueryCaps(RenderEnv::window().es()).depthFetch) GTEST_SKIP() << "the context has no depth fetch";
+  Stage st(/*skyBackground=*/true);
+  st.Box("Ground", {0, -0.5f, 0}, {40, 1, 40}, {0.4f, 0.5f, 0.3f, 1});
+  st.Box("Crate", {1, 1, 2}, {2, 2, 2}, {0.8f, 0.3f, 0.2f, 1});
+  auto& fx = st.w.CreateObject("Post").AddComponent<PostProcessEffects>();
+  fx.bloom.enabled = false;
+  fx.vignette.enabled = false;
+  Shot direct = RenderEnv::Draw(st.w);
+  EXPECT_TRUE(RenderEnv::renderer().stats().intoWindow);
+  fx.vignette.intensity = 1e-3f;  // too faint to see, but it needs the composite
+  fx.vignette.enabled = true;
+  Shot composited = RenderEnv::Draw(st.w);
+  EXPECT_FALSE(RenderEnv::renderer().stats().intoWindow);
+  EXPECT_LT(direct.Difference(composited), 0.5);
+  if (HasFailure()) {
+    direct.Save("into_window");
+    composited.Save("composited");
+  }
 }
 
 // Medium reads the depth under the smoke where it is drawn (when the context can), High

@@ -99,6 +99,11 @@ struct Renderer::Impl {
   gfx::TextSystem text;
   std::string textError;
   gfx::RenderTarget scene, bloomA, bloomB;
+  // The scene is drawn straight into the window when nothing is added after it and it
+  // is not stretched: a copy of the window's size less (see Render).
+  bool intoWindow = false;
+  int sceneW = 1, sceneH = 1;  // of what the scene is drawn into
+  void BindSceneTarget() const;
   GLuint shadowTex = 0, shadowFbo = 0;
   int shadowSize = 0;       // wanted by the quality level this frame
   int shadowAllocated = 0;  // size of shadowTex
@@ -188,6 +193,8 @@ struct Renderer::Impl {
   PostProcessEffects* effects = nullptr;
   bool bloomAllowed = true;  // by the quality level
   void FindEffects(World& world);
+  bool WantsBloom() const;
+  bool WantsVignette() const;
   // A new scene, or the effects switched on or off, draws with a new set of variants:
   // the old set goes before the new one is built, not a second or two after.
   void StartOverOnNewLook(World& world);
