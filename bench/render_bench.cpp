@@ -3,7 +3,10 @@
 // the bare reference renderer (bench_peer_cubes) is run before and after in the same
 // run, so the ratio holds while the shared machine's speed drifts.
 //
-//   bench_render [--seconds S] [--screenshots DIR] [--no-peer] [--knobs] [--quality N] [--reference]
+//   bench_render [--seconds S] [--screenshots DIR] [--no-peer] [--knobs] [--quality N] [--reference] [--effects]
+//
+// --effects drives with the post-processing switched on, as the garage's toggle does (a
+// new profile has it off).
 //
 // --reference adds the built-in reference scene (about 2,000 lit, shadow-casting
 // objects) at each level: a fixed load that does not change when the game's content does.
@@ -23,6 +26,7 @@
 #include "app/lib/game_setup.h"
 #include "app/lib/script.h"
 #include "bench/lib/reference_scene.h"
+#include "flow/post_processor_shared.h"
 #include "platform/render/internal/gl.h"
 #include "platform/render/renderer.h"
 #include "platform/render/virtual_display.h"
@@ -199,7 +203,7 @@ void PrintRow(const char* what, const Result& r) {
 int main(int argc, char** argv) {
   double seconds = 3;
   std::string shots;
-  bool peer = true, knobs = false, reference = false;
+  bool peer = true, knobs = false, reference = false, effects = false;
   int only = -1;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc)
@@ -212,6 +216,8 @@ int main(int argc, char** argv) {
       knobs = true;
     else if (!std::strcmp(argv[i], "--reference"))
       reference = true;
+    else if (!std::strcmp(argv[i], "--effects"))
+      effects = true;
     else if (!std::strcmp(argv[i], "--quality") && i + 1 < argc)
       only = std::atoi(argv[++i]);
   }
@@ -253,7 +259,9 @@ int main(int argc, char** argv) {
       rc = 1;
     } else {
       World& w = *game.world;
-      std::printf("\ndrift track, autopilot driving (pass times in ms, from frames timed pass by pass)\n");
+      if (effects && PostProcessorShared::Instance) PostProcessorShared::Instance->object().SetActive(true);
+      std::printf("\ndrift track, autopilot driving%s (pass times in ms, from frames timed pass by pass)\n",
+                  effects ? ", post-processing on" : "");
       std::printf("%-18s %9s %5s %6s %7s %7s %7s", "quality", "pixels", "msaa", "shadow", "fps", "ms", "cpu ms");
       for (int p = 0; p < kPasses; ++p) std::printf(" %6.6s", RenderPassName(static_cast<RenderPass>(p)));
       std::printf(" %6s %7s\n", "draws", "tris");

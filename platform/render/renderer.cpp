@@ -322,15 +322,17 @@ void Renderer::Render(World& world, ScreenInfo screen) {
     I.passStart = std::chrono::steady_clock::now();
   }
   const QualityLevel& q = I.overrideQuality ? I.overridden : world.device().currentQuality();
-  float scale = std::clamp(q.renderScale, 0.1f, 2.0f);
-  int rw = std::max(1, static_cast<int>(std::lround(static_cast<float>(screen.width) * scale)));
-  int rh = std::max(1, static_cast<int>(std::lround(static_cast<float>(screen.height) * scale)));
   I.worldCache.clear();
   I.Collect(world);
   I.FindEffects(world);
   I.StartOverOnNewLook(world);
   I.bloomAllowed = q.bloom;
   I.stats.postProcessing = I.effects != nullptr;
+  bool plain = !I.WantsBloom() && !I.WantsVignette();  // nothing to add after the scene
+
+  float scale = plain && q.fullSizeWhenPlain ? 1.0f : std::clamp(q.renderScale, 0.1f, 2.0f);
+  int rw = std::max(1, static_cast<int>(std::lround(static_cast<float>(screen.width) * scale)));
+  int rh = std::max(1, static_cast<int>(std::lround(static_cast<float>(screen.height) * scale)));
 
   // 8-bit: the scene's colours are finished as they are shaded (see FinishFor), and
   // the software rasteriser reads and writes 8-bit pixels on its fast paths.
@@ -339,8 +341,7 @@ void Renderer::Render(World& world, ScreenInfo screen) {
   // Full size, single-sampled, with no glow or vignette to add: the scene goes straight
   // into the window. Its smoke then reads the window's depth where it is drawn, so
   // this needs depth fetch.
-  I.intoWindow = rw == screen.width && rh == screen.height && samples == 0 && !I.WantsBloom() && !I.WantsVignette() &&
-                 I.caps.depthFetch;
+  I.intoWindow = plain && rw == screen.width && rh == screen.height && samples == 0 && I.caps.depthFetch;
   if (I.intoWindow)
     I.scene.Release();
   else if (!I.scene.Ensure(rw, rh, fmt, samples, true))

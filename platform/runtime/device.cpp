@@ -11,11 +11,11 @@ Device::Device() {
   levels_ = {
       // Medium's shadows are sharper than Low's (7.8 against 9.8 cm a texel) and reach
       // 50 m to each side: beyond that they are a few pixels, soon in the fog.
-      // Medium draws at the window's size: with no effects on, the scene then goes
-      // straight into the window, which costs less than a smaller one stretched to it.
-      {"Low", 0.6f, 1024, 0, 250.0f, false, 50.0f},
-      {"Medium", 1.0f, 1280, 0, 450.0f, true, 50.0f},
-      {"High", 1.0f, 4096, 4, 800.0f, true, 120.0f},
+      // Low stays small even with no effects on: at the window's size it would draw
+      // nearly three times the pixels.
+      {"Low", 0.6f, 1024, 0, 250.0f, false, 50.0f, false},
+      {"Medium", 0.85f, 1280, 0, 450.0f, true, 50.0f, true},
+      {"High", 1.0f, 4096, 4, 800.0f, true, 120.0f, true},
   };
 }
 

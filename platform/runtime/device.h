@@ -18,6 +18,10 @@ struct QualityLevel {
   // Sun shadows reach this far to each side of a box a little ahead of the camera:
   // with the map's size it sets how sharp they are and how far out they still fall.
   float shadowDistance = 50.0f;
+  // With no screen effect to add after it (no glow, no vignette), the scene is drawn at
+  // the window's size straight into the window instead of at renderScale: on the
+  // software rasteriser that costs less than a smaller picture stretched to the window.
+  bool fullSizeWhenPlain = false;
 };
 
 class Device {

@@ -185,7 +185,8 @@ TEST(SceneRender, QualityLevelsChangeRealCosts) {
     RenderEnv::Draw(st.w);
     const RenderStats& r = RenderEnv::renderer().stats();
     const QualityLevel& l = levels[static_cast<size_t>(q)];
-    EXPECT_NEAR(r.renderWidth, screen.width * l.renderScale, 1) << l.name;
+    // Nothing follows this scene's picture: levels that draw such a one at full size do.
+    EXPECT_NEAR(r.renderWidth, screen.width * (l.fullSizeWhenPlain ? 1.0f : l.renderScale), 1) << l.name;
     EXPECT_EQ(r.shadowMapSize, l.shadowMapSize) << l.name;
     EXPECT_EQ(r.msaaSamples > 1, l.msaaSamples > 1) << l.name;
     EXPECT_EQ(r.objectsDrawn, l.drawDistance > 520 ? 2 : 1) << l.name << ": draw distance " << l.drawDistance;
@@ -196,7 +197,12 @@ TEST(SceneRender, QualityLevelsChangeRealCosts) {
     previousSamples = samplesDrawn;
     previousShadow = r.shadowMapSize;
   }
+  // With a vignette to add, the picture is drawn at the level's scale and stretched.
+  st.w.CreateObject("Post").AddComponent<PostProcessEffects>().bloom.enabled = false;
   st.w.device().SetQualityLevel(1);
+  RenderEnv::Draw(st.w);
+  EXPECT_NEAR(RenderEnv::renderer().stats().renderWidth, screen.width * levels[1].renderScale, 1);
+  EXPECT_FALSE(RenderEnv::renderer().stats().intoWindow);
 }
 
 // Drivers round a sample count up to one they have (the software rasteriser has only
@@ -297,6 +303,10 @@ TEST(SceneRender, TheSceneDrawnStraightIntoTheWindowLooksAsComposited) {
   auto& fx = st.w.CreateObject("Post").AddComponent<PostProcessEffects>();
   fx.bloom.enabled = false;
   fx.vignette.enabled = false;
+  // The composited picture at the same size, so the two can be held side by side.
+  QualityLevel level = st.w.device().currentQuality();
+  level.renderScale = 1;
+  RenderEnv::renderer().OverrideQuality(&level);
   Shot direct = RenderEnv::Draw(st.w);
   EXPECT_TRUE(RenderEnv::renderer().stats().intoWindow);
   fx.vignette.intensity = 1e-3f;  // too faint to see, but it needs the composite
@@ -304,6 +314,7 @@ TEST(SceneRender, TheSceneDrawnStraightIntoTheWindowLooksAsComposited) {
   Shot composited = RenderEnv::Draw(st.w);
   EXPECT_FALSE(RenderEnv::renderer().stats().intoWindow);
   EXPECT_LT(direct.Difference(composited), 0.5);
+  RenderEnv::renderer().OverrideQuality(nullptr);
   if (HasFailure()) {
     direct.Save("into_window");
     composited.Save("composited");
