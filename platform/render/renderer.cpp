@@ -328,20 +328,19 @@ void Renderer::Render(World& world, ScreenInfo screen) {
   I.StartOverOnNewLook(world);
   I.bloomAllowed = q.bloom;
   I.stats.postProcessing = I.effects != nullptr;
-  bool plain = !I.WantsBloom() && !I.WantsVignette();  // nothing to add after the scene
-
-  float scale = plain && q.fullSizeWhenPlain ? 1.0f : std::clamp(q.renderScale, 0.1f, 2.0f);
-  int rw = std::max(1, static_cast<int>(std::lround(static_cast<float>(screen.width) * scale)));
-  int rh = std::max(1, static_cast<int>(std::lround(static_cast<float>(screen.height) * scale)));
 
   // 8-bit: the scene's colours are finished as they are shaded (see FinishFor), and
   // the software rasteriser reads and writes 8-bit pixels on its fast paths.
   GLenum fmt = GL_RGBA8;
   int samples = I.caps.SamplesFor(fmt, q.msaaSamples);
-  // Full size, single-sampled, with no glow or vignette to add: the scene goes straight
-  // into the window. Its smoke then reads the window's depth where it is drawn, so
-  // this needs depth fetch.
-  I.intoWindow = plain && rw == screen.width && rh == screen.height && samples == 0 && I.caps.depthFetch;
+  // Single-sampled, with no glow or vignette to add after it, a scene of the window's
+  // size goes straight into the window. Its smoke then reads the window's depth where
+  // it is drawn, so this needs depth fetch.
+  bool direct = !I.WantsBloom() && !I.WantsVignette() && samples == 0 && I.caps.depthFetch;
+  float scale = direct && q.fullSizeWhenPlain ? 1.0f : std::clamp(q.renderScale, 0.1f, 2.0f);
+  int rw = std::max(1, static_cast<int>(std::lround(static_cast<float>(screen.width) * scale)));
+  int rh = std::max(1, static_cast<int>(std::lround(static_cast<float>(screen.height) * scale)));
+  I.intoWindow = direct && rw == screen.width && rh == screen.height;
   if (I.intoWindow)
     I.scene.Release();
   else if (!I.scene.Ensure(rw, rh, fmt, samples, true))

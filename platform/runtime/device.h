@@ -19,8 +19,9 @@ struct QualityLevel {
   // with the map's size it sets how sharp they are and how far out they still fall.
   float shadowDistance = 50.0f;
   // With no screen effect to add after it (no glow, no vignette), the scene is drawn at
-  // the window's size straight into the window instead of at renderScale: on the
-  // software rasteriser that costs less than a smaller picture stretched to the window.
+  // the window's size straight into the window instead of at renderScale, where the
+  // context allows (single-sampled, depth fetch): on the software rasteriser that costs
+  // less than a smaller picture stretched to the window.
   bool fullSizeWhenPlain = false;
 };
 

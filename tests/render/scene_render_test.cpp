@@ -185,8 +185,10 @@ TEST(SceneRender, QualityLevelsChangeRealCosts) {
     RenderEnv::Draw(st.w);
     const RenderStats& r = RenderEnv::renderer().stats();
     const QualityLevel& l = levels[static_cast<size_t>(q)];
-    // Nothing follows this scene's picture: levels that draw such a one at full size do.
-    EXPECT_NEAR(r.renderWidth, screen.width * (l.fullSizeWhenPlain ? 1.0f : l.renderScale), 1) << l.name;
+    // Nothing follows this scene's picture: levels that draw such a one at full size do,
+    // where the context can take it straight into the window.
+    bool fullSize = l.fullSizeWhenPlain && r.msaaSamples == 0 && gfx::QueryCaps(RenderEnv::window().es()).depthFetch;
+    EXPECT_NEAR(r.renderWidth, screen.width * (fullSize ? 1.0f : l.renderScale), 1) << l.name;
     EXPECT_EQ(r.shadowMapSize, l.shadowMapSize) << l.name;
     EXPECT_EQ(r.msaaSamples > 1, l.msaaSamples > 1) << l.name;
     EXPECT_EQ(r.objectsDrawn, l.drawDistance > 520 ? 2 : 1) << l.name << ": draw distance " << l.drawDistance;
