@@ -40,6 +40,9 @@ void DressDriftTrack(World& world, Object& root) {
   for (const char* matte : {"Ground", "Barrier", "Prop", "Foliage"})
     world.assets().GetMaterial(matte)->SetFloat("_Glossiness", 0.15f);
 
+  // The sand lies under the road and everything else: drawn after them, it is not
+  // shaded where they cover it.
+  world.assets().GetMaterial("Ground")->renderQueue = Material::kGeometryQueue + 50;
   if (Transform* g = rt.Find("Ground")) {
     MeshBuilder b("sand_tile");
     b.SetColor(palette::kSand);

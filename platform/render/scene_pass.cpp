@@ -426,7 +426,8 @@ void Renderer::Impl::DrawScene(const Mat4& viewProj, Vec3 camPos, float drawDist
     });
   } else {
     // Batches of one mesh and material, each drawn near to far, and the batches
-    // ordered by their nearest member: hidden pixels then fail the depth test early.
+    // ordered by their material's queue, then by their nearest member: hidden pixels
+    // then fail the depth test early.
     std::vector<float> dist(items.size());
     for (int i : order)
       dist[static_cast<size_t>(i)] =
@@ -445,18 +446,20 @@ void Renderer::Impl::DrawScene(const Mat4& viewProj, Vec3 camPos, float drawDist
     });
     struct Range {
       size_t begin, end;
+      int queue;
       float nearest;
     };
     std::vector<Range> ranges;
     for (size_t i = 0; i < order.size();) {
       size_t j = i + 1;
-      while (j < order.size() && key(items[static_cast<size_t>(order[i])], items[static_cast<size_t>(order[j])]) == 0)
-        ++j;
-      ranges.push_back({i, j, dist[static_cast<size_t>(order[i])]});
+      const DrawItem& first = items[static_cast<size_t>(order[i])];
+      while (j < order.size() && key(first, items[static_cast<size_t>(order[j])]) == 0) ++j;
+      ranges.push_back({i, j, first.material->renderQueue, dist[static_cast<size_t>(order[i])]});
       i = j;
     }
-    std::stable_sort(ranges.begin(), ranges.end(),
-                     [](const Range& a, const Range& b) { return a.nearest < b.nearest; });
+    std::stable_sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) {
+      return a.queue != b.queue ? a.queue < b.queue : a.nearest < b.nearest;
+    });
     std::vector<int> sorted;
     sorted.reserve(order.size());
     for (const Range& r : ranges)

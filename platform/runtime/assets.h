@@ -16,6 +16,11 @@ class Material {
   explicit Material(std::string n) : name(std::move(n)) {}
   std::string name;
   Color color{1, 1, 1, 1};
+  // Opaque draws go in rising queue order, nearest first within a queue. A ground that
+  // everything stands on draws after them (a higher queue): the pixels they cover then
+  // fail the depth test before they are shaded.
+  static constexpr int kGeometryQueue = 2000;
+  int renderQueue = kGeometryQueue;
   void SetFloat(const std::string& prop, float v) { floats_[prop] = v; }
   float GetFloat(const std::string& prop, float fallback = 0) const {
     auto it = floats_.find(prop);

@@ -172,6 +172,24 @@ TEST(SceneRender, PostProcessingChangesThePictureOnlyWhileItsObjectIsActive) {
   }
 }
 
+// Two slabs in the very same place: the one drawn later wins the depth tie, so the
+// picture shows which queue went last.
+TEST(SceneRender, OpaqueDrawsGoInTheirMaterialsQueueOrder) {
+  TOLVAN_REQUIRE_DISPLAY();
+  Stage st;
+  st.Box("Red", {0, 0, 0}, {6, 0.2f, 6}, {0.9f, 0.1f, 0.1f, 1});
+  st.Box("Green", {0, 0, 0}, {6, 0.2f, 6}, {0.1f, 0.9f, 0.1f, 1});
+  auto red = st.w.assets().GetMaterial("Red"), green = st.w.assets().GetMaterial("Green");
+  for (bool redLast : {true, false}) {
+    red->renderQueue = Material::kGeometryQueue + (redLast ? 50 : 0);
+    green->renderQueue = Material::kGeometryQueue + (redLast ? 0 : 50);
+    Shot s = RenderEnv::Draw(st.w);
+    auto [x, y] = st.Pixel({0, 0.1f, 0}, s);
+    Shot::Px p = s.at(x, y);
+    EXPECT_EQ(p.r > p.g, redLast) << "pixel " << p.r << "," << p.g << "," << p.b;
+  }
+}
+
 TEST(SceneRender, QualityLevelsChangeRealCosts) {
   TOLVAN_REQUIRE_DISPLAY();
   Stage st;
