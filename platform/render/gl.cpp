@@ -32,6 +32,12 @@ GlCaps QueryCaps(bool es) {
   caps.borderClamp = !es || major * 10 + minor >= 32;
   for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader"})
     if (caps.renderer.find(soft) != std::string::npos) caps.softwareRasteriser = true;
+  GLint depthBits = 0, bound = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+  caps.windowDepth = depthBits > 0;
   GLint extensions = 0;
   glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
   for (GLint i = 0; i < extensions; ++i) {

@@ -334,9 +334,9 @@ void Renderer::Render(World& world, ScreenInfo screen) {
   GLenum fmt = GL_RGBA8;
   int samples = I.caps.SamplesFor(fmt, q.msaaSamples);
   // Single-sampled, with no glow or vignette to add after it, a scene of the window's
-  // size goes straight into the window. Its smoke then reads the window's depth where
-  // it is drawn, so this needs depth fetch.
-  bool direct = !I.WantsBloom() && !I.WantsVignette() && samples == 0 && I.caps.depthFetch;
+  // size goes straight into the window, which then needs a depth buffer. Its smoke reads
+  // the window's depth where it is drawn, so this needs depth fetch too.
+  bool direct = !I.WantsBloom() && !I.WantsVignette() && samples == 0 && I.caps.depthFetch && I.caps.windowDepth;
   float scale = direct && q.fullSizeWhenPlain ? 1.0f : std::clamp(q.renderScale, 0.1f, 2.0f);
   int rw = std::max(1, static_cast<int>(std::lround(static_cast<float>(screen.width) * scale)));
   int rh = std::max(1, static_cast<int>(std::lround(static_cast<float>(screen.height) * scale)));

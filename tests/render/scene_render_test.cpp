@@ -205,7 +205,8 @@ TEST(SceneRender, QualityLevelsChangeRealCosts) {
     const QualityLevel& l = levels[static_cast<size_t>(q)];
     // Nothing follows this scene's picture: levels that draw such a one at full size do,
     // where the context can take it straight into the window.
-    bool fullSize = l.fullSizeWhenPlain && r.msaaSamples == 0 && gfx::QueryCaps(RenderEnv::window().es()).depthFetch;
+    gfx::GlCaps caps = gfx::QueryCaps(RenderEnv::window().es());
+    bool fullSize = l.fullSizeWhenPlain && r.msaaSamples == 0 && caps.depthFetch && caps.windowDepth;
     EXPECT_NEAR(r.renderWidth, screen.width * (fullSize ? 1.0f : l.renderScale), 1) << l.name;
     EXPECT_EQ(r.shadowMapSize, l.shadowMapSize) << l.name;
     EXPECT_EQ(r.msaaSamples > 1, l.msaaSamples > 1) << l.name;
@@ -316,7 +317,8 @@ TEST(SceneRender, ParticlesAndTrailsAreDrawn) {
 // window: the picture is the one the composite gives.
 TEST(SceneRender, TheSceneDrawnStraightIntoTheWindowLooksAsComposited) {
   TOLVAN_REQUIRE_DISPLAY();
-  if (!gfx::QueryCaps(RenderEnv::window().es()).depthFetch) GTEST_SKIP() << "the context has no depth fetch";
+  gfx::GlCaps caps = gfx::QueryCaps(RenderEnv::window().es());
+  if (!caps.depthFetch || !caps.windowDepth) GTEST_SKIP() << "the context cannot take the scene into the window";
   Stage st(/*skyBackground=*/true);
   st.Box("Ground", {0, -0.5f, 0}, {40, 1, 40}, {0.4f, 0.5f, 0.3f, 1});
   st.Box("Crate", {1, 1, 2}, {2, 2, 2}, {0.8f, 0.3f, 0.2f, 1});

@@ -23,6 +23,8 @@ struct GlCaps {
   // (GL_ARM_shader_framebuffer_fetch_depth_stencil, ES only): soft particles then need
   // no copy of the scene's depth, which on the software rasteriser waits for the scene.
   bool depthFetch = false;
+  // The window's own framebuffer has a depth buffer: a scene can be drawn straight into it.
+  bool windowDepth = false;
   std::string version, renderer;
   // The sample count to ask for when `wanted` are wished: the largest the driver offers
   // for `format` that is not above it, else 0 (no multisampling). Drivers round a
