@@ -22,7 +22,7 @@ struct CurlSettings {
 class CurlWebClient : public WebClient, public FrameService {
  public:
   explicit CurlWebClient(World& w, CurlSettings settings = {});
-  // Abandons transfers under way; their callbacks never run.
+  // Abandons transfers under way: their callbacks never run, and their handles stay pending.
   ~CurlWebClient() override;
 
   WebRequest Get(const std::string& url, WebCallback done, WebOptions options = {}) override;

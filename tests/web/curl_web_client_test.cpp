@@ -1,8 +1,12 @@
 // The libcurl client against a real HTTP server on loopback.
 #include "platform/web/curl_web_client.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <optional>
@@ -138,6 +142,30 @@ TEST_F(CurlWebClientTest, OnlyHttpAndHttpsAreFetched) {
   ASSERT_TRUE(got);
   EXPECT_TRUE(got->networkError);
   EXPECT_TRUE(got->body.empty());
+}
+
+TEST_F(CurlWebClientTest, NoServerListeningIsANetworkError) {
+  // A port taken and given back at once: nothing listens there.
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), len), 0);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  int port = ntohs(addr.sin_port);
+  close(fd);
+  std::optional<WebResponse> got;
+  WebRequest req =
+      client_.Get("http://127.0.0.1:" + std::to_string(port) + "/", [&](const WebResponse& r) { got = r; });
+  for (int i = 0; i < 2000 && !got; ++i) {
+    world_.Frame(kDt);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(got);
+  EXPECT_TRUE(got->networkError);
+  EXPECT_EQ(got->status, 0);
+  EXPECT_FALSE(got->error.empty());
 }
 
 TEST_F(CurlWebClientTest, ACancelledOrDroppedRequestNeverCallsBack) {
