@@ -65,8 +65,11 @@ class CurlWebClientTest : public ::testing::Test {
   // Runs frames until the answer is in (bounded by wall time, so a fault fails rather than hangs).
   WebResponse Fetch(const std::string& path, WebOptions options = {}) {
     std::optional<WebResponse> got;
-    WebRequest req = client_.Get(
-        Url(path), [&](const WebResponse& r) { got = r; }, options);
+    auto done = [&](const WebResponse& r) {
+      EXPECT_EQ(std::this_thread::get_id(), mainThread_);  // never the transfer's thread
+      got = r;
+    };
+    WebRequest req = client_.Get(Url(path), done, options);
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!got && std::chrono::steady_clock::now() < until) {
       world_.Frame(kDt);
@@ -80,6 +83,7 @@ class CurlWebClientTest : public ::testing::Test {
   std::thread thread_;
   std::atomic_bool released_{false};
   int port_ = 0;
+  std::thread::id mainThread_ = std::this_thread::get_id();
   World world_;
   CurlWebClient client_{world_};
 };
