@@ -24,7 +24,7 @@ struct AdEvent {
   AdEventKind kind = AdEventKind::kLoaded;
   AdFormat format = AdFormat::kInterstitial;
   std::string unit;
-  std::string message;        // with kFailedToLoad
+  std::string message;        // with kFailedToLoad; with kClosed when the ad broke off on an error
   bool watchedToEnd = false;  // with kClosed: played to its end rather than left early
 };
 
