@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
-#include "flow/scenes_controller.h"
 #include "platform/vehicle/wheel.h"
 #include "profile/color_text.h"
 #include "session/car_bodies_holder.h"
 #include "session/rims_holder.h"
+#include "session/scenes_controller.h"
 #include "tests/garage/garage_fixture.h"
 
 namespace tolvan {

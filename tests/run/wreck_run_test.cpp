@@ -3,11 +3,11 @@
 // run's cash into the profile.
 #include <gtest/gtest.h>
 
-#include "flow/scenes_controller.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/runtime/pointer.h"
 #include "platform/vehicle/car_controller.h"
 #include "session/health_manager.h"
+#include "session/scenes_controller.h"
 #include "session/score_manager.h"
 #include "tests/run/run_fixture.h"
 
