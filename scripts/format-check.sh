@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Fails, naming the files, when any tracked C++ source differs from the repository's
-# .clang-format style. Fix with: clang-format -i FILE...
+# Fails, naming the files, when any C++ source (tracked, or new and not ignored)
+# differs from the repository's .clang-format style. Fix with: clang-format -i FILE...
 #
 # It also holds the walls the include paths cannot: a quoted include climbing out of
 # its folder ("../x.h") or given as an absolute path reaches any file whatever the
@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v clang-format >/dev/null || ./scripts/install-deps.sh
-mapfile -t files < <(git ls-files '*.cpp' '*.h')
+mapfile -t files < <(git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
 status=0
 
 if ! out=$(clang-format --dry-run -Werror "${files[@]}" 2>&1); then
@@ -24,7 +24,7 @@ if ! out=$(clang-format --dry-run -Werror "${files[@]}" 2>&1); then
 fi
 
 # Relative climbs and absolute paths, anywhere in the tree.
-if out=$(git grep -nE '^\s*#\s*include\s*"(\.\./|\./|/)' -- '*.cpp' '*.h'); then
+if out=$(git grep --untracked -nE '^\s*#\s*include\s*"(\.\./|\./|/)' -- '*.cpp' '*.h'); then
   echo "format-check: includes must name files from the source root, not climb or start at /:" >&2
   sed 's/^/  /' <<<"$out" >&2
   status=1
@@ -58,7 +58,7 @@ while IFS= read -r hit; do
     if [[ $file == "$prefix"* ]] && grep -qE "^(${rule#*:})" <<<"$header"; then ok=1; fi
   done
   ((ok)) || bad+=("$hit")
-done < <(git grep -nE "^\s*#\s*include\s*[<\"](${third_party})" -- '*.cpp' '*.h' ':!platform/' || true)
+done < <(git grep --untracked -nE "^\s*#\s*include\s*[<\"](${third_party})" -- '*.cpp' '*.h' ':!platform/' || true)
 if ((${#bad[@]})); then
   echo "format-check: third-party headers belong to platform/ (reach them through its headers):" >&2
   printf '  %s\n' "${bad[@]}" >&2
