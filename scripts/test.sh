@@ -8,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/format-check.sh
 ./scripts/build.sh
+./scripts/deps.sh  # the library graph; fails on an include against the dependency direction
 jobs=$(nproc)
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 900
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "flow/scenes_controller.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/runtime/world.h"
 #include "platform/vehicle/follow_camera.h"
 #include "profile/profile_keys.h"
 #include "session/health_manager.h"
 #include "session/mini_game_controller.h"
+#include "session/player_car.h"
 #include "session/score_manager.h"
 
 namespace tolvan {
@@ -56,8 +56,8 @@ void fINISH::Complete() {
   if (FollowCamera* cam = FollowCamera::instance()) cam->ClearTarget();
   if (Paricles) Paricles->SetActive(true);
   if (DrivingCanvas) DrivingCanvas->SetActive(false);
-  if (ScenesController::Instance && ScenesController::Instance->tempCar)
-    if (auto* rb = ScenesController::Instance->tempCar->GetComponent<Rigidbody>()) rb->drag = 2;
+  if (Object* car = PlayerCar(world()))
+    if (auto* rb = car->GetComponent<Rigidbody>()) rb->drag = 2;
   StartRoutine(Celebrate());
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "flow/load_scene.h"
-#include "flow/scenes_controller.h"
 #include "platform/input/pedal_button.h"
 #include "platform/runtime/audio.h"
 #include "platform/runtime/render_components.h"
@@ -15,6 +14,8 @@
 #include "session/car_bodies_holder.h"
 #include "session/health_manager.h"
 #include "session/object_switch.h"
+#include "session/player_car.h"
+#include "session/scenes_controller.h"
 #include "session/score_manager.h"
 
 // The ad mediation (interstitials, the second-chance and double-cash videos) is not
@@ -64,8 +65,7 @@ AudioSource* MiniGameController::Music() const {
 }
 
 Object* MiniGameController::PlayerCar() const {
-  if (ScenesController::Instance && ScenesController::Instance->tempCar)
-    return ScenesController::Instance->tempCar.get();
+  if (Object* car = ::tolvan::PlayerCar(world())) return car;
   return carController ? &carController->object() : nullptr;
 }
 

@@ -1,12 +1,13 @@
 // A finger (through the input backend) and the script (tap, touch) press on-screen
 // controls through the same route: the world's one table of presses.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "app/lib/script.h"
-#include "platform/input/input_devices.h"
 #include "platform/input/pedal_button.h"
+#include "platform/input/sdl/input_devices.h"
 #include "platform/runtime/ui.h"
 #include "platform/runtime/world.h"
 

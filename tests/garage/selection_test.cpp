@@ -164,7 +164,7 @@ TEST_F(GarageTest, BackLeadsToTheMenuThroughTheLoadingScreenAndTheBackKeyPresses
   Tap("ConfirmColor");
   Tap("BackButton");
   EXPECT_TRUE(Active(ui().LoadingScreen));
-  EXPECT_EQ(LoadScene::SceneName, "MainMenu");
+  EXPECT_EQ(ui().LoadingScreen->GetComponent<LoadScene>()->SceneName, "MainMenu");
   for (int i = 0; i < 300 && world.scenes().GetActiveScene()->name != "MainMenu"; ++i) Frames(1);
   EXPECT_EQ(world.scenes().GetActiveScene()->name, "MainMenu");
 }

@@ -4,7 +4,6 @@
 
 #include <set>
 
-#include "flow/post_processor_shared.h"
 #include "platform/audio/clips.h"
 #include "platform/audio/mixer.h"
 #include "platform/runtime/render_components.h"
@@ -14,6 +13,7 @@
 #include "profile/music_players.h"
 #include "profile/player_inventory.h"
 #include "profile/post_processing_switch.h"
+#include "profile/post_processor_shared.h"
 #include "profile/profile_keys.h"
 #include "profile/quality_setting.h"
 #include "profile/toggle_setter.h"
