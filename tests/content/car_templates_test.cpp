@@ -2,6 +2,7 @@
 // into the copy; a rim mounts on a wheel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "content/cars.h"
@@ -51,7 +52,15 @@ TEST(CarTemplates, EachCopyHasItsPartsWiredIntoTheCopy) {
     for (const char* part : {"DefaultPos", "FFPos", "Body/NormalBody", "Body/DamagedBody", "Body/Shadow",
                              "Body/Exhaust", "Body/Explode", "Body/otherparticle", "HoodCamera", "WheelCamera"})
       EXPECT_NE(car.transform().Find(part), nullptr) << part;
-    EXPECT_EQ(f.world.FindObjectsWithTag("trials").size() % 2, 0u);
+    // Its two nitro trails, found by the tag the run lights them by, each drawing a trail.
+    std::vector<Object*> trails = f.world.FindObjectsWithTag("trials");
+    EXPECT_EQ(trails.size(), 2u) << tpl->name;
+    for (const char* name : {"NitroTrailL", "NitroTrailR"}) {
+      Transform* t = car.transform().Find(name);
+      ASSERT_NE(t, nullptr) << tpl->name << " " << name;
+      EXPECT_NE(std::find(trails.begin(), trails.end(), &t->object()), trails.end()) << tpl->name << " " << name;
+      EXPECT_NE(t->object().GetComponent<TrailRenderer>(), nullptr) << tpl->name << " " << name;
+    }
     EXPECT_TRUE(tops.insert(cc->topSpeed).second) << tpl->name << " drives like another car";
     f.world.Destroy(car);
     f.Frames(1);
