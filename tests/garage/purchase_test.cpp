@@ -15,7 +15,9 @@ TEST_F(GarageTest, ExactCashBuysTheCarLeavesNothingAndRefreshesEveryLabel) {
   EXPECT_TRUE(inv().IsCarBought("Vandal(Clone)"));
   EXPECT_EQ(inv().GetCash(), 0);
   for (Text* t : {ui().CurrentCashText.get(), ui().MyCash.get(), ui().RewardPanelCashText.get()})
-    if (t) EXPECT_EQ(t->text, "0");
+    if (t) {
+      EXPECT_EQ(t->text, "0");
+    }
   EXPECT_FALSE(Active(ui().PurchaseOptionsHolder));
   EXPECT_TRUE(Active(ui().PlayButton));
   for (auto& o : ui().LockedObjects) EXPECT_TRUE(Active(o));

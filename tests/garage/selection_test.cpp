@@ -144,7 +144,9 @@ TEST_F(GarageTest, CashLabelsFollowEveryChange) {
   OpenGarage();
   Tap("freeCOinByAD");
   for (Text* t : {ui().CurrentCashText.get(), ui().MyCash.get(), ui().RewardPanelCashText.get()})
-    if (t) EXPECT_EQ(t->text, "10020");
+    if (t) {
+      EXPECT_EQ(t->text, "10020");
+    }
   ui().UpdateCash(-30);
   EXPECT_EQ(ui().CurrentCashText->text, "9990");
   Tap("freeCOinByAD2");

@@ -206,7 +206,8 @@ TEST(RunPause, NoDriftPointsWhileTheGameIsPaused) {
   EXPECT_EQ(s.score->ScoreCounter, points);
 }
 
-TEST(RunLeave, NextLevelFromTheLastLevelGoesToTheGarage) {
+// Whether the garage then loads is checked in the real game (tests/run).
+TEST(RunLeave, NextLevelStoresTheFollowingLevelButNeverOnePastTheLast) {
   RunScene s(4, 1, 9);
   s.run->Nextlevel();
   EXPECT_EQ(s.w.prefs().GetInt("levelNo", 0), 9);
