@@ -112,6 +112,31 @@ TEST(Lifecycle, AnObjectSpawnedAndDestroyedDuringADestroyIsRemovedToo) {
   EXPECT_TRUE(w.FindAllByName("Debris").empty());
 }
 
+// Frees another object outright from its Start, while that object's components wait
+// in the same start batch.
+struct FreesOther : Component {
+  ObjectRef other;
+  void Start() override {
+    if (Object* o = other.get()) world().DestroyImmediate(*o);
+  }
+};
+
+TEST(Lifecycle, AComponentFreedDuringTheStartBatchDoesNotStart) {
+  std::vector<std::string> ev;
+  World w;
+  auto& killer = w.CreateObject("Killer").AddComponent<FreesOther>();
+  Object& victim = w.CreateObject("Victim");
+  victim.AddComponent<Probe>().events = &ev;
+  killer.other = ObjectRef(victim);
+  auto& bystander = w.CreateObject("Bystander").AddComponent<Probe>();
+  bystander.events = &ev;
+  w.Frame(kDt);
+  // The victim's probe was queued behind the killer: it is destroyed, never started;
+  // the bystander queued after it starts as usual.
+  EXPECT_EQ(ev, (std::vector<std::string>{"destroy@1", "start@1", "update@1"}));
+  EXPECT_EQ(w.Find("Victim"), nullptr);
+}
+
 TEST(Lifecycle, HandlesOutliveTheirWorld) {
   ObjectRef ro;
   {
