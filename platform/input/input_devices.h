@@ -85,6 +85,7 @@ class InputDevices {
   std::map<SDL_JoystickID, float> sticks_;
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
   bool startedGamepads_ = false;
+  InputHolder holder_;  // keys and pads hold controls in this name
 };
 
 // The object a press at a point (screen pixels, origin bottom-left) goes to: the
