@@ -151,7 +151,7 @@ void InputDevices::EndHold(World& world, HoldKey key) {
 void InputDevices::RefreshControl(World& world, Control c) {
   bool on = false;
   for (const auto& [key, hold] : holds_) on = on || hold.control == c;
-  world.input().Hold(c, this, on);
+  world.input().Hold(c, holder_, on);
 }
 
 void InputDevices::PointerDown(World& world, const ScreenInfo& screen, PointerId id, Vec2 window) {

@@ -91,6 +91,7 @@ class InputDevices {
   std::map<int32_t, float> sticks_;  // by SDL_JoystickID
   std::map<int32_t, _SDL_GameController*> pads_;
   bool startedGamepads_ = false;
+  InputHolder holder_;  // keys and pads hold controls in this name
 };
 
 // The object a press at a point (screen pixels, origin bottom-left) goes to: the
