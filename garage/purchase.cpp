@@ -12,26 +12,22 @@ namespace tolvan {
 void UIManager::PurchaseWithCoins() {
   PlayerInventory* inv = PlayerInventory::Instance.get();
   CarAttributes* attrs = CurrentAttributes();
-  SecurePrefs* store = world().securePrefs();
-  if (!inv || !attrs || !store) return;
+  if (!inv || !attrs) return;
   const std::string id = CurrentCarId();
   // A car already owned is not sold twice.
   if (attrs->UnlockedByDefault || inv->IsCarBought(id)) return;
-  // A negative price would pay the player; it buys for nothing instead.
-  const int price = std::max(attrs->CoinsPrice, 0);
-  if (!inv->CanBuy(price)) {
-    if (NotEnoughCashPopup) NotEnoughCashPopup->SetActive(true);
-    return;
-  }
   // Ownership and payment land together or not at all.
-  bool done = store->Transaction([&] {
-    inv->BuyCarwith_coin(id);
-    inv->UpdateCash(-price);
-  });
-  if (!done) {
-    world().log().Error("UIManager: the purchase of " + id + " did not land; nothing changed");
-    GetCash();
-    return;
+  switch (inv->PurchaseCar(id, attrs->CoinsPrice)) {
+    case PlayerInventory::Purchase::kTooLittleCash:
+      if (NotEnoughCashPopup) NotEnoughCashPopup->SetActive(true);
+      return;
+    case PlayerInventory::Purchase::kNotSaved:
+      // The profile's notice tells the player; the labels show what the store holds.
+      world().log().Error("UIManager: the purchase of " + id + " could not be saved");
+      break;
+    case PlayerInventory::Purchase::kBought:
+    case PlayerInventory::Purchase::kAlreadyOwned:
+      break;
   }
   GetCash();
   CheckCarStatus();
@@ -68,15 +64,11 @@ void UIManager::ShareButtonForCash() {
 
 void UIManager::RewardShareCheckWithDelay() {
   PlayerInventory* inv = PlayerInventory::Instance.get();
-  if (!inv || inv->IsShareClaimed()) return;
+  if (!inv) return;
   int reward = ShareManager::Instance ? ShareManager::Instance->FirstTimeShareReward : 500;
-  SecurePrefs* store = world().securePrefs();
-  if (!store) return;
   // The reward and its flag together: a reward paid with no flag would pay again.
-  store->Transaction([&] {
-    inv->UpdateCash(reward);
-    inv->ShareRewardClaimed();
-  });
+  if (inv->ClaimShareReward(reward) == PlayerInventory::ShareReward::kNotSaved)
+    world().log().Error("UIManager: the share reward could not be saved");
   GetCash();
 }
 

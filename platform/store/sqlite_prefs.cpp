@@ -353,10 +353,15 @@ void SqlitePrefs::Write(const std::string& key, const PrefValue& v) {
   if (sqlite3_step(s) != SQLITE_DONE) WriteFailed("could not write '" + Named(key) + "'");
 }
 
-// A transaction is synced once, at its commit.
-void SqlitePrefs::Begin() {
+// A transaction is synced once, at its commit. It takes the write lock first, so what
+// it reads and writes no other program changes in between.
+bool SqlitePrefs::Begin() {
   std::string why;
-  if (!Exec(db_, "BEGIN IMMEDIATE", why)) WriteFailed("could not begin a transaction");
+  if (Exec(db_, "BEGIN IMMEDIATE", why)) return true;
+  WriteFailed("could not begin a transaction");
+  // Still held after the busy wait: say so in words the player can act on.
+  if ((sqlite3_extended_errcode(db_) & 0xFF) == SQLITE_BUSY) status().lastFailure = "another program holds the profile";
+  return false;
 }
 
 bool SqlitePrefs::Commit() {
@@ -366,6 +371,8 @@ bool SqlitePrefs::Commit() {
   return false;
 }
 
+// A failed COMMIT may have ended the transaction already (SQLite rolls back on some
+// errors); one still open is rolled back here.
 void SqlitePrefs::Rollback() {
   std::string why;
   if (sqlite3_get_autocommit(db_) == 0 && !Exec(db_, "ROLLBACK", why)) WriteFailed("could not roll back a transaction");
