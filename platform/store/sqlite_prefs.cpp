@@ -330,8 +330,10 @@ void SqlitePrefs::WriteFailed(const std::string& what) {
   StoreStatus& st = status();
   ++st.failedWrites;
   int code = sqlite3_extended_errcode(db_) & 0xFF;
-  st.lastFailure =
-      (code == SQLITE_FULL || sqlite3_system_errno(db_) == ENOSPC) ? "the disk is full" : sqlite3_errmsg(db_);
+  // Still locked after the busy wait: said in words the player can act on.
+  st.lastFailure = (code == SQLITE_FULL || sqlite3_system_errno(db_) == ENOSPC) ? "the disk is full"
+                   : code == SQLITE_BUSY                                        ? "another program holds the profile"
+                                                                                : sqlite3_errmsg(db_);
   if (sink_) sink_("store: " + what + ": " + st.lastFailure);
 }
 
@@ -359,8 +361,6 @@ bool SqlitePrefs::Begin() {
   std::string why;
   if (Exec(db_, "BEGIN IMMEDIATE", why)) return true;
   WriteFailed("could not begin a transaction");
-  // Still held after the busy wait: say so in words the player can act on.
-  if ((sqlite3_extended_errcode(db_) & 0xFF) == SQLITE_BUSY) status().lastFailure = "another program holds the profile";
   return false;
 }
 
