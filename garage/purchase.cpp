@@ -1,6 +1,4 @@
 // Buying the shown car with cash or by videos, the share reward and free cash.
-#include <algorithm>
-
 #include "garage/car_attributes.h"
 #include "garage/share_manager.h"
 #include "garage/ui_manager.h"
@@ -46,15 +44,12 @@ void UIManager::PurchaseWithVideosSuccess(int carIndex) {
   if (!tpl) return;
   const CarAttributes* attrs = tpl->GetComponent<CarAttributes>();
   const std::string id = tpl->name + "(Clone)";
-  // Start the count at the car's number of videos the first time, so one video is
+  // The count starts at the car's number of videos the first time, so one video is
   // not enough for a car that asks several.
-  inv->GetRemainCarVideos(id, attrs ? attrs->VideosToUnlock : 1);
-  int left = inv->UpdateCarVideos(id);
-  if (left <= 0) inv->BuyCarwith_coin(id);
-  if (carIndex == CurrentIndex) {
-    if (VideosPriceText) VideosPriceText->text = std::to_string(std::max(left, 0));
-    CheckCarStatus();
-  }
+  std::optional<int> left = inv->PayCarVideo(id, attrs ? attrs->VideosToUnlock : 1);
+  if (!left) world().log().Error("UIManager: the video for " + id + " could not be saved");
+  // CheckCarStatus shows what the store holds.
+  if (carIndex == CurrentIndex) CheckCarStatus();
 }
 
 void UIManager::ShareButtonForCash() {

@@ -207,6 +207,17 @@ bool PlayerInventory::FinishLevel(int level, int32_t reward) {
   });
 }
 
+std::optional<int> PlayerInventory::PayCarVideo(const std::string& car, int videosToUnlock) {
+  int left = 0;
+  bool landed = Transaction([&] {
+    GetRemainCarVideos(car, videosToUnlock);
+    left = UpdateCarVideos(car);
+    if (left <= 0) BuyCarwith_coin(car);
+  });
+  if (!landed) return std::nullopt;
+  return left;
+}
+
 PlayerInventory::ShareReward PlayerInventory::ClaimShareReward(int32_t reward) {
   ShareReward result = ShareReward::kNotSaved;
   bool landed = Transaction([&] {

@@ -106,6 +106,10 @@ class PlayerInventory : public Component {
   // A drift level finished: the next level unlocked (never locking a later one again)
   // and the level's reward paid.
   bool FinishLevel(int level, int32_t reward);
+  // One rewarded video watched for the car: its count started at `videosToUnlock` the
+  // first time, one taken off, and the car owned when none are left. The videos still
+  // to watch, or nullopt when it could not be saved.
+  std::optional<int> PayCarVideo(const std::string& car, int videosToUnlock);
   enum class ShareReward { kPaid, kAlreadyPaid, kNotSaved };
   // The first-share reward and its flag together, paid once.
   ShareReward ClaimShareReward(int32_t reward);
