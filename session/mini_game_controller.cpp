@@ -312,7 +312,8 @@ void MiniGameController::LevelRewardManager() {
   PlayerInventory* p = PlayerInventory::Instance.get();
   // The next level opens and the reward is paid together, or neither.
   if (p && !p->FinishLevel(n, reward))
-    world().log().Error("MiniGameController: level " + std::to_string(n) + "'s unlock and reward could not be saved");
+    world().log().Error("MiniGameController: the unlock and reward of level " + std::to_string(int64_t{n} + 1) +
+                        " could not be saved");
   SetText(levelRewardText, std::to_string(reward));
   SetText(TotalCashText, std::to_string(p ? p->GetCash() : 0));
   SetActive(NextLevelButton, n < kLastLevel);
