@@ -142,6 +142,17 @@ TEST_F(SettingsTest, QualityFirstRunDefaultThenTheStoredLevelIsApplied) {
   EXPECT_EQ(ReadPlain(w.prefs(), keys::kQuality), 0);
 }
 
+// One absent value: with nothing stored the engine goes to Medium, whatever level it
+// was at, as a new profile's first menu start would store.
+TEST_F(SettingsTest, AnAbsentQualityIsMedium) {
+  ASSERT_FALSE(w.prefs().HasKey("QualitySetting"));
+  EXPECT_EQ(ReadPlain(w.prefs(), keys::kQuality), 1);
+  w.device().SetQualityLevel(2);
+  EXPECT_EQ(ApplyStoredQuality(w), 1);
+  StoreFirstRunQuality(w);
+  EXPECT_EQ(w.prefs().FindInt("QualitySetting"), 1);
+}
+
 TEST_F(SettingsTest, PostProcessingFollowsTheStoredSettingAndANewProfileHasItOff) {
   Object& fx = PostProcessorShared::Instance->object();
   ApplyStoredPostProcessing(w);
