@@ -119,8 +119,6 @@ class World {
 
   // ---- the frame
   void Frame(float unscaledDt);
-  // Runs a function at the end of the current frame's updates (in the timed-calls phase).
-  void Post(std::function<void()> fn);
 
   // ---- services
   Time& time() { return time_; }
@@ -153,14 +151,13 @@ class World {
   void ScheduleCall(Component& owner, double delay, std::function<void()> fn, bool unscaled);
   void StartRoutine(Component& owner, Routine r);
 
-  // ---- internals shared with SceneManager and Object
-  void RefreshActive(Object& o);
-  void DestroyImmediate(Object& o);
-  Scene* buildingScene = nullptr;
-
  private:
   friend class Object;
+  friend class Transform;
   friend class Component;
+  friend class SceneManager;
+  // The engine's own tests reach the immediate operations through this.
+  friend struct WorldTestAccess;
   struct Call {
     double due;
     uint64_t seq;
@@ -177,6 +174,12 @@ class World {
   };
   using CallQueue = std::priority_queue<Call, std::vector<Call>, std::greater<Call>>;
 
+  // Brings the object's (and its subtree's) active state in line with its parents and
+  // scene, delivering Awake/OnEnable/OnDisable.
+  void RefreshActive(Object& o);
+  // Frees an object and its subtree now, mid-frame: only the scene loader and teardown
+  // may, at points where nothing else is walking the objects.
+  void DestroyImmediate(Object& o);
   bool Live(const Object* o, bool includeInactive) const;
   Object& NewObject(std::string name, Object* parent, Scene* scene);
   void CloneInto(const Object& src, Object* parent, Scene* scene, Object*& outRoot);
@@ -219,17 +222,18 @@ class World {
   bool objectsDirty_ = false;
   std::vector<Component*> phaseLists_[kPhaseCount];
   bool phaseDirty_[kPhaseCount] = {false, false, false};
-  std::vector<Component*> startQueue_;
+  // Handles, not addresses: a Start may free other components of the batch outright.
+  std::vector<Ref<Component>> startQueue_;
   std::vector<ObjectRef> destroyQueue_;
   std::vector<std::shared_ptr<detail::ComponentLife>> componentDestroyQueue_;
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
   CallQueue scaledCalls_, unscaledCalls_;
   uint64_t callSeq_ = 0;
   std::vector<RoutineEntry> routines_;
-  std::vector<std::function<void()>> posted_;
   bool tearingDown_ = false;
   std::unordered_map<const void*, Ref<Component>> instances_;
   detail::CloneContext* cloning_ = nullptr;
+  Scene* buildingScene_ = nullptr;  // while a scene builder runs: where new objects go
 };
 
 inline Transform& Component::transform() const { return object_->transform(); }

@@ -9,9 +9,10 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "platform/runtime/json.h"
 
 namespace tolvan {
 namespace {
@@ -46,9 +47,9 @@ TEST(JsonlFileSink, AppendsOneJsonLinePerEventAcrossOpenings) {
   EXPECT_TRUE(again.Report(std::string("bad \xff utf-8")));
   auto lines = Lines(file);
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(nlohmann::json::parse(lines[0])["event"], "ValidSDK");
-  EXPECT_EQ(nlohmann::json::parse(lines[1])["event"], "quote \" and \n line");
-  EXPECT_GT(nlohmann::json::parse(lines[2])["time_ms"].get<int64_t>(), 1'600'000'000'000);
+  EXPECT_EQ(Json::parse(lines[0])["event"], "ValidSDK");
+  EXPECT_EQ(Json::parse(lines[1])["event"], "quote \" and \n line");
+  EXPECT_GT(Json::parse(lines[2])["time_ms"].get<int64_t>(), 1'600'000'000'000);
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
@@ -87,7 +88,7 @@ TEST(JsonlFileSink, AWriteCutShortIsTakenBackSoTheFileHoldsWholeLines) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   auto lines = Lines(file);
   ASSERT_EQ(lines.size(), 2u);
-  for (const auto& l : lines) EXPECT_NO_THROW(nlohmann::json::parse(l)) << l;
+  for (const auto& l : lines) EXPECT_NO_THROW(Json::parse(l)) << l;
   std::ifstream in(file, std::ios::binary);
   std::string all((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(all.back(), '\n');
