@@ -136,16 +136,20 @@ TEST_F(CurlWebClientTest, ASlowAnswerTimesOut) {
   EXPECT_NE(r.error.find("timed out"), std::string::npos) << r.error;
 }
 
-TEST_F(CurlWebClientTest, OnlyHttpAndHttpsAreFetched) {
-  std::optional<WebResponse> got;
-  WebRequest req = client_.Get("file:///etc/passwd", [&](const WebResponse& r) { got = r; });
-  for (int i = 0; i < 2000 && !got; ++i) {
-    world_.Frame(kDt);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+TEST_F(CurlWebClientTest, OnlyWellFormedHttpAndHttpsAddressesAreFetched) {
+  // Addresses are the publisher's settings: whatever they hold fails cleanly.
+  for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "not an address", "", "http://[::1"}) {
+    std::optional<WebResponse> got;
+    WebRequest req = client_.Get(url, [&](const WebResponse& r) { got = r; });
+    for (int i = 0; i < 2000 && !got; ++i) {
+      world_.Frame(kDt);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(got) << url;
+    EXPECT_TRUE(got->networkError) << url;
+    EXPECT_TRUE(got->body.empty()) << url;
+    EXPECT_FALSE(got->error.empty()) << url;
   }
-  ASSERT_TRUE(got);
-  EXPECT_TRUE(got->networkError);
-  EXPECT_TRUE(got->body.empty());
 }
 
 TEST_F(CurlWebClientTest, NoServerListeningIsANetworkError) {
