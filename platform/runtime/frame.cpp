@@ -18,6 +18,9 @@ void World::Frame(float unscaledDt) {
 
   // 1. input (presses of on-screen controls reached them as they came, between frames)
   input_.BeginFrame(time_.unscaledTime);
+  // 1b. per-frame services: results handed back from other threads (downloads, ad network
+  // reports) arrive here, so this frame's starts and updates already see them
+  services_.PollAll(*this);
   // 2. starts of components that became active before this frame
   RunStarts();
   // 3. fixed steps, 4. their contact events

@@ -2,7 +2,7 @@
 // The world: every object, the scenes, the clock, timed calls and routines, and the
 // one frame order the game's timing depends on (World::Frame, frame.cpp):
 //
-//   input → starts → fixed steps (physics) → collision/trigger events → updates
+//   input → services → starts → fixed steps (physics) → collision/trigger events → updates
 //   → timed calls and routines → late updates → scene changes → deferred destruction
 //
 // Rendering happens after Frame returns, in the runner.
@@ -24,6 +24,7 @@
 #include "platform/runtime/prefs.h"
 #include "platform/runtime/routine.h"
 #include "platform/runtime/scenes.h"
+#include "platform/runtime/services.h"
 #include "platform/runtime/time.h"
 
 namespace tolvan {
@@ -127,6 +128,8 @@ class World {
   Device& device() { return device_; }
   Input& input() { return input_; }
   Assets& assets() { return assets_; }
+  // Polled once a frame, right after input (services.h).
+  FrameServices& services() { return services_; }
   AudioGlobal& audio() { return audio_; }
   // The persistent store and its encrypting layer. A fresh world has an in-memory
   // store and no encrypting layer until the app (or a test) plugs them in.
@@ -209,6 +212,7 @@ class World {
   Pointers pointers_;
   Assets assets_;
   AudioGlobal audio_;
+  FrameServices services_;
   std::shared_ptr<Prefs> prefs_ = std::make_shared<MemoryPrefs>();
   std::shared_ptr<SecurePrefs> secure_;
   std::unique_ptr<FixedStepSystem> physics_;
