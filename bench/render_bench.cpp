@@ -26,7 +26,6 @@
 #include "app/lib/game_setup.h"
 #include "app/lib/script.h"
 #include "bench/lib/reference_scene.h"
-#include "flow/post_processor_shared.h"
 #include "platform/render/internal/gl.h"
 #include "platform/render/renderer.h"
 #include "platform/render/virtual_display.h"
@@ -34,6 +33,7 @@
 #include "platform/runtime/pointer.h"
 #include "platform/runtime/render_components.h"
 #include "platform/runtime/world.h"
+#include "profile/post_processor_shared.h"
 
 using namespace tolvan;
 

@@ -5,7 +5,6 @@
 #include "content/game_scenes.h"
 #include "content/ui_kit.h"
 #include "flow/boot_cover.h"
-#include "flow/post_processor_shared.h"
 #include "flow/scene_loader.h"
 #include "flow/shared_object.h"
 #include "platform/audio/clips.h"
@@ -13,6 +12,7 @@
 #include "profile/language_on_show.h"
 #include "profile/music_players.h"
 #include "profile/player_inventory.h"
+#include "profile/post_processor_shared.h"
 #include "profile/profile_notice_label.h"
 
 namespace tolvan {

@@ -14,7 +14,6 @@
 #include "content/run/run_texts.h"
 #include "content/ui_kit.h"
 #include "flow/hud_color_applier.h"
-#include "flow/scenes_controller.h"
 #include "platform/geometry/mesh_builder.h"
 #include "platform/input/handbrake_button.h"
 #include "platform/input/pedal_button.h"
@@ -34,6 +33,7 @@
 #include "session/mini_game_controller.h"
 #include "session/nos_controller.h"
 #include "session/rims_holder.h"
+#include "session/scenes_controller.h"
 #include "session/score_manager.h"
 #include "session/slow_mo_trigger.h"
 

@@ -26,8 +26,11 @@ Routine LoadScene::LoadAsync() {
 }
 
 void ShowLoadingScreen(Object* loadingScreen, const std::string& sceneName) {
-  if (loadingScreen) loadingScreen->SetActive(true);
-  LoadScene::SceneName = sceneName;
+  if (!loadingScreen) return;
+  // Named before the screen shows: showing it starts the loader, which reads the name.
+  if (auto* loader = loadingScreen->GetComponentInChildren<LoadScene>(/*includeInactive=*/true))
+    loader->SceneName = sceneName;
+  loadingScreen->SetActive(true);
 }
 
 }  // namespace tolvan

@@ -1,5 +1,5 @@
 #pragma once
-// The loading screen: loads `SceneName` in the background with its activation held
+// The loading screen: loads its `SceneName` in the background with its activation held
 // back, fills the bar with the progress, and lets the new scene in once it is ready
 // (which ends this screen with the old scene).
 #include <memory>
@@ -12,9 +12,9 @@ namespace tolvan {
 
 class LoadScene : public Component {
  public:
-  // Shared by every loading screen in every scene; callers set it in the same frame
-  // as they show a loading screen.
-  static inline std::string SceneName;
+  // The scene this screen loads once shown. Each screen (and so each world) holds its
+  // own, so a second world loading a scene never redirects the first one's loader.
+  std::string SceneName;
 
   Ref<Image> loadingslider;  // optional
   std::shared_ptr<AsyncOperation> asyncLoad;
@@ -25,7 +25,8 @@ class LoadScene : public Component {
   Routine LoadAsync();
 };
 
-// What every caller does to change scene through a loading screen.
+// What every caller does to change scene through a loading screen: names the scene on
+// the screen's loader (on the screen's object or below it), then shows the screen.
 void ShowLoadingScreen(Object* loadingScreen, const std::string& sceneName);
 
 }  // namespace tolvan

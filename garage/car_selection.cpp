@@ -128,9 +128,7 @@ void UIManager::CheckCarStatus() {
   }
   // The remaining videos of this car, never below 0 (a never-started count reads 0).
   if (VideosPriceText) {
-    std::string key = inv->WEAPONS_KEY + id;
-    auto* sp = world().securePrefs();
-    int left = sp && sp->HasKey(key) ? inv->GetRemainCarVideos(id, attrs->VideosToUnlock) : attrs->VideosToUnlock;
+    int left = inv->HasCarVideos(id) ? inv->GetRemainCarVideos(id, attrs->VideosToUnlock) : attrs->VideosToUnlock;
     VideosPriceText->text = std::to_string(std::max(left, 0));
   }
   if (CarNameText) {

@@ -1,7 +1,6 @@
 // Paint mode, the body colour and the finishes.
 #include "garage/car_attributes.h"
 #include "garage/ui_manager.h"
-#include "profile/color_text.h"
 #include "profile/player_inventory.h"
 
 namespace tolvan {
@@ -34,18 +33,16 @@ void UIManager::ColorChanged(Color color) {
 }
 
 void UIManager::ApplySavedPaint(const std::string& id) {
-  SecurePrefs* store = world().securePrefs();
   PlayerInventory* inv = PlayerInventory::Instance.get();
-  if (!store || !inv) return;
-  auto text = store->FindString(id + inv->TR_COLOR);
-  if (!text) return;
+  if (!inv) return;
+  const PlayerInventory::StoredPaint paint = inv->FindPaint(id);
+  if (!paint.stored) return;
   // Text that is not a colour reads as no paint: the car keeps its own.
-  auto color = HexToColor(*text);
-  if (!color) {
+  if (!paint.color) {
     world().log().Error("UIManager: the stored paint of " + id + " is not a colour; left as it is");
     return;
   }
-  ColorChanged(*color);
+  ColorChanged(*paint.color);
 }
 
 void UIManager::ChangeMaterial(int index) {

@@ -1,6 +1,4 @@
 // Buying the shown car with cash or by videos, the share reward and free cash.
-#include <algorithm>
-
 #include "garage/car_attributes.h"
 #include "garage/share_manager.h"
 #include "garage/ui_manager.h"
@@ -12,26 +10,22 @@ namespace tolvan {
 void UIManager::PurchaseWithCoins() {
   PlayerInventory* inv = PlayerInventory::Instance.get();
   CarAttributes* attrs = CurrentAttributes();
-  SecurePrefs* store = world().securePrefs();
-  if (!inv || !attrs || !store) return;
+  if (!inv || !attrs) return;
   const std::string id = CurrentCarId();
   // A car already owned is not sold twice.
   if (attrs->UnlockedByDefault || inv->IsCarBought(id)) return;
-  // A negative price would pay the player; it buys for nothing instead.
-  const int price = std::max(attrs->CoinsPrice, 0);
-  if (!inv->CanBuy(price)) {
-    if (NotEnoughCashPopup) NotEnoughCashPopup->SetActive(true);
-    return;
-  }
   // Ownership and payment land together or not at all.
-  bool done = store->Transaction([&] {
-    inv->BuyCarwith_coin(id);
-    inv->UpdateCash(-price);
-  });
-  if (!done) {
-    world().log().Error("UIManager: the purchase of " + id + " did not land; nothing changed");
-    GetCash();
-    return;
+  switch (inv->PurchaseCar(id, attrs->CoinsPrice)) {
+    case PlayerInventory::Purchase::kTooLittleCash:
+      if (NotEnoughCashPopup) NotEnoughCashPopup->SetActive(true);
+      return;
+    case PlayerInventory::Purchase::kNotSaved:
+      // The profile's notice tells the player; the labels show what the store holds.
+      world().log().Error("UIManager: the purchase of " + id + " could not be saved");
+      break;
+    case PlayerInventory::Purchase::kBought:
+    case PlayerInventory::Purchase::kAlreadyOwned:
+      break;
   }
   GetCash();
   CheckCarStatus();
@@ -50,15 +44,12 @@ void UIManager::PurchaseWithVideosSuccess(int carIndex) {
   if (!tpl) return;
   const CarAttributes* attrs = tpl->GetComponent<CarAttributes>();
   const std::string id = tpl->name + "(Clone)";
-  // Start the count at the car's number of videos the first time, so one video is
+  // The count starts at the car's number of videos the first time, so one video is
   // not enough for a car that asks several.
-  inv->GetRemainCarVideos(id, attrs ? attrs->VideosToUnlock : 1);
-  int left = inv->UpdateCarVideos(id);
-  if (left <= 0) inv->BuyCarwith_coin(id);
-  if (carIndex == CurrentIndex) {
-    if (VideosPriceText) VideosPriceText->text = std::to_string(std::max(left, 0));
-    CheckCarStatus();
-  }
+  std::optional<int> left = inv->PayCarVideo(id, attrs ? attrs->VideosToUnlock : 1);
+  if (!left) world().log().Error("UIManager: the video for " + id + " could not be saved");
+  // CheckCarStatus shows what the store holds.
+  if (carIndex == CurrentIndex) CheckCarStatus();
 }
 
 void UIManager::ShareButtonForCash() {
@@ -68,15 +59,11 @@ void UIManager::ShareButtonForCash() {
 
 void UIManager::RewardShareCheckWithDelay() {
   PlayerInventory* inv = PlayerInventory::Instance.get();
-  if (!inv || inv->IsShareClaimed()) return;
+  if (!inv) return;
   int reward = ShareManager::Instance ? ShareManager::Instance->FirstTimeShareReward : 500;
-  SecurePrefs* store = world().securePrefs();
-  if (!store) return;
   // The reward and its flag together: a reward paid with no flag would pay again.
-  store->Transaction([&] {
-    inv->UpdateCash(reward);
-    inv->ShareRewardClaimed();
-  });
+  if (inv->ClaimShareReward(reward) == PlayerInventory::ShareReward::kNotSaved)
+    world().log().Error("UIManager: the share reward could not be saved");
   GetCash();
 }
 

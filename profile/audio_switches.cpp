@@ -5,8 +5,8 @@
 
 namespace tolvan {
 
-void ToggleMusic(World&, bool mute) {
-  if (MusicPlayers* m = MusicPlayers::Instance.get())
+void ToggleMusic(World& w, bool mute) {
+  if (MusicPlayers* m = MusicPlayers::Instance.in(w))
     if (AudioSource* s = m->GetComponent<AudioSource>()) s->mute = mute;
 }
 
@@ -15,26 +15,26 @@ void ToggleSounds(World& w, bool pause) {
   w.audio().pause = pause;
 }
 
-bool MusicIsOn(World&) {
-  PlayerInventory* p = PlayerInventory::Instance.get();
+bool MusicIsOn(World& w) {
+  PlayerInventory* p = PlayerInventory::Instance.in(w);
   return !p || p->GetMusicPrefs() == 1;
 }
 
-bool SoundIsOn(World&) {
-  PlayerInventory* p = PlayerInventory::Instance.get();
+bool SoundIsOn(World& w) {
+  PlayerInventory* p = PlayerInventory::Instance.in(w);
   return !p || p->GetSoundsPrefs() == 1;
 }
 
 bool MusicButtonToggle(World& w) {
   const bool on = !MusicIsOn(w);
-  if (PlayerInventory* p = PlayerInventory::Instance.get()) p->SetMusicPrefs(on ? 1 : 0);
+  if (PlayerInventory* p = PlayerInventory::Instance.in(w)) p->SetMusicPrefs(on ? 1 : 0);
   ToggleMusic(w, !on);
   return on;
 }
 
 bool SoundsButtonToggle(World& w) {
   const bool on = !SoundIsOn(w);
-  if (PlayerInventory* p = PlayerInventory::Instance.get()) p->SetSoundPrefs(on ? 1 : 0);
+  if (PlayerInventory* p = PlayerInventory::Instance.in(w)) p->SetSoundPrefs(on ? 1 : 0);
   ToggleSounds(w, !on);
   return on;
 }

@@ -1,5 +1,6 @@
 #include "profile/player_inventory.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "profile/color_text.h"
@@ -163,6 +164,82 @@ bool PlayerInventory::HasCarSettings(CarSettings selector, const std::string& ca
   const std::string* key = SettingKey(selector);
   return key && Has(car + *key);
 }
+
+bool PlayerInventory::Transaction(const std::function<void()>& writes) {
+  SecurePrefs* s = secure();
+  if (!s) return false;
+  // The game keeps the plain keys in the store under the encrypting layer, so the inner
+  // transaction is part of the outer one; a test world with two stores still gets both.
+  bool plainLanded = true;
+  bool landed = s->Transaction([&] { plainLanded = world().prefs().Transaction(writes); });
+  return landed && plainLanded;
+}
+
+PlayerInventory::Purchase PlayerInventory::PurchaseCar(const std::string& car, int32_t price) {
+  price = std::max(price, 0);
+  Purchase result = Purchase::kNotSaved;
+  bool landed = Transaction([&] {
+    if (IsCarBought(car)) {
+      result = Purchase::kAlreadyOwned;
+    } else if (!CanBuy(price)) {
+      result = Purchase::kTooLittleCash;
+    } else {
+      BuyCarwith_coin(car);
+      UpdateCash(-price);
+      result = Purchase::kBought;
+    }
+  });
+  return landed ? result : Purchase::kNotSaved;
+}
+
+bool PlayerInventory::PayRunResult(int32_t score, int32_t cash) {
+  return Transaction([&] {
+    UpdateScore(score);
+    UpdateCash(cash);
+  });
+}
+
+bool PlayerInventory::FinishLevel(int level, int32_t reward) {
+  return Transaction([&] {
+    Prefs& p = world().prefs();
+    WritePlain(p, keys::kUnlockedLevel, std::max(ReadPlain(p, keys::kUnlockedLevel), SaturatingAdd(level, 1)));
+    if (reward != 0) UpdateCash(reward);
+  });
+}
+
+std::optional<int> PlayerInventory::PayCarVideo(const std::string& car, int videosToUnlock) {
+  int left = 0;
+  bool landed = Transaction([&] {
+    GetRemainCarVideos(car, videosToUnlock);
+    left = UpdateCarVideos(car);
+    if (left <= 0) BuyCarwith_coin(car);
+  });
+  if (!landed) return std::nullopt;
+  return left;
+}
+
+PlayerInventory::ShareReward PlayerInventory::ClaimShareReward(int32_t reward) {
+  ShareReward result = ShareReward::kNotSaved;
+  bool landed = Transaction([&] {
+    if (IsShareClaimed()) {
+      result = ShareReward::kAlreadyPaid;
+      return;
+    }
+    UpdateCash(reward);
+    ShareRewardClaimed();
+    result = ShareReward::kPaid;
+  });
+  return landed ? result : ShareReward::kNotSaved;
+}
+
+PlayerInventory::StoredPaint PlayerInventory::FindPaint(const std::string& car) {
+  auto* s = secure();
+  auto text = s ? s->FindString(keys::kPaint.Name(car)) : std::nullopt;
+  if (!text) return {};
+  return {true, HexToColor(*text)};
+}
+
+bool PlayerInventory::HasCarVideos(const std::string& car) { return Has(keys::kCarVideos.Name(car)); }
 
 std::string PlayerInventory::StoreNotice() {
   const StoreStatus& st = world().prefs().status();

@@ -2,6 +2,7 @@
 // The player's profile: cash, best score, cars owned and each car's customisation,
 // settings and menu flags. It keeps no copies: every operation reads or writes the
 // encrypting layer at once. One long-lived instance, reached through `Instance`.
+#include <optional>
 #include <string>
 
 #include "platform/runtime/singleton.h"
@@ -93,6 +94,36 @@ class PlayerInventory : public Component {
   float GetCarSettings(CarSettings selector, const std::string& car);
   bool HasCarSettings(CarSettings selector, const std::string& car);
 
+  // Payouts. Each is one transaction of the store: all of it lands or none of it does,
+  // and what it checks (ownership, cash, the flag) is read inside it. A payout that did
+  // not land counts in the store's failed writes, so the player sees "Progress could not
+  // be saved" (StoreNotice).
+  enum class Purchase { kBought, kAlreadyOwned, kTooLittleCash, kNotSaved };
+  // The car owned and its price taken together; a negative price is free.
+  Purchase PurchaseCar(const std::string& car, int32_t price);
+  // The run's result: the best score (when `score` beats it) and the run's cash.
+  bool PayRunResult(int32_t score, int32_t cash);
+  // A drift level finished: the next level unlocked (never locking a later one again)
+  // and the level's reward paid.
+  bool FinishLevel(int level, int32_t reward);
+  // One rewarded video watched for the car: its count started at `videosToUnlock` the
+  // first time, one taken off, and the car owned when none are left. The videos still
+  // to watch, or nullopt when it could not be saved.
+  std::optional<int> PayCarVideo(const std::string& car, int videosToUnlock);
+  enum class ShareReward { kPaid, kAlreadyPaid, kNotSaved };
+  // The first-share reward and its flag together, paid once.
+  ShareReward ClaimShareReward(int32_t reward);
+
+  // The car's stored paint: absent when none is stored; `color` is empty for a stored
+  // text that is not a colour.
+  struct StoredPaint {
+    bool stored = false;
+    std::optional<Color> color;
+  };
+  StoredPaint FindPaint(const std::string& car);
+  // Whether the car's video count has been started (GetRemainCarVideos starts it).
+  bool HasCarVideos(const std::string& car);
+
   // True for a key the profile keeps in the encrypting layer (its own keys, the per-car
   // ones included), judged by the key table.
   static bool IsProfileKey(const std::string& key);
@@ -109,6 +140,8 @@ class PlayerInventory : public Component {
   int ReadInt(const std::string& key, int absent);
   void WriteInt(const std::string& key, int value);
   bool Has(const std::string& key);
+  // Runs `writes` as one transaction over the profile's and the plain keys' store.
+  bool Transaction(const std::function<void()>& writes);
   const std::string* SettingKey(CarSettings selector) const;
 };
 

@@ -73,7 +73,9 @@ inline constexpr StoredKey kMode{"Mode", StoredKey::kExact, int32_t{0}, false,
 inline constexpr StoredKey kLevel{"levelNo", StoredKey::kExact, int32_t{0}, false, "current drift level, 0 to 9"};
 inline constexpr StoredKey kUnlockedLevel{"unlockedlevel", StoredKey::kExact, int32_t{0}, false,
                                           "highest playable drift level"};
-inline constexpr StoredKey kQuality{"QualitySetting", StoredKey::kExact, int32_t{0}, false,
+// Absent reads as Medium, the level the first main-menu start writes and the engine
+// starts at.
+inline constexpr StoredKey kQuality{"QualitySetting", StoredKey::kExact, int32_t{1}, false,
                                     "graphics quality level, 0 to 2"};
 inline constexpr StoredKey kQualitySaved{"saved", StoredKey::kExact, int32_t{0}, false,
                                          "1 = the first-run quality default has been written"};

@@ -6,7 +6,7 @@ namespace tolvan {
 
 void StoreFirstRunQuality(World& w) {
   if (ReadPlain(w.prefs(), keys::kQualitySaved) == 1) return;
-  WritePlain(w.prefs(), keys::kQuality, 1);
+  WritePlain(w.prefs(), keys::kQuality, keys::kQuality.absentInt());
   WritePlain(w.prefs(), keys::kQualitySaved, 1);
 }
 
@@ -16,7 +16,7 @@ void QualitySettingsManager(World& w, int x) {
 }
 
 int ApplyStoredQuality(World& w) {
-  const int stored = w.prefs().GetInt(std::string(keys::kQuality.text), w.device().qualityLevel());
+  const int stored = ReadPlain(w.prefs(), keys::kQuality);
   if (stored != w.device().qualityLevel()) w.device().SetQualityLevel(stored, true);
   return w.device().qualityLevel();
 }

@@ -15,6 +15,7 @@ PACKAGES=(
   libfreetype-dev libharfbuzz-dev libfribidi-dev
   fonts-noto-core fonts-noto-ui-core
   nlohmann-json3-dev libcurl4-openssl-dev
+  librecast-dev libcpp-httplib-dev
   xvfb xauth
 )
 

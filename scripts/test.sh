@@ -8,15 +8,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/format-check.sh
-./scripts/build.sh
+# Warnings are errors here, for both builds; a player's own build leaves them warnings.
+CMAKE_EXTRA="${CMAKE_EXTRA:-} -DTOLVAN_WERROR=ON" ./scripts/build.sh
+./scripts/deps.sh  # the library graph; fails on an include against the dependency direction
 jobs=$(nproc)
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 900
 
 if [ "${TOLVAN_SANITIZE_PASS:-1}" != "0" ]; then
-  BUILD_DIR=build-asan BUILD_TYPE=Debug CMAKE_EXTRA="-DTOLVAN_SANITIZE=ON" ./scripts/build.sh
+  BUILD_DIR=build-asan BUILD_TYPE=Debug CMAKE_EXTRA="-DTOLVAN_SANITIZE=ON -DTOLVAN_WERROR=ON" ./scripts/build.sh
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 1800 \
-      -L '^(runtime|geometry|look|store|profile|flow|session|menu|garage|app|physics|vehicle|audio|input)$'
+      -L '^(runtime|geometry|look|store|profile|flow|session|menu|garage|app|physics|vehicle|audio|input|content|web|adnet|analytics|nav|traffic_system)$'
 fi
 ./scripts/fuzz.sh
 echo "all tests passed"

@@ -2,17 +2,17 @@
 
 #include <cmath>
 
-#include "flow/scenes_controller.h"
 #include "platform/runtime/render_components.h"
 #include "platform/runtime/world.h"
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/wheel.h"
 #include "platform/vehicle/wheel_collider.h"
+#include "session/player_car.h"
 
 namespace tolvan {
 
 void CarFeedback::Start() {
-  Object* car = ScenesController::Instance ? ScenesController::Instance->tempCar.get() : nullptr;
+  Object* car = PlayerCar(world());
   if (!car) return;
   World& w = world();
   if (auto* cc = car->GetComponent<CarController>(); cc && skidTemplate)
@@ -35,7 +35,7 @@ void CarFeedback::Start() {
 }
 
 void CarFeedback::Update() {
-  Object* car = ScenesController::Instance ? ScenesController::Instance->tempCar.get() : nullptr;
+  Object* car = PlayerCar(world());
   auto* cc = car ? car->GetComponent<CarController>() : nullptr;
   if (!cc) return;
   if (SpeedText) SpeedText->text = std::to_string(int(std::lround(cc->speed())));

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "flow/scenes_controller.h"
 #include "platform/runtime/world.h"
 #include "platform/vehicle/autopilot.h"
 #include "platform/vehicle/car_controller.h"
 #include "session/mini_game_controller.h"
+#include "session/player_car.h"
 
 namespace tolvan {
 
@@ -17,7 +17,7 @@ const std::vector<Vec3>& CarRecovery::Line() {
 }
 
 void CarRecovery::Update() {
-  Object* car = ScenesController::Instance ? ScenesController::Instance->tempCar.get() : nullptr;
+  Object* car = PlayerCar(world());
   if (!car) return;
   // A wreck stays where it came to rest.
   if (MiniGameController* mgc = MiniGameController::Instance.get(); mgc && mgc->state() != RunState::Driving) return;

@@ -1,13 +1,13 @@
 #include "session/collision_detection_toughness.h"
 
-#include "flow/scenes_controller.h"
 #include "platform/runtime/object.h"
 #include "session/health_manager.h"
+#include "session/player_car.h"
 
 namespace tolvan {
 
 void CollisionDetectionToughness::OnCollisionEnter(const Collision& c) {
-  Object* car = ScenesController::Instance ? ScenesController::Instance->tempCar.get() : nullptr;
+  Object* car = PlayerCar(world());
   Object* other = c.other.get();
   if (!car || !other) return;
   // The contact may name a part of the car (a collider below its root).

@@ -2,35 +2,48 @@
 
 #include <algorithm>
 
-#include "flow/scenes_controller.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/runtime/world.h"
 #include "platform/vehicle/follow_camera.h"
+#include "profile/player_inventory.h"
 #include "profile/profile_keys.h"
 #include "session/health_manager.h"
 #include "session/mini_game_controller.h"
+#include "session/player_car.h"
 #include "session/score_manager.h"
 
 namespace tolvan {
 
+bool fINISH::IsSet(FinishFlag flag) const {
+  switch (flag) {
+    case FinishFlag::lvl2:
+      return lvl2;
+    case FinishFlag::lvl3:
+      return lvl3;
+    case FinishFlag::Lvl6:
+      return Lvl6;
+    case FinishFlag::Lvl7:
+      return Lvl7;
+    case FinishFlag::Lvl9:
+      return Lvl9;
+    case FinishFlag::Lvl10:
+      return Lvl10;
+    case FinishFlag::None:
+      break;
+  }
+  return false;
+}
+
 bool fINISH::RequirementsMet(int32_t total, double h, int32_t timerFlag) const {
-  if (lvl2 && !(total >= 25000)) return false;
-  if (lvl3 && !(total >= 50000)) return false;
-  if (Lvl6 && !(total >= 85000 && h >= 0.01)) return false;
-  if (Lvl7 && !(total >= 100000 && h >= 0.01)) return false;
-  if (Lvl9 && !(total >= 115000 && h > 0.01)) return false;
-  if (Lvl10 && !(total >= 175000 && h >= 0.01 && timerFlag != 0)) return false;
+  for (const FinishRequirement& r : kFinishRequirements)
+    if (IsSet(r.flag) && !RequirementMet(r, total, h, timerFlag)) return false;
   return true;
 }
 
 int32_t fINISH::PointsRequired() const {
   int32_t p = 0;
-  if (lvl2) p = std::max(p, 25000);
-  if (lvl3) p = std::max(p, 50000);
-  if (Lvl6) p = std::max(p, 85000);
-  if (Lvl7) p = std::max(p, 100000);
-  if (Lvl9) p = std::max(p, 115000);
-  if (Lvl10) p = std::max(p, 175000);
+  for (const FinishRequirement& r : kFinishRequirements)
+    if (IsSet(r.flag)) p = std::max(p, r.points);
   return p;
 }
 
@@ -56,8 +69,8 @@ void fINISH::Complete() {
   if (FollowCamera* cam = FollowCamera::instance()) cam->ClearTarget();
   if (Paricles) Paricles->SetActive(true);
   if (DrivingCanvas) DrivingCanvas->SetActive(false);
-  if (ScenesController::Instance && ScenesController::Instance->tempCar)
-    if (auto* rb = ScenesController::Instance->tempCar->GetComponent<Rigidbody>()) rb->drag = 2;
+  if (Object* car = PlayerCar(world()))
+    if (auto* rb = car->GetComponent<Rigidbody>()) rb->drag = 2;
   StartRoutine(Celebrate());
 }
 
@@ -65,12 +78,13 @@ Routine fINISH::Celebrate() {
   co_await Wait(1.5);
   if (levelCOmpleteDialogue) levelCOmpleteDialogue->SetActive(true);
   if (OneTime) co_return;
-  Prefs& p = world().prefs();
-  // Replaying an earlier level never locks later ones again.
-  int next = ReadPlain(p, keys::kLevel) + 1;
-  WritePlain(p, keys::kUnlockedLevel, std::max(ReadPlain(p, keys::kUnlockedLevel), next));
-  if (MiniGameController::Instance) MiniGameController::Instance->LevelRewardManager();
   OneTime = true;
+  // The controller unlocks the next level together with the reward; without one the
+  // level still opens the next.
+  if (MiniGameController::Instance)
+    MiniGameController::Instance->LevelRewardManager();
+  else if (PlayerInventory* inv = PlayerInventory::Instance.get())
+    inv->FinishLevel(ReadPlain(world().prefs(), keys::kLevel), 0);
 }
 
 }  // namespace tolvan

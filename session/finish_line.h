@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/runtime/component.h"
+#include "session/finish_requirements.h"
 
 namespace tolvan {
 
@@ -22,6 +23,8 @@ class fINISH : public Component {
   bool RequirementsMet(int32_t total, double health, int32_t timerFlag) const;
   // The points the set flags ask for (the highest of them); 0 with no flag.
   int32_t PointsRequired() const;
+  // Whether the flag of that finish kind is set.
+  bool IsSet(FinishFlag flag) const;
 
  private:
   void Complete();

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "flow/scenes_controller.h"
 #include "platform/runtime/animator.h"
 #include "platform/runtime/render_components.h"
 #include "platform/vehicle/car_controller.h"
@@ -10,6 +9,7 @@
 #include "profile/profile_keys.h"
 #include "session/camera_shake.h"
 #include "session/mini_game_controller.h"
+#include "session/player_car.h"
 #include "session/score_manager.h"
 
 namespace tolvan {
@@ -24,8 +24,8 @@ bool HardLevel(int level) { return level == 5 || level == 6 || level == 8 || lev
 void HealthManager::Start() {
   if (PlayerInventory::Instance) CurrentCarHealthPoints = float(PlayerInventory::Instance->CurrentHealthPoints);
   // The player's car reports its contacts here; other cars' contacts never reach the bar.
-  if (ScenesController::Instance && ScenesController::Instance->tempCar)
-    if (auto* cc = ScenesController::Instance->tempCar->GetComponent<CarController>()) {
+  if (Object* car = PlayerCar(world()))
+    if (auto* cc = car->GetComponent<CarController>()) {
       Ref<HealthManager> self(this);
       cc->onCollision = [self](const std::string& name, float speed) {
         if (self) self->OnPlayerCollision(name, speed);
@@ -91,8 +91,8 @@ void HealthManager::ShowBar() {
 
 void HealthManager::HitEffects() {
   // Sparks off the car and a short shake of the camera, so a hit is felt.
-  if (ScenesController::Instance && ScenesController::Instance->tempCar)
-    if (Transform* s = ScenesController::Instance->tempCar->transform().Find("Sparks"))
+  if (Object* car = PlayerCar(world()))
+    if (Transform* s = car->transform().Find("Sparks"))
       if (auto* ps = s->object().GetComponent<ParticleSystem>()) ps->Emit(40);
   if (CameraShake* shake = world().FindObjectOfType<CameraShake>()) shake->Kick(0.35f, 0.25f);
 }

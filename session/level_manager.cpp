@@ -1,6 +1,5 @@
 #include "session/level_manager.h"
 
-#include "flow/scenes_controller.h"
 #include "platform/runtime/animator.h"
 #include "platform/runtime/world.h"
 #include "platform/vehicle/car_controller.h"
@@ -8,6 +7,7 @@
 #include "session/level1.h"
 #include "session/level_intro.h"
 #include "session/object_switch.h"
+#include "session/player_car.h"
 
 namespace tolvan {
 
@@ -64,8 +64,8 @@ void LEVELMANAGER::Start() {
   SetActive(FollowCameraObject, false);
   SetActive(SkipIntroButton, true);
   // The car waits for the intro to end.
-  if (ScenesController::Instance && ScenesController::Instance->tempCar)
-    if (auto* cc = ScenesController::Instance->tempCar->GetComponent<CarController>()) cc->canControl = false;
+  if (Object* car = PlayerCar(world()))
+    if (auto* cc = car->GetComponent<CarController>()) cc->canControl = false;
   introRunning_ = true;
   int n = LevelIndex();
   level1* lv = (size_t(n) < levels.size() && levels[size_t(n)]) ? levels[size_t(n)]->GetComponent<level1>() : nullptr;
@@ -84,8 +84,8 @@ void LEVELMANAGER::EndIntro() {
   for (IntroShot* shot : world().FindObjectsOfType<IntroShot>()) shot->object().SetActive(false);
   SetActive(FollowCameraObject, true);
   SetActive(DrivingCanvas, true);
-  if (ScenesController::Instance && ScenesController::Instance->tempCar)
-    if (auto* cc = ScenesController::Instance->tempCar->GetComponent<CarController>()) cc->canControl = true;
+  if (Object* car = PlayerCar(world()))
+    if (auto* cc = car->GetComponent<CarController>()) cc->canControl = true;
   finishobjectiveanim();
   MissionObjANimate();
   SetActive(SkipIntroButton, false);

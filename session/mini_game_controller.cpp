@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "flow/load_scene.h"
-#include "flow/scenes_controller.h"
 #include "platform/input/pedal_button.h"
 #include "platform/runtime/audio.h"
 #include "platform/runtime/render_components.h"
@@ -15,6 +14,8 @@
 #include "session/car_bodies_holder.h"
 #include "session/health_manager.h"
 #include "session/object_switch.h"
+#include "session/player_car.h"
+#include "session/scenes_controller.h"
 #include "session/score_manager.h"
 
 // The ad mediation (interstitials, the second-chance and double-cash videos) is not
@@ -53,7 +54,7 @@ void MiniGameController::Start() {
   if (!carController) carController = w.FindObjectOfType<CarController>();
   if (trials.empty())
     for (Object* o : w.FindObjectsWithTag("trials")) trials.emplace_back(o);
-  int q = w.prefs().GetInt(std::string(keys::kQuality.text), 1);  // a run loaded straight in shows Medium
+  int q = ReadPlain(w.prefs(), keys::kQuality);
   for (int i = 0; i < 3 && size_t(i) < graphicsquality.size(); ++i)
     if (i == q) SetActive(graphicsquality[size_t(i)], true);
 }
@@ -64,8 +65,7 @@ AudioSource* MiniGameController::Music() const {
 }
 
 Object* MiniGameController::PlayerCar() const {
-  if (ScenesController::Instance && ScenesController::Instance->tempCar)
-    return ScenesController::Instance->tempCar.get();
+  if (Object* car = ::tolvan::PlayerCar(world())) return car;
   return carController ? &carController->object() : nullptr;
 }
 
@@ -195,9 +195,11 @@ void MiniGameController::FinalGameOver() {
   SetText(EndingCashText, std::to_string(EndingCash));
   Invoke(1.0f, [this] { DelayedResultScreenDisplay(); });
   if (PlayerInventory* p = PlayerInventory::Instance.get()) {
-    p->UpdateScore(EndingScore);
+    // The best score and the run's cash land together; the profile's notice tells the
+    // player when they did not, and the best score shown is the one stored.
+    if (!p->PayRunResult(EndingScore, EndingCash))
+      world().log().Error("MiniGameController: the run's score and cash could not be saved");
     SetText(HScore, std::to_string(p->GetHeighestScore()));
-    p->UpdateCash(EndingCash);
   }
   ValuesReset();
 }
@@ -308,7 +310,10 @@ void MiniGameController::LevelRewardManager() {
   else
     world().log().Error("MiniGameController: no reward for level " + std::to_string(n));
   PlayerInventory* p = PlayerInventory::Instance.get();
-  if (p) p->UpdateCash(reward);
+  // The next level opens and the reward is paid together, or neither.
+  if (p && !p->FinishLevel(n, reward))
+    world().log().Error("MiniGameController: the unlock and reward of level " + std::to_string(int64_t{n} + 1) +
+                        " could not be saved");
   SetText(levelRewardText, std::to_string(reward));
   SetText(TotalCashText, std::to_string(p ? p->GetCash() : 0));
   SetActive(NextLevelButton, n < kLastLevel);

@@ -70,12 +70,13 @@ int RunDemo(World& w, std::ostream& out) {
   ScoreManager* score = nullptr;
   MiniGameController* run = nullptr;
   RunUntil(w, 2, [&] {
-    score = ScoreManager::instance.get();
-    run = MiniGameController::Instance.get();
+    score = ScoreManager::instance.in(w);
+    run = MiniGameController::Instance.in(w);
     return score && run;
   });
   if (!score || !run) return fail("the drift level has no drift score or no run controller");
-  int cashBefore = PlayerInventory::Instance ? PlayerInventory::Instance->GetCash() : 0;
+  PlayerInventory* profile = PlayerInventory::Instance.in(w);
+  int cashBefore = profile ? profile->GetCash() : 0;
 
   double start = w.time().time;
   bool done = RunUntil(w, 240, [&] { return run->state() != RunState::Driving; });
@@ -83,7 +84,7 @@ int RunDemo(World& w, std::ostream& out) {
   bool completed = done && run->state() == RunState::LevelDone;
   // The reward is paid as the level-complete dialog comes up.
   RunUntil(w, 3, [] { return false; });
-  int reward = PlayerInventory::Instance ? PlayerInventory::Instance->GetCash() - cashBefore : 0;
+  int reward = profile ? profile->GetCash() - cashBefore : 0;
   int32_t total = score->TotalScoreCounter;
   out << "demo: level 1 " << (completed ? "completed" : "not completed") << " in " << static_cast<int>(time + 0.5)
       << " s; drift total " << total << " points; reward " << reward << " cash; state hash " << StateHash(w) << "\n";

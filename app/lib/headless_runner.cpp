@@ -38,7 +38,7 @@ int RunHeadless(const AppOptions& options) {
   }
 
   if (!options.scriptFile.empty()) {
-    ScriptRunner runner(w, {[&w] { w.Frame(kFrame); }, {}}, std::cout);
+    ScriptRunner runner(w, {[&w] { w.Frame(kFrame); }, {}, {}}, std::cout);
     if (!runner.RunAll(script, error)) {
       std::cerr << "tolvan: " << options.scriptFile << ": " << error << "\n";
       return 1;

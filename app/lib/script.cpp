@@ -245,9 +245,9 @@ bool ScriptRunner::Run(const ScriptCommand& c, std::string& error) {
     ParseControls(c.args[0], cs, error);
     ParseNumber(c.args[1], n);
     // Held in the script's own name: a `press` of the same control stays held after.
-    for (Control k : cs) world_.input().Hold(k, this, true);
+    for (Control k : cs) world_.input().Hold(k, holder_, true);
     RunFor(n);
-    for (Control k : cs) world_.input().Hold(k, this, false);
+    for (Control k : cs) world_.input().Hold(k, holder_, false);
   } else if (c.verb == "press" || c.verb == "release") {
     std::vector<Control> cs;
     ParseControls(c.args[0], cs, error);

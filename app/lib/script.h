@@ -48,6 +48,7 @@ class ScriptRunner {
   std::ostream& out_;
   // Controls the script holds down (touch-down), by the name it pressed them with.
   std::vector<std::pair<std::string, ObjectRef>> touching_;
+  InputHolder holder_;  // `hold` holds controls in this name
 };
 
 // The `dump` line: scenes, active_scene, time_scale, time, frame, objects, texts, fills,

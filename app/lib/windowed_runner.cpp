@@ -12,8 +12,8 @@
 #include "app/lib/game_setup.h"
 #include "app/lib/script.h"
 #include "platform/audio/audio_out.h"
-#include "platform/input/desktop.h"
-#include "platform/input/input_devices.h"
+#include "platform/input/sdl/desktop.h"
+#include "platform/input/sdl/input_devices.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 

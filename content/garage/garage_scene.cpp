@@ -316,7 +316,8 @@ TVSwitch& BuildTVScreen(World& w, UIManager& ui, GarageTexts& texts, Object& can
     y -= 120;
   }
   tv.Channels = {free, levels};
-  int lang = PlayerInventory::Instance ? PlayerInventory::Instance->GetLanguageSelected() : 1;
+  PlayerInventory* profile = PlayerInventory::Instance.in(w);
+  int lang = profile ? profile->GetLanguageSelected() : 1;
   tv.ModeNames = {GarageText("FreeRide", lang), GarageText("DriftLevels", lang)};
   for (const MapChoice& m : kMaps) tv.MapNames[m.scene] = GarageText(m.textKey, lang);
   tv.LevelWord = GarageText("Level", lang);

@@ -47,20 +47,20 @@ const std::vector<LevelPlan>& DriftLevelPlans() {
     v[0].finish = 141;
     v[0].reward = 500;
     v[0].mission = {"Pass the gates and drift through the marked corner.", "اعبر البوابات وانجرف في المنعطف المحدد."};
-    // 1: a whole lap of drifting for 25,000 points.
+    // 1: a whole lap of drifting for the first points target.
     v[1].checkpoints = {{64, D}, {141, G}, {189, G}, {236, D}, {310, D}};
     v[1].slowMo = kAllZones;
     v[1].finish = 50;
     v[1].flag = FinishFlag::lvl2;
     v[1].reward = 750;
-    v[1].mission = {"Drift a full lap and bank 25,000 points.", "انجرف لفة كاملة واجمع 25,000 نقطة."};
-    // 2: 50,000 points, more corners to take sideways.
+    v[1].mission = {"Drift a full lap and bank {points} points.", "انجرف لفة كاملة واجمع {points} نقطة."};
+    // 2: a higher target, more corners to take sideways.
     v[2].checkpoints = {{103, G}, {120, D}, {162, G}, {236, D}, {270, G}, {310, D}};
     v[2].slowMo = kAllZones;
     v[2].finish = 50;
     v[2].flag = FinishFlag::lvl3;
     v[2].reward = 1000;
-    v[2].mission = {"Bank 50,000 drift points before the finish.", "اجمع 50,000 نقطة انجراف قبل خط النهاية."};
+    v[2].mission = {"Bank {points} drift points before the finish.", "اجمع {points} نقطة انجراف قبل خط النهاية."};
     // 3: mind the hard blocks; collect the coins to open the finish gate.
     v[3].checkpoints = {{120, D}, {141, G}, {168, G}, {206, G}, {236, D}};
     v[3].coins = {262, 270, 278};
@@ -76,20 +76,20 @@ const std::vector<LevelPlan>& DriftLevelPlans() {
     v[4].finish = 103;
     v[4].reward = 1500;
     v[4].mission = {"Take every drift checkpoint sideways.", "اعبر كل نقاط الانجراف وأنت تنجرف."};
-    // 5: walls hurt from here on; 85,000 points.
+    // 5: walls hurt from here on.
     v[5].checkpoints = {{189, G}, {236, D}, {310, D}, {64, D}, {120, D}, {168, G}, {236, D}, {310, D}};
     v[5].slowMo = kAllZones;
     v[5].finish = 50;
     v[5].flag = FinishFlag::Lvl6;
     v[5].reward = 2000;
-    v[5].mission = {"Walls damage your car now. Bank 85,000 points.", "الجدران تضر سيارتك الآن. اجمع 85,000 نقطة."};
-    // 6: 100,000 points with the walls hurting.
+    v[5].mission = {"Walls damage your car now. Bank {points} points.", "الجدران تضر سيارتك الآن. اجمع {points} نقطة."};
+    // 6: more points with the walls hurting.
     v[6].checkpoints = {{236, D}, {310, D}, {64, D}, {120, D}, {236, D}, {310, D}, {64, D}};
     v[6].slowMo = kAllZones;
     v[6].finish = 141;
     v[6].flag = FinishFlag::Lvl7;
     v[6].reward = 2500;
-    v[6].mission = {"Bank 100,000 points without wrecking.", "اجمع 100,000 نقطة دون أن تتحطم."};
+    v[6].mission = {"Bank {points} points without wrecking.", "اجمع {points} نقطة دون أن تتحطم."};
     // 7: a coin run round the whole course.
     v[7].checkpoints = {{270, G}, {310, D}, {20, G}, {64, G}, {103, G}};
     v[7].coins = {262, 280, 296, 10, 30, 45, 98, 108};
@@ -98,25 +98,27 @@ const std::vector<LevelPlan>& DriftLevelPlans() {
     v[7].finish = 145;
     v[7].reward = 3000;
     v[7].mission = {"Collect the coins and cross the finish.", "اجمع العملات واعبر خط النهاية."};
-    // 8: 115,000 points, walls hurting.
+    // 8: more points again, walls hurting.
     v[8].checkpoints = {{310, D}, {64, G}, {120, D}, {189, G}, {236, D}, {310, D}, {64, G}, {162, G}};
     v[8].slowMo = kAllZones;
     v[8].finish = 270;
     v[8].flag = FinishFlag::Lvl9;
     v[8].reward = 4000;
-    v[8].mission = {"Bank 115,000 points. Keep the car in one piece.", "اجمع 115,000 نقطة وحافظ على سيارتك."};
-    // 9: the final: 175,000 points over three laps.
+    v[8].mission = {"Bank {points} points. Keep the car in one piece.", "اجمع {points} نقطة وحافظ على سيارتك."};
+    // 9: the final: the highest target over three laps.
     v[9].checkpoints = {{20, G},  {64, D},  {120, D}, {236, D}, {310, D}, {64, D},
                         {120, D}, {236, D}, {310, D}, {64, D},  {120, D}, {236, D}};
     v[9].slowMo = kAllZones;
     v[9].finish = 290;
     v[9].flag = FinishFlag::Lvl10;
     v[9].reward = 5000;
-    v[9].mission = {"The final: bank 175,000 points.", "النهائي: اجمع 175,000 نقطة."};
+    v[9].mission = {"The final: bank {points} points.", "النهائي: اجمع {points} نقطة."};
     return v;
   }();
   return plans;
 }
+
+std::string MissionText(const LevelPlan& plan) { return WithRequiredPoints(Say(plan.mission), plan.flag); }
 
 namespace {
 
@@ -341,7 +343,7 @@ void BuildDriftLevels(World& w, LEVELMANAGER& lm, MiniGameController& run, Objec
     // The mission text on the banner, and the objective on the HUD while driving.
     if (lm.MissionObjIMg) {
       Text& t = ui::MakeLabel(w, "Mission" + std::to_string(i), *lm.MissionObjIMg, ui::Centered(1040, 90, 0, -25),
-                              Say(plan.mission), 40, ui::palette::kText);
+                              MissionText(plan), 40, ui::palette::kText);
       t.object().SetActive(false);
       lm.MissionObj.emplace_back(t.object());
     }
@@ -351,7 +353,7 @@ void BuildDriftLevels(World& w, LEVELMANAGER& lm, MiniGameController& run, Objec
     strip.cornerRadius = 12;
     strip.raycastTarget = false;
     Text& goal =
-        ui::MakeLabel(w, "Text", strip.object(), ui::Centered(790, 44), Say(plan.mission), 28, ui::palette::kText);
+        ui::MakeLabel(w, "Text", strip.object(), ui::Centered(790, 44), MissionText(plan), 28, ui::palette::kText);
     goal.align = Text::Align::Left;
     strip.object().SetActive(false);
     lm.levelsObjective.emplace_back(strip.object());

@@ -98,7 +98,7 @@ void BuildShowCar(World& w) {
   std::vector<Object*> templates = BuildCarTemplates(w);
   if (templates.empty()) return;
   int index = 0;
-  if (PlayerInventory* p = PlayerInventory::Instance.get()) index = p->GetLastSelectedCar();
+  if (PlayerInventory* p = PlayerInventory::Instance.in(w)) index = p->GetLastSelectedCar();
   if (index < 0 || static_cast<size_t>(index) >= templates.size()) index = 0;
   Object& car = w.Instantiate(*templates[static_cast<size_t>(index)], {0, 0.12f, 0}, Quat::AxisAngle({0, 1, 0}, 20));
   car.name = "ShowCar";

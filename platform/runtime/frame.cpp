@@ -18,6 +18,9 @@ void World::Frame(float unscaledDt) {
 
   // 1. input (presses of on-screen controls reached them as they came, between frames)
   input_.BeginFrame(time_.unscaledTime);
+  // 1b. per-frame services: results handed back from other threads (downloads, ad network
+  // reports) arrive here, so this frame's starts and updates already see them
+  services_.PollAll(*this);
   // 2. starts of components that became active before this frame
   RunStarts();
   // 3. fixed steps, 4. their contact events
@@ -36,13 +39,13 @@ void World::Frame(float unscaledDt) {
   CompactPhases();
 }
 
-void World::Post(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
-
 void World::RunStarts() {
-  std::vector<Component*> batch;
+  std::vector<Ref<Component>> batch;
   batch.swap(startQueue_);
-  for (Component* c : batch) {
-    if (!c) continue;  // freed before it could start
+  for (const Ref<Component>& queued : batch) {
+    // A Start earlier in the batch may have freed this one: its handle reads as absent.
+    Component* c = queued.get();
+    if (!c) continue;
     c->startQueued_ = false;
     if (c->started_ || !c->isActiveAndEnabled()) continue;  // starts on its next activation
     c->started_ = true;
@@ -122,9 +125,6 @@ void World::RunTimedCalls() {
   uint64_t limit = callSeq_;
   RunCallQueue(scaledCalls_, time_.time, limit);
   RunCallQueue(unscaledCalls_, time_.unscaledTime, limit);
-  std::vector<std::function<void()>> posted;
-  posted.swap(posted_);
-  for (auto& fn : posted) fn();
 }
 
 // ---- routines

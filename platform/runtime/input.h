@@ -3,6 +3,7 @@
 // gamepad, on-screen buttons or the automation script.
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,30 +19,45 @@ enum class Control { Gas, Brake, Left, Right, Handbrake, Nitro, Count };
 Control ControlFromName(std::string_view name);
 const char* ControlName(Control c);
 
+// Whom a hold belongs to, by handle rather than address: a component holds under its
+// own handle, any other source (a device backend, the script) under a key it keeps as a
+// member. A hold ends with its holder, and a holder made later at a freed holder's
+// address starts with nothing held.
+class InputHolder {
+ public:
+  // A key of its own. A copy is another source, with a key of its own too.
+  InputHolder() : own_(std::make_shared<char>()), id_(own_) {}
+  InputHolder(const InputHolder& o)
+      : own_(o.component_ ? nullptr : std::make_shared<char>()),
+        id_(o.component_ ? o.id_ : std::weak_ptr<const void>(own_)),
+        component_(o.component_) {}
+  InputHolder& operator=(const InputHolder&) = delete;
+  // A component's: gone once the component is freed.
+  InputHolder(const Component* c);  // NOLINT: implicit, so a component passes `this`
+
+ private:
+  friend class Input;
+  std::shared_ptr<const void> own_;  // set for a key of its own
+  std::weak_ptr<const void> id_;     // the identity: a life block, never reused while named
+  bool component_ = false;
+};
+
 // Every way of driving writes here, and the car reads only this. Each holder (a key
 // binding, an on-screen pedal or steering button, the script) holds a control in its
 // own name, so letting go of one leaves the others held.
 class Input {
  public:
-  // Digital state of a control this frame (any source holding it).
-  bool Held(Control c) const { return !holders_[Index(c)].empty() || timedUntil_[Index(c)] > now_; }
+  // Digital state of a control this frame (any live source holding it).
+  bool Held(Control c) const;
   // Holds or lets go of a control for `holder`.
-  void Hold(Control c, const void* holder, bool on) {
-    auto& list = holders_[Index(c)];
-    auto it = std::find(list.begin(), list.end(), holder);
-    if (on && it == list.end()) list.push_back(holder);
-    if (!on && it != list.end()) list.erase(it);
-  }
+  void Hold(Control c, const InputHolder& holder, bool on);
   // Lets go of everything `holder` holds.
-  void ReleaseAll(const void* holder) {
+  void ReleaseAll(const InputHolder& holder) {
     for (size_t i = 0; i < holders_.size(); ++i) Hold(static_cast<Control>(i), holder, false);
   }
-  bool HeldBy(Control c, const void* holder) const {
-    const auto& list = holders_[Index(c)];
-    return std::find(list.begin(), list.end(), holder) != list.end();
-  }
+  bool HeldBy(Control c, const InputHolder& holder) const;
   // Holds in the name of the input state itself (the script's press and release, tests).
-  void SetHeld(Control c, bool on) { Hold(c, this, on); }
+  void SetHeld(Control c, bool on) { Hold(c, self_, on); }
   // Holds a control for a span of real time (the automation's `hold`).
   void HoldFor(Control c, double seconds) { timedUntil_[Index(c)] = now_ + seconds; }
   // Analogue steering in -1..1 from a stick; 0 when none. Digital left/right add to it.
@@ -61,7 +77,16 @@ class Input {
 
  private:
   static size_t Index(Control c) { return static_cast<size_t>(c); }
-  std::array<std::vector<const void*>, static_cast<size_t>(Control::Count)> holders_{};
+  struct Entry {
+    std::weak_ptr<const void> id;
+    bool component = false;
+  };
+  static bool Same(const std::weak_ptr<const void>& a, const std::weak_ptr<const void>& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+  }
+  static bool Live(const Entry& e);
+  InputHolder self_;
+  std::array<std::vector<Entry>, static_cast<size_t>(Control::Count)> holders_{};
   std::array<double, static_cast<size_t>(Control::Count)> timedUntil_{};
   double now_ = 0;
 };

@@ -49,7 +49,9 @@ class Prefs {
   const StoreStatus& status() const { return status_; }
 
   // Runs `writes` as one transaction: every write inside lands, or none does. False,
-  // with nothing of them kept, when one of them failed. A transaction opened inside
+  // with nothing of them kept, when one of them failed or when the transaction could not
+  // start (another program holds the store): then `writes` does not run at all, since
+  // outside a transaction each write would land on its own. A transaction opened inside
   // another is part of the outer one.
   bool Transaction(const std::function<void()>& writes) {
     const int failedBefore = status_.failedWrites;
@@ -57,8 +59,8 @@ class Prefs {
       writes();
       return status_.failedWrites == failedBefore;
     }
+    if (!Begin()) return false;
     inTransaction_ = true;
-    Begin();
     writes();
     bool ok = status_.failedWrites == failedBefore && Commit();
     if (!ok) Rollback();
@@ -68,10 +70,15 @@ class Prefs {
 
  protected:
   // A store opens, commits and rolls back its own transactions; a write that fails
-  // inside one counts in `status().failedWrites`, which rolls the whole back.
-  virtual void Begin() {}
+  // inside one counts in `status().failedWrites`, which rolls the whole back. A Begin or
+  // Commit that fails counts there too, so the player is told.
+  virtual bool Begin() { return true; }
   virtual bool Commit() { return true; }
   virtual void Rollback() {}
+  // For a store that passes its transactions on to another one.
+  static bool BeginOf(Prefs& p) { return p.Begin(); }
+  static bool CommitOf(Prefs& p) { return p.Commit(); }
+  static void RollbackOf(Prefs& p) { p.Rollback(); }
 
  private:
   StoreStatus status_;
@@ -120,7 +127,10 @@ class MemoryPrefs : public Prefs {
   std::vector<std::pair<std::string, PrefValue>> All() const override { return {values_.begin(), values_.end()}; }
 
  protected:
-  void Begin() override { snapshot_ = values_; }
+  bool Begin() override {
+    snapshot_ = values_;
+    return true;
+  }
   void Rollback() override { values_ = std::move(snapshot_); }
 
  private:

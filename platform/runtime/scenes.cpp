@@ -176,10 +176,10 @@ bool SceneManager::Advance(Pending& p) {
 Scene* SceneManager::Build(int buildIndex) {
   const Def& def = defs_[static_cast<size_t>(buildIndex)];
   Scene* s = NewScene(def.name, buildIndex);
-  Scene* saved = world_.buildingScene;
-  world_.buildingScene = s;
+  Scene* saved = world_.buildingScene_;
+  world_.buildingScene_ = s;
   def.build(world_, *s);
-  world_.buildingScene = saved;
+  world_.buildingScene_ = saved;
   return s;
 }
 

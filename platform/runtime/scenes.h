@@ -64,12 +64,13 @@ class SceneManager {
   int AddSceneLoaded(LoadedHandler h);
   void RemoveSceneLoaded(int token);
 
-  // Called by World once per frame, in the scene phase.
-  void ProcessPending();
   bool hasPending() const { return !pending_.empty(); }
 
  private:
   friend class World;
+  // Called by World once per frame, in the scene phase: it unloads scenes outright, so
+  // nothing else may call it while objects are being walked.
+  void ProcessPending();
   struct Def {
     std::string name;
     SceneBuilder build;

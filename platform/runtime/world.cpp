@@ -87,7 +87,7 @@ Object& World::NewObject(std::string name, Object* parent, Scene* scene) {
 }
 
 Object& World::CreateObject(std::string name, Object* parent) {
-  Scene* scene = buildingScene ? buildingScene : scenes_.GetActiveScene();
+  Scene* scene = buildingScene_ ? buildingScene_ : scenes_.GetActiveScene();
   Object& o = NewObject(std::move(name), parent, parent ? nullptr : scene);
   RefreshActive(o);
   return o;
@@ -161,7 +161,7 @@ void World::CloneInto(const Object& src, Object* parent, Scene* scene, Object*& 
 }
 
 Object& World::Instantiate(const Object& tpl, Vec3 position, Quat rotation) {
-  Scene* scene = buildingScene ? buildingScene : scenes_.GetActiveScene();
+  Scene* scene = buildingScene_ ? buildingScene_ : scenes_.GetActiveScene();
   Object* root = nullptr;
   CloneInto(tpl, nullptr, scene, root);
   root->name = tpl.name + "(Clone)";
@@ -172,7 +172,7 @@ Object& World::Instantiate(const Object& tpl, Vec3 position, Quat rotation) {
 }
 
 Object& World::Instantiate(const Object& tpl, Object* parent) {
-  Scene* scene = buildingScene ? buildingScene : scenes_.GetActiveScene();
+  Scene* scene = buildingScene_ ? buildingScene_ : scenes_.GetActiveScene();
   Object* root = nullptr;
   CloneInto(tpl, parent, parent ? nullptr : scene, root);
   root->name = tpl.name + "(Clone)";
@@ -256,7 +256,7 @@ void World::EnableComponent(Component& c) {
   if (!c.started_) {
     if (!c.startQueued_) {
       c.startQueued_ = true;
-      startQueue_.push_back(&c);
+      startQueue_.emplace_back(&c);
     }
   } else {
     AddToPhases(c);
@@ -342,8 +342,6 @@ void World::FreeComponent(Component* comp) {
   auto& list = o->components_;
   for (auto it = list.begin(); it != list.end(); ++it)
     if (it->get() == comp) {
-      if (comp->startQueued_)
-        std::replace(startQueue_.begin(), startQueue_.end(), comp, static_cast<Component*>(nullptr));
       componentGraveyard_.push_back(std::move(*it));
       list.erase(it);
       break;
@@ -387,10 +385,6 @@ void World::FreeObject(Object* o) {
         phaseDirty_[p] = true;
       }
   }
-  // Components queued to start must not be reached once freed.
-  for (auto& c : o->components_)
-    if (c->startQueued_)
-      std::replace(startQueue_.begin(), startQueue_.end(), c.get(), static_cast<Component*>(nullptr));
   delete o;  // clears its life block: queued handles to it now read as absent
 }
 

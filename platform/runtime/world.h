@@ -2,7 +2,7 @@
 // The world: every object, the scenes, the clock, timed calls and routines, and the
 // one frame order the game's timing depends on (World::Frame, frame.cpp):
 //
-//   input → starts → fixed steps (physics) → collision/trigger events → updates
+//   input → services → starts → fixed steps (physics) → collision/trigger events → updates
 //   → timed calls and routines → late updates → scene changes → deferred destruction
 //
 // Rendering happens after Frame returns, in the runner.
@@ -24,6 +24,7 @@
 #include "platform/runtime/prefs.h"
 #include "platform/runtime/routine.h"
 #include "platform/runtime/scenes.h"
+#include "platform/runtime/services.h"
 #include "platform/runtime/time.h"
 
 namespace tolvan {
@@ -118,8 +119,6 @@ class World {
 
   // ---- the frame
   void Frame(float unscaledDt);
-  // Runs a function at the end of the current frame's updates (in the timed-calls phase).
-  void Post(std::function<void()> fn);
 
   // ---- services
   Time& time() { return time_; }
@@ -129,6 +128,8 @@ class World {
   Device& device() { return device_; }
   Input& input() { return input_; }
   Assets& assets() { return assets_; }
+  // Polled once a frame, right after input (services.h).
+  FrameServices& services() { return services_; }
   AudioGlobal& audio() { return audio_; }
   // The persistent store and its encrypting layer. A fresh world has an in-memory
   // store and no encrypting layer until the app (or a test) plugs them in.
@@ -150,14 +151,13 @@ class World {
   void ScheduleCall(Component& owner, double delay, std::function<void()> fn, bool unscaled);
   void StartRoutine(Component& owner, Routine r);
 
-  // ---- internals shared with SceneManager and Object
-  void RefreshActive(Object& o);
-  void DestroyImmediate(Object& o);
-  Scene* buildingScene = nullptr;
-
  private:
   friend class Object;
+  friend class Transform;
   friend class Component;
+  friend class SceneManager;
+  // The engine's own tests reach the immediate operations through this.
+  friend struct WorldTestAccess;
   struct Call {
     double due;
     uint64_t seq;
@@ -174,6 +174,12 @@ class World {
   };
   using CallQueue = std::priority_queue<Call, std::vector<Call>, std::greater<Call>>;
 
+  // Brings the object's (and its subtree's) active state in line with its parents and
+  // scene, delivering Awake/OnEnable/OnDisable.
+  void RefreshActive(Object& o);
+  // Frees an object and its subtree now, mid-frame: only the scene loader and teardown
+  // may, at points where nothing else is walking the objects.
+  void DestroyImmediate(Object& o);
   bool Live(const Object* o, bool includeInactive) const;
   Object& NewObject(std::string name, Object* parent, Scene* scene);
   void CloneInto(const Object& src, Object* parent, Scene* scene, Object*& outRoot);
@@ -206,6 +212,7 @@ class World {
   Pointers pointers_;
   Assets assets_;
   AudioGlobal audio_;
+  FrameServices services_;
   std::shared_ptr<Prefs> prefs_ = std::make_shared<MemoryPrefs>();
   std::shared_ptr<SecurePrefs> secure_;
   std::unique_ptr<FixedStepSystem> physics_;
@@ -215,17 +222,18 @@ class World {
   bool objectsDirty_ = false;
   std::vector<Component*> phaseLists_[kPhaseCount];
   bool phaseDirty_[kPhaseCount] = {false, false, false};
-  std::vector<Component*> startQueue_;
+  // Handles, not addresses: a Start may free other components of the batch outright.
+  std::vector<Ref<Component>> startQueue_;
   std::vector<ObjectRef> destroyQueue_;
   std::vector<std::shared_ptr<detail::ComponentLife>> componentDestroyQueue_;
   std::vector<std::unique_ptr<Component>> componentGraveyard_;
   CallQueue scaledCalls_, unscaledCalls_;
   uint64_t callSeq_ = 0;
   std::vector<RoutineEntry> routines_;
-  std::vector<std::function<void()>> posted_;
   bool tearingDown_ = false;
   std::unordered_map<const void*, Ref<Component>> instances_;
   detail::CloneContext* cloning_ = nullptr;
+  Scene* buildingScene_ = nullptr;  // while a scene builder runs: where new objects go
 };
 
 inline Transform& Component::transform() const { return object_->transform(); }

@@ -241,6 +241,10 @@ void EncryptedPrefs::Put(const std::string& key, const PrefValue& v) {
   auto k = EncodeKey(key);
   auto value = k ? EncodeValue(key, v) : std::nullopt;
   if (!value) {
+    // Counted as a failed write, so a transaction around it keeps none of its writes.
+    StoreStatus& st = store_->status();
+    ++st.failedWrites;
+    st.lastFailure = "an entry could not be enciphered";
     if (sink_) sink_("store: could not encipher an entry; it was not written");
     return;
   }

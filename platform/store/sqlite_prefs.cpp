@@ -370,8 +370,10 @@ void SqlitePrefs::WriteFailed(const std::string& what) {
   StoreStatus& st = status();
   ++st.failedWrites;
   int code = sqlite3_extended_errcode(db_) & 0xFF;
-  st.lastFailure =
-      (code == SQLITE_FULL || sqlite3_system_errno(db_) == ENOSPC) ? "the disk is full" : sqlite3_errmsg(db_);
+  // Still locked after the busy wait: said in words the player can act on.
+  st.lastFailure = (code == SQLITE_FULL || sqlite3_system_errno(db_) == ENOSPC) ? "the disk is full"
+                   : code == SQLITE_BUSY                                        ? "another program holds the profile"
+                                                                                : sqlite3_errmsg(db_);
   if (sink_) sink_("store: " + what + ": " + st.lastFailure);
 }
 
@@ -393,10 +395,13 @@ void SqlitePrefs::Write(const std::string& key, const PrefValue& v) {
   if (sqlite3_step(s) != SQLITE_DONE) WriteFailed("could not write '" + Named(key) + "'");
 }
 
-// A transaction is synced once, at its commit.
-void SqlitePrefs::Begin() {
+// A transaction is synced once, at its commit. It takes the write lock first, so what
+// it reads and writes no other program changes in between.
+bool SqlitePrefs::Begin() {
   std::string why;
-  if (!Exec(db_, "BEGIN IMMEDIATE", why)) WriteFailed("could not begin a transaction");
+  if (Exec(db_, "BEGIN IMMEDIATE", why)) return true;
+  WriteFailed("could not begin a transaction");
+  return false;
 }
 
 bool SqlitePrefs::Commit() {
@@ -406,6 +411,8 @@ bool SqlitePrefs::Commit() {
   return false;
 }
 
+// A failed COMMIT may have ended the transaction already (SQLite rolls back on some
+// errors); one still open is rolled back here.
 void SqlitePrefs::Rollback() {
   std::string why;
   if (sqlite3_get_autocommit(db_) == 0 && !Exec(db_, "ROLLBACK", why)) WriteFailed("could not roll back a transaction");

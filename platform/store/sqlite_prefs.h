@@ -78,7 +78,7 @@ class SqlitePrefs : public Prefs {
   const std::string& path() const { return path_; }
 
  protected:
-  void Begin() override;
+  bool Begin() override;
   bool Commit() override;
   void Rollback() override;
 

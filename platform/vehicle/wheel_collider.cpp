@@ -137,7 +137,7 @@ void WheelCollider::Simulate(Rigidbody& body, PhysicsWorld& physics, float dt, f
   h.force = load;
   h.forwardSlip = kappa;
   h.sidewaysSlip = alpha;
-  h.collider = rh.collider;
+  h.collider = Ref<Collider>(rh.collider);
 }
 
 }  // namespace tolvan

@@ -27,7 +27,9 @@ struct WheelHit {
   float force = 0;         // suspension load, N
   float forwardSlip = 0;   // slip ratio
   float sidewaysSlip = 0;  // slip angle, radians
-  Collider* collider = nullptr;
+  // What the wheel stands on. A handle: the hit is kept from step to step, and the
+  // collider may be destroyed in between; it then reads as absent.
+  Ref<Collider> collider;
 };
 
 class WheelCollider : public Component {

@@ -1,12 +1,13 @@
 // A finger (through the input backend) and the script (tap, touch) press on-screen
 // controls through the same route: the world's one table of presses.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "app/lib/script.h"
-#include "platform/input/input_devices.h"
 #include "platform/input/pedal_button.h"
+#include "platform/input/sdl/input_devices.h"
 #include "platform/runtime/ui.h"
 #include "platform/runtime/world.h"
 
@@ -23,7 +24,7 @@ struct HookLog : Component {
 
 class OneRoute : public ::testing::Test {
  protected:
-  OneRoute() : runner(w, {[this] { w.Frame(1.0f / 60); }, {}}, out) {
+  OneRoute() : runner(w, {[this] { w.Frame(1.0f / 60); }, {}, {}}, out) {
     auto& c = w.CreateObject("Canvas").AddComponent<Canvas>();
     c.referenceResolution = {float(screen.width), float(screen.height)};
   }

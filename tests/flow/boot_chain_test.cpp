@@ -6,12 +6,12 @@
 #include "flow/go_to_main_menu.h"
 #include "flow/load_scene.h"
 #include "flow/my_loading.h"
-#include "flow/post_processor_shared.h"
 #include "flow/scene_loader.h"
 #include "flow/shared_object.h"
 #include "platform/store/encrypted_prefs.h"
 #include "profile/music_players.h"
 #include "profile/player_inventory.h"
+#include "profile/post_processor_shared.h"
 
 namespace tolvan {
 namespace {
@@ -131,6 +131,36 @@ TEST_F(Boot, LoadingScreenWithUnknownSceneStaysAndLogs) {
   EXPECT_TRUE(w.log().Contains("error: scene 'NoSuchScene' is not in the scene list"));
 }
 
+// Each world's loading screen loads the scene named for it, even when two worlds show
+// theirs between the same two frames.
+TEST(LoadingScreen, EachWorldLoadsTheSceneNamedForItsOwnScreen) {
+  auto registerScenes = [](World& w) {
+    w.log().SetSink([](const std::string&) {});
+    w.scenes().Register("From", [](World& w, Scene&) {
+      Object& screen = w.CreateObject("LoadingScreen");
+      screen.AddComponent<LoadScene>();
+      screen.SetActive(false);
+    });
+    for (const char* name : {"MainMenu", "Garage"})
+      w.scenes().Register(name, [](World& w, Scene&) { w.CreateObject("Thing"); });
+    w.scenes().LoadScene("From");
+    w.Frame(kDt);
+  };
+  World a;
+  registerScenes(a);
+  World b;
+  registerScenes(b);
+  for (World* w : {&a, &b})
+    for (Object* o : w->AllObjects(true))
+      if (o->name == "LoadingScreen") ShowLoadingScreen(o, w == &a ? "MainMenu" : "Garage");
+  for (int i = 0; i < 30; ++i) {
+    a.Frame(kDt);
+    b.Frame(kDt);
+  }
+  EXPECT_EQ(a.scenes().GetActiveScene()->name, "MainMenu");
+  EXPECT_EQ(b.scenes().GetActiveScene()->name, "Garage");
+}
+
 TEST_F(Boot, AnySceneWhoseNameContainsMainMenuTriggersTheHandOver) {
   w.scenes().Register("Preload", [](World& w, Scene&) { w.CreateObject("SceneLoader").AddComponent<SceneLoader>(); });
   w.scenes().Register("OldMainMenuV2", [](World& w, Scene&) { w.CreateObject("Menu"); });
@@ -184,6 +214,8 @@ TEST(BootScreen, ShowsTheLoadingScreenAtOnceAndItsAdsAfterThreeSeconds) {
   World w;
   w.scenes().Register("Boot", [&adsShownAt](World& w, Scene&) {
     Object& loading = w.CreateObject("LoadingScreen");
+    // Its loader only holds the name here: the boot's own fallback load is what moves on.
+    loading.AddComponent<LoadScene>().SetEnabled(false);
     loading.SetActive(false);
     Object& ads = w.CreateObject("Ads");
     ads.SetActive(false);
@@ -197,12 +229,11 @@ TEST(BootScreen, ShowsTheLoadingScreenAtOnceAndItsAdsAfterThreeSeconds) {
   });
   w.scenes().Register("MainMenu", [](World& w, Scene&) { w.CreateObject("Menu"); });
   w.scenes().LoadScene("Boot");
-  LoadScene::SceneName.clear();
   w.Frame(1 / 60.f);  // the boot scene arrives
   w.Frame(1 / 60.f);  // its start: loading screen shown, both waits begin
   uint64_t started = w.time().frameCount;
-  EXPECT_EQ(LoadScene::SceneName, "MainMenu");
-  EXPECT_TRUE(w.Find("LoadingScreen"));
+  ASSERT_TRUE(w.Find("LoadingScreen"));
+  EXPECT_EQ(w.Find("LoadingScreen")->GetComponent<LoadScene>()->SceneName, "MainMenu");
   for (int i = 0; i < 400 && w.scenes().GetActiveScene()->name != "MainMenu"; ++i) w.Frame(1 / 60.f);
   EXPECT_EQ(w.scenes().GetActiveScene()->name, "MainMenu");
   // Ads appear 3 s after the start, on the frame the fallback load replaces the scene.

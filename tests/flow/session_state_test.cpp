@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "flow/hud_color_applier.h"
-#include "flow/post_processor_shared.h"
 #include "flow/shared_object.h"
 #include "profile/player_inventory.h"
+#include "profile/post_processor_shared.h"
 
 namespace tolvan {
 namespace {

@@ -16,10 +16,12 @@
 
 namespace tolvan {
 
-// A store whose Nth text write (counted from when it is armed) does not land.
+// A store whose Nth text write (counted from when it is armed) does not land, and whose
+// transactions cannot start while `busy` is set (another program holds it).
 class FailingPrefs : public MemoryPrefs {
  public:
   int failAt = 0;
+  bool busy = false;
   void SetString(const std::string& k, const std::string& v) override {
     if (failAt > 0 && ++writes_ == failAt) {
       ++status().failedWrites;
@@ -27,6 +29,12 @@ class FailingPrefs : public MemoryPrefs {
       return;
     }
     MemoryPrefs::SetString(k, v);
+  }
+  bool Begin() override {
+    if (!busy) return MemoryPrefs::Begin();
+    ++status().failedWrites;
+    status().lastFailure = "another program holds the profile";
+    return false;
   }
   void Arm(int n) {
     failAt = n;

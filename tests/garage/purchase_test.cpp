@@ -15,7 +15,9 @@ TEST_F(GarageTest, ExactCashBuysTheCarLeavesNothingAndRefreshesEveryLabel) {
   EXPECT_TRUE(inv().IsCarBought("Vandal(Clone)"));
   EXPECT_EQ(inv().GetCash(), 0);
   for (Text* t : {ui().CurrentCashText.get(), ui().MyCash.get(), ui().RewardPanelCashText.get()})
-    if (t) EXPECT_EQ(t->text, "0");
+    if (t) {
+      EXPECT_EQ(t->text, "0");
+    }
   EXPECT_FALSE(Active(ui().PurchaseOptionsHolder));
   EXPECT_TRUE(Active(ui().PlayButton));
   for (auto& o : ui().LockedObjects) EXPECT_TRUE(Active(o));
@@ -53,6 +55,38 @@ TEST_F(GarageTest, APurchaseThatCannotPayLeavesTheCarUnowned) {
   Tap("PurchaseWithCoins");
   EXPECT_TRUE(inv().IsCarBought("Vandal(Clone)"));
   EXPECT_EQ(inv().GetCash(), 5020);
+}
+
+TEST_F(GarageTest, APurchaseWhileAnotherProgramHoldsTheStoreChangesNothingAndSaysSo) {
+  inv().UpdateCash(10000);
+  OpenGarage();
+  ShowCar(1);
+  plain->busy = true;
+  Tap("PurchaseWithCoins");
+  plain->busy = false;
+  EXPECT_FALSE(inv().IsCarBought("Vandal(Clone)"));
+  EXPECT_EQ(inv().GetCash(), 10020);
+  EXPECT_EQ(ui().CurrentCashText->text, "10020");
+  EXPECT_TRUE(Active(ui().PurchaseOptionsHolder));
+  EXPECT_EQ(inv().StoreNotice(), "Progress could not be saved: another program holds the profile.");
+  Tap("PurchaseWithCoins");
+  EXPECT_TRUE(inv().IsCarBought("Vandal(Clone)"));
+  EXPECT_EQ(inv().GetCash(), 5020);
+}
+
+TEST_F(GarageTest, AShareRewardThatCannotBeSavedIsPaidOnTheNextShare) {
+  OpenGarage();
+  plain->busy = true;
+  Tap("ShareButtonForCash");
+  Seconds(5.5f);
+  plain->busy = false;
+  EXPECT_EQ(inv().GetCash(), 20);
+  EXPECT_FALSE(inv().IsShareClaimed());
+  EXPECT_FALSE(inv().StoreNotice().empty());
+  Tap("ShareButtonForCash");
+  Seconds(5.5f);
+  EXPECT_EQ(inv().GetCash(), 520);
+  EXPECT_TRUE(inv().IsShareClaimed());
 }
 
 TEST_F(GarageTest, AnOwnedCarIsNotSoldAgain) {

@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "flow/scenes_controller.h"
 #include "platform/vehicle/wheel.h"
 #include "profile/color_text.h"
 #include "session/car_bodies_holder.h"
+#include "session/player_car.h"
 #include "session/rims_holder.h"
 #include "tests/garage/garage_fixture.h"
 
@@ -39,10 +39,10 @@ TEST_F(GarageTest, PlayDrivesTheChosenCarWithItsPaintFinishRimsAndWheels) {
   Tap("NextChannel");
   Tap("Level1");
   Tap("TVPlay");
-  for (int i = 0; i < 600 && !(ScenesController::Instance && ScenesController::Instance->tempCar); ++i) Frames(1);
-  ASSERT_TRUE(ScenesController::Instance && ScenesController::Instance->tempCar);
+  for (int i = 0; i < 600 && !PlayerCar(world); ++i) Frames(1);
+  ASSERT_TRUE(PlayerCar(world));
   Seconds(0.3f);
-  Object& car = *ScenesController::Instance->tempCar;
+  Object& car = *PlayerCar(world);
   EXPECT_EQ(car.name, "Tempest(Clone)");
   EXPECT_EQ(world.prefs().GetInt("Mode", -1), 1);
   EXPECT_EQ(inv().CurrentHealthPoints, 6);

@@ -144,7 +144,9 @@ TEST_F(GarageTest, CashLabelsFollowEveryChange) {
   OpenGarage();
   Tap("freeCOinByAD");
   for (Text* t : {ui().CurrentCashText.get(), ui().MyCash.get(), ui().RewardPanelCashText.get()})
-    if (t) EXPECT_EQ(t->text, "10020");
+    if (t) {
+      EXPECT_EQ(t->text, "10020");
+    }
   ui().UpdateCash(-30);
   EXPECT_EQ(ui().CurrentCashText->text, "9990");
   Tap("freeCOinByAD2");
@@ -164,7 +166,7 @@ TEST_F(GarageTest, BackLeadsToTheMenuThroughTheLoadingScreenAndTheBackKeyPresses
   Tap("ConfirmColor");
   Tap("BackButton");
   EXPECT_TRUE(Active(ui().LoadingScreen));
-  EXPECT_EQ(LoadScene::SceneName, "MainMenu");
+  EXPECT_EQ(ui().LoadingScreen->GetComponent<LoadScene>()->SceneName, "MainMenu");
   for (int i = 0; i < 300 && world.scenes().GetActiveScene()->name != "MainMenu"; ++i) Frames(1);
   EXPECT_EQ(world.scenes().GetActiveScene()->name, "MainMenu");
 }

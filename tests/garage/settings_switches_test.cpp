@@ -2,7 +2,7 @@
 // way the main menu does.
 #include <functional>
 
-#include "flow/post_processor_shared.h"
+#include "profile/post_processor_shared.h"
 #include "tests/garage/garage_fixture.h"
 
 namespace tolvan {

@@ -47,7 +47,7 @@ TEST_F(GarageTest, PlayWaitsForAMapAndTheLastChoiceSetsTheMode) {
   Seconds(1.1f);
   EXPECT_TRUE(Pressable("TVPlay"));
   Tap("TVPlay");
-  EXPECT_EQ(LoadScene::SceneName, "DriftTrack");
+  EXPECT_EQ(ui().LoadingScreen->GetComponent<LoadScene>()->SceneName, "DriftTrack");
   EXPECT_TRUE(Active(ui().LoadingScreen));
 }
 

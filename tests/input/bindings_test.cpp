@@ -1,4 +1,4 @@
-#include "platform/input/bindings.h"
+#include "platform/input/sdl/bindings.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "content/game_scenes.h"
-#include "flow/post_processor_shared.h"
 #include "menu/main_menu_handler.h"
 #include "platform/store/encrypted_prefs.h"
 #include "platform/store/store.h"
 #include "profile/language_manager.h"
 #include "profile/music_players.h"
 #include "profile/player_inventory.h"
+#include "profile/post_processor_shared.h"
 #include "profile/profile_keys.h"
 #include "profile/quality_setting.h"
 

@@ -4,7 +4,6 @@
 
 #include <set>
 
-#include "flow/post_processor_shared.h"
 #include "platform/audio/clips.h"
 #include "platform/audio/mixer.h"
 #include "platform/runtime/render_components.h"
@@ -14,6 +13,7 @@
 #include "profile/music_players.h"
 #include "profile/player_inventory.h"
 #include "profile/post_processing_switch.h"
+#include "profile/post_processor_shared.h"
 #include "profile/profile_keys.h"
 #include "profile/quality_setting.h"
 #include "profile/toggle_setter.h"
@@ -140,6 +140,17 @@ TEST_F(SettingsTest, QualityFirstRunDefaultThenTheStoredLevelIsApplied) {
   EXPECT_EQ(ApplyStoredQuality(w), 2);
   QualitySettingsManager(w, -4);
   EXPECT_EQ(ReadPlain(w.prefs(), keys::kQuality), 0);
+}
+
+// One absent value: with nothing stored the engine goes to Medium, whatever level it
+// was at, as a new profile's first menu start would store.
+TEST_F(SettingsTest, AnAbsentQualityIsMedium) {
+  ASSERT_FALSE(w.prefs().HasKey("QualitySetting"));
+  EXPECT_EQ(ReadPlain(w.prefs(), keys::kQuality), 1);
+  w.device().SetQualityLevel(2);
+  EXPECT_EQ(ApplyStoredQuality(w), 1);
+  StoreFirstRunQuality(w);
+  EXPECT_EQ(w.prefs().FindInt("QualitySetting"), 1);
 }
 
 TEST_F(SettingsTest, PostProcessingFollowsTheStoredSettingAndANewProfileHasItOff) {

@@ -134,7 +134,9 @@ TEST_F(ShaderVariantsTest, FramesDeleteOnlyProgramsIdleForLongAndKeepThoseInUse)
     EXPECT_EQ(set_.Get(Variant(2)), steady) << "a program drawn with every frame is never deleted";
     bool idleLongEnough = t - start >= ShaderClock::kIdle;
     if (set_.live() == 1) gone = true;
-    if (!idleLongEnough) EXPECT_EQ(set_.live(), 2u) << "deleted before it was idle long enough";
+    if (!idleLongEnough) {
+      EXPECT_EQ(set_.live(), 2u) << "deleted before it was idle long enough";
+    }
   }
   EXPECT_TRUE(gone) << "the idle program outlived its idle time by more than a second";
 }

@@ -41,5 +41,23 @@ TEST_P(DriftLevel, AutopilotFinishesItAndIsPaid) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, DriftLevel, ::testing::Range(0, 10));
 
+// Each mission names the points its finish asks for, in both languages, from the one
+// table the finish line checks.
+TEST(DriftLevelMissions, NameThePointsTheirFinishAsksFor) {
+  for (const LevelPlan& plan : DriftLevelPlans()) {
+    const FinishRequirement* r = FindFinishRequirement(plan.flag);
+    for (const char* text : {plan.mission.en, plan.mission.ar}) {
+      const std::string shown = WithRequiredPoints(text, plan.flag);
+      EXPECT_EQ(shown.find("{points}"), std::string::npos) << shown;
+      if (r) {
+        EXPECT_NE(shown.find(PointsText(r->points)), std::string::npos) << shown;
+      } else {
+        EXPECT_EQ(shown.find_first_of("0123456789"), std::string::npos)
+            << "a number with no finish to back it: " << shown;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tolvan

@@ -3,11 +3,11 @@
 // run's cash into the profile.
 #include <gtest/gtest.h>
 
-#include "flow/scenes_controller.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/runtime/pointer.h"
 #include "platform/vehicle/car_controller.h"
 #include "session/health_manager.h"
+#include "session/player_car.h"
 #include "session/score_manager.h"
 #include "tests/run/run_fixture.h"
 
@@ -24,7 +24,8 @@ TEST(WreckRun, ADeclinedSecondChanceEndsInResultsPaidIntoTheProfile) {
   int cashBefore = PlayerInventory::Instance->GetCash();
 
   // Throw the car at the nearest wall, 30 m/s head on, a little over two seconds apart.
-  Object* car = ScenesController::Instance->tempCar.get();
+  Object* car = PlayerCar(w);
+  ASSERT_NE(car, nullptr);
   auto* cc = car->GetComponent<CarController>();
   for (int hit = 0; hit < 8 && g.run().state() == RunState::Driving; ++hit) {
     Object* wall = w.Find("MapEdge/MapEdgeWall");

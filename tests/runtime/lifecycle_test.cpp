@@ -7,6 +7,12 @@
 #include "platform/runtime/world.h"
 
 namespace tolvan {
+
+// The engine's immediate removal, which game code cannot reach.
+struct WorldTestAccess {
+  static void DestroyImmediate(World& w, Object& o) { w.DestroyImmediate(o); }
+};
+
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
@@ -110,6 +116,31 @@ TEST(Lifecycle, AnObjectSpawnedAndDestroyedDuringADestroyIsRemovedToo) {
   EXPECT_EQ(std::count(ev.begin(), ev.end(), "destroy@2"), 1);
   EXPECT_EQ(w.objectCount(), before - 3);
   EXPECT_TRUE(w.FindAllByName("Debris").empty());
+}
+
+// Frees another object outright from its Start (as a scene unload does), while that
+// object's components wait in the same start batch.
+struct FreesOther : Component {
+  ObjectRef other;
+  void Start() override {
+    if (Object* o = other.get()) WorldTestAccess::DestroyImmediate(world(), *o);
+  }
+};
+
+TEST(Lifecycle, AComponentFreedDuringTheStartBatchDoesNotStart) {
+  std::vector<std::string> ev;
+  World w;
+  auto& killer = w.CreateObject("Killer").AddComponent<FreesOther>();
+  Object& victim = w.CreateObject("Victim");
+  victim.AddComponent<Probe>().events = &ev;
+  killer.other = ObjectRef(victim);
+  auto& bystander = w.CreateObject("Bystander").AddComponent<Probe>();
+  bystander.events = &ev;
+  w.Frame(kDt);
+  // The victim's probe was queued behind the killer: it is destroyed, never started;
+  // the bystander queued after it starts as usual.
+  EXPECT_EQ(ev, (std::vector<std::string>{"disable@1", "destroy@1", "start@1", "update@1"}));
+  EXPECT_EQ(w.Find("Victim"), nullptr);
 }
 
 TEST(Lifecycle, HandlesOutliveTheirWorld) {

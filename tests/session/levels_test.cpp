@@ -31,6 +31,18 @@ TEST(FinishFlags, EachAtItsThresholdAndOneBelow) {
   EXPECT_TRUE(none.RequirementsMet(0, 0, 0));
 }
 
+TEST(FinishFlags, PointsReadAsTheMissionsWriteThem) {
+  const std::pair<int32_t, const char*> cases[] = {{0, "0"},
+                                                   {999, "999"},
+                                                   {1000, "1,000"},
+                                                   {175000, "175,000"},
+                                                   {-1234567, "-1,234,567"},
+                                                   {INT32_MIN, "-2,147,483,648"}};
+  for (auto& [points, text] : cases) EXPECT_EQ(PointsText(points), text);
+  EXPECT_EQ(WithRequiredPoints("bank {points}, then {points}", FinishFlag::Lvl6), "bank 85,000, then 85,000");
+  EXPECT_EQ(WithRequiredPoints("no {points}", FinishFlag::None), "no {points}");
+}
+
 TEST(FinishFlags, HealthAndTimerTests) {
   fINISH six, nine, ten;
   six.Lvl6 = nine.Lvl9 = ten.Lvl10 = true;

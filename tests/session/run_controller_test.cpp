@@ -9,6 +9,28 @@ namespace {
 
 using testing::RunScene;
 
+// A store another program holds: no transaction starts while `busy` is set.
+class BusyPrefs : public MemoryPrefs {
+ public:
+  bool busy = false;
+
+ protected:
+  bool Begin() override {
+    if (!busy) return MemoryPrefs::Begin();
+    ++status().failedWrites;
+    status().lastFailure = "another program holds the profile";
+    return false;
+  }
+};
+
+std::shared_ptr<BusyPrefs> PlugBusyStore(RunScene& s) {
+  auto store = std::make_shared<BusyPrefs>();
+  std::array<uint8_t, KeyMaterial::kSize> bytes{};
+  bytes.fill(9);
+  s.w.SetPrefs(store, std::make_shared<EncryptedPrefs>(store, KeyMaterial(bytes)));
+  return store;
+}
+
 TEST(RunCash, OneUnitPerHundredPointsTruncated) {
   struct Case {
     int32_t total, cash;
@@ -206,7 +228,8 @@ TEST(RunPause, NoDriftPointsWhileTheGameIsPaused) {
   EXPECT_EQ(s.score->ScoreCounter, points);
 }
 
-TEST(RunLeave, NextLevelFromTheLastLevelGoesToTheGarage) {
+// Whether the garage then loads is checked in the real game (tests/run).
+TEST(RunLeave, NextLevelStoresTheFollowingLevelButNeverOnePastTheLast) {
   RunScene s(4, 1, 9);
   s.run->Nextlevel();
   EXPECT_EQ(s.w.prefs().GetInt("levelNo", 0), 9);
@@ -228,6 +251,36 @@ TEST(RunLevel, RewardPaidOnceAndNoWreckAfterTheFinish) {
   s.Seconds(3);
   EXPECT_EQ(s.run->state(), RunState::LevelDone);
   EXPECT_FLOAT_EQ(s.health->HealthBarFiller->fillAmount, 1.0f);
+}
+
+// Payouts that cannot be saved keep nothing of themselves and say so; the labels show
+// what the profile holds.
+TEST(RunPayouts, AResultThatCannotBeSavedKeepsNeitherScoreNorCash) {
+  RunScene s;
+  auto store = PlugBusyStore(s);
+  s.profile->UpdateScore(100);
+  s.Bank(12345);
+  s.Wreck();
+  s.Seconds(1.9);
+  store->busy = true;
+  s.run->FinalGameOver();
+  EXPECT_EQ(s.profile->GetHeighestScore(), 100);
+  EXPECT_EQ(s.profile->GetCash(), 20);
+  EXPECT_EQ(s.run->HScore->text, "100");
+  EXPECT_EQ(s.profile->StoreNotice(), "Progress could not be saved: another program holds the profile.");
+}
+
+TEST(RunPayouts, ALevelFinishThatCannotBeSavedKeepsNeitherUnlockNorReward) {
+  RunScene s(4, 1, 2);
+  auto store = PlugBusyStore(s);
+  WritePlain(s.w.prefs(), keys::kLevel, 2);
+  store->busy = true;
+  ASSERT_TRUE(s.run->FinishLevel());
+  s.run->LevelRewardManager();
+  EXPECT_EQ(ReadPlain(s.w.prefs(), keys::kUnlockedLevel), 0);
+  EXPECT_EQ(s.profile->GetCash(), 20);
+  EXPECT_EQ(s.run->TotalCashText->text, "20");
+  EXPECT_FALSE(s.profile->StoreNotice().empty());
 }
 
 }  // namespace

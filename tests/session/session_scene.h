@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "flow/scenes_controller.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/runtime/animator.h"
 #include "platform/runtime/audio.h"
@@ -18,6 +17,7 @@
 #include "session/car_bodies_holder.h"
 #include "session/health_manager.h"
 #include "session/mini_game_controller.h"
+#include "session/scenes_controller.h"
 #include "session/score_manager.h"
 #include "tests/session/score_fixture.h"
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/pedal_button.h"
+#include "platform/physics/physics_world.h"
 #include "platform/vehicle/autopilot.h"
 #include "platform/vehicle/follow_camera.h"
 #include "session/car_recovery.h"
@@ -137,11 +138,15 @@ struct NitroScene : RunScene {
     nitro->onRelease.push_back([this] { nos->nosReleased(); });
     run->DrivingControls = hud;
     run->nitroButton = nitro;
+    // The bar sits on the canvas beside the controls, so it stays when they are hidden.
+    bar = &w.CreateObject("FillableNitro").AddComponent<Image>();
+    run->FillableNitro = bar;
     Frames(1);
   }
   PedalButton* gas;
   PedalButton* nitro;
   nosController* nos;
+  Image* bar;
 };
 
 TEST(Nitro, HoldingGasThenTappingNitroLeavesTheGasHeld) {
@@ -182,12 +187,38 @@ TEST(Nitro, TrailsOnlyWithAFifthOfTheTankOrMore) {
     s.controller->nitroAmount = amount;
     s.nitro->OnPointerDown();
     s.Frames(1);
-    EXPECT_FLOAT_EQ(s.run->FillableNitro ? s.run->FillableNitro->fillAmount : amount / 100, amount / 100);
+    EXPECT_FLOAT_EQ(s.bar->fillAmount, amount / 100);
     EXPECT_EQ(trail.emitting, amount >= 20) << amount;
     s.nitro->OnPointerUp();
     s.Frames(1);
     EXPECT_FALSE(trail.emitting);
   }
+}
+
+// The car burns and refills its tank only when physics steps it; the bar follows the tank.
+TEST(Nitro, TheBarEmptiesWhileNitroBurnsAndFillsAgainOnceLetGo) {
+  NitroScene s;
+  InstallPhysics(s.w);
+  const float burn = s.controller->nitroBurnRate, refill = s.controller->nitroRefillRate;
+  s.controller->nitroAmount = 100;
+  s.Frames(1);
+  EXPECT_FLOAT_EQ(s.bar->fillAmount, 1.0f);
+
+  s.nitro->OnPointerDown();
+  s.Seconds(2);
+  EXPECT_NEAR(s.bar->fillAmount, (100 - 2 * burn) / 100, 0.01f);
+  EXPECT_FLOAT_EQ(s.bar->fillAmount, s.controller->nitroAmount / 100);
+
+  // Held down on an empty tank the bar stays empty.
+  s.Seconds(100 / burn);
+  EXPECT_FLOAT_EQ(s.bar->fillAmount, 0.0f);
+
+  s.nitro->OnPointerUp();
+  s.Seconds(2);
+  EXPECT_NEAR(s.bar->fillAmount, 2 * refill / 100, 0.01f);
+  EXPECT_FLOAT_EQ(s.bar->fillAmount, s.controller->nitroAmount / 100);
+  s.Seconds(100 / refill);
+  EXPECT_FLOAT_EQ(s.bar->fillAmount, 1.0f);
 }
 
 TEST(CarRecovery, ACarOffTheMapOrOnItsRoofIsPutBackOnTheRoad) {

@@ -110,7 +110,9 @@ TEST(StoreFaults, FilesThatAreNotASoundStoreOfOursAreRefusedAndLeftAsTheyAre) {
       EXPECT_NE(error.find(c.expect), std::string::npos) << error;
       EXPECT_EQ(error.find("***"), std::string::npos) << error;
     }
-    if (isFile) EXPECT_EQ(ReadFile(StorePath(d)), before);
+    if (isFile) {
+      EXPECT_EQ(ReadFile(StorePath(d)), before);
+    }
     std::string wal = StorePath(d) + "-wal";  // a reader may leave an empty one
     EXPECT_EQ(fs::exists(wal) ? fs::file_size(wal) : 0u, 0u);
     EXPECT_EQ(fs::exists(d.file(kKeyFileName)), hadKey);

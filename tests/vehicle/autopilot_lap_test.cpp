@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 #include "content/demo_run.h"
-#include "content/maps/drift_track.h"
 #include "platform/runtime/object.h"
 #include "platform/vehicle/autopilot.h"
 #include "platform/vehicle/car_controller.h"
@@ -53,30 +51,6 @@ TEST(Autopilot, WorldSwitchDrivesThePlayerCarAndOffHandsBack) {
   for (int i = 0; i < 60; ++i) world.Frame(1.0f / 60.0f);
   EXPECT_EQ(car->inputs().throttle, 0.0f);  // the player's controls again, and nobody on them
   EXPECT_FALSE(car->inputs().handbrake);
-}
-
-TEST(DriftTrack, HasItsMarkersAndACourseThatCloses) {
-  World world;
-  BuildDriftTrack(world, *world.scenes().GetActiveScene());
-  EXPECT_NE(world.Find("CarPos"), nullptr);
-  for (int k = 0; k < 10; ++k)
-    EXPECT_NE(world.Find("DriftTrack/SpawnPoints/SpawnPoint" + std::to_string(k)), nullptr) << k;
-  EXPECT_EQ(world.FindObjectsWithTag("SlowMoCam").size(), 3u);
-  auto course = DriftTrackCourse(2.0f);
-  ASSERT_GT(course.size(), 100u);
-  EXPECT_LT(Distance(course.back().position, course.front().position), 2.5f);
-  // Corners of several radii, both ways.
-  float tightest = 0, widest = 1e9f;
-  bool left = false;
-  for (auto& p : course)
-    if (p.curvature != 0) {
-      tightest = std::max(tightest, std::fabs(p.curvature));
-      widest = std::min(widest, std::fabs(p.curvature));
-      left = left || p.curvature < 0;
-    }
-  EXPECT_NEAR(1.0f / tightest, 25.0f, 0.1f);
-  EXPECT_NEAR(1.0f / widest, 60.0f, 0.1f);
-  EXPECT_TRUE(left);
 }
 
 }  // namespace

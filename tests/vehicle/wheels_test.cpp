@@ -110,5 +110,30 @@ TEST(Wheels, GroundedWheelsReportTheirContactAndSpinWithTheRoad) {
   EXPECT_FALSE(car.wheels[0]->wheelCollider()->isGrounded());
 }
 
+// Destroys an object from its update, after the frame's physics steps have run.
+struct DestroysAfterTheSteps : Component {
+  ObjectRef target;
+  void Update() override {
+    if (Object* o = target.get()) world().Destroy(*o);
+  }
+};
+
+TEST(Wheels, TheGroundHitForgetsAColliderDestroyedUnderTheWheel) {
+  VehicleFixture f;
+  CarController& car = f.Spawn();
+  f.Seconds(1);
+  WheelCollider* wc = car.wheels[0]->wheelCollider();
+  WheelHit hit;
+  ASSERT_TRUE(wc->GetGroundHit(hit));
+  ASSERT_TRUE(hit.collider);
+  Object& ground = hit.collider->object();
+  EXPECT_EQ(ground.name, "Sand");
+  f.world.CreateObject("Quake").AddComponent<DestroysAfterTheSteps>().target = ObjectRef(ground);
+  f.Frames(1);
+  // The wheel last touched the ground in this frame's steps; the ground is gone since.
+  ASSERT_TRUE(wc->GetGroundHit(hit));
+  EXPECT_TRUE(hit.collider == nullptr);
+}
+
 }  // namespace
 }  // namespace tolvan

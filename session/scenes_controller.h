@@ -2,7 +2,7 @@
 // Sets up a gameplay scene: spawns the car chosen in the garage at the start point of
 // the stored mode and level, fits its stored rims, hands it to the follow camera and
 // the drift score, switches the HUD on, and applies the garage's wheel settings 0.2 s
-// later. Other gameplay components find the spawned car in `tempCar`.
+// later. Other gameplay components reach the spawned car through PlayerCar (player_car.h).
 #include "platform/runtime/singleton.h"
 
 namespace tolvan {

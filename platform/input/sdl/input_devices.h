@@ -18,9 +18,12 @@
 //
 // Events are handled as they are polled, on the main thread between frames, and go
 // to the components at once, in the order they happened.
-#include <SDL.h>
-
+//
+// SDL stays inside this backend: the header names its event and pad types by their
+// forward declarations only, so including it brings no SDL header along.
+#include <cstdint>
 #include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -28,6 +31,9 @@
 #include "platform/runtime/input.h"
 #include "platform/runtime/math.h"
 #include "platform/runtime/ui_layout.h"
+
+union SDL_Event;
+struct _SDL_GameController;  // SDL_GameController
 
 namespace tolvan {
 
@@ -76,15 +82,16 @@ class InputDevices {
   void PointerDown(World& world, const ScreenInfo& screen, PointerId id, Vec2 window);
   void PointerMove(World& world, const ScreenInfo& screen, PointerId id, Vec2 windowDelta);
   void PointerUp(World& world, const ScreenInfo& screen, PointerId id, Vec2 window);
-  void PadAxis(World& world, SDL_JoystickID pad, int axis, float value);
+  void PadAxis(World& world, int32_t pad, int axis, float value);  // pad: an SDL_JoystickID
   void UpdateSteerAxis(World& world);
   void Back(World& world);
 
   std::map<HoldKey, Hold> holds_;
   std::map<PointerId, Finger> fingers_;
-  std::map<SDL_JoystickID, float> sticks_;
-  std::map<SDL_JoystickID, SDL_GameController*> pads_;
+  std::map<int32_t, float> sticks_;  // by SDL_JoystickID
+  std::map<int32_t, _SDL_GameController*> pads_;
   bool startedGamepads_ = false;
+  InputHolder holder_;  // keys and pads hold controls in this name
 };
 
 // The object a press at a point (screen pixels, origin bottom-left) goes to: the

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/input/input_devices.h"
+#include "platform/input/sdl/input_devices.h"
 #include "platform/runtime/ui_layout.h"
 
 namespace tolvan {

@@ -1,4 +1,4 @@
-#include "platform/input/desktop.h"
+#include "platform/input/sdl/desktop.h"
 
 #include <SDL2/SDL.h>
 

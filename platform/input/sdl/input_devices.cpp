@@ -1,10 +1,12 @@
-#include "platform/input/input_devices.h"
+#include "platform/input/sdl/input_devices.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/input/bindings.h"
 #include "platform/input/pedal_button.h"
+#include "platform/input/sdl/bindings.h"
 #include "platform/input/steer_button.h"
 #include "platform/runtime/world.h"
 
@@ -149,7 +151,7 @@ void InputDevices::EndHold(World& world, HoldKey key) {
 void InputDevices::RefreshControl(World& world, Control c) {
   bool on = false;
   for (const auto& [key, hold] : holds_) on = on || hold.control == c;
-  world.input().Hold(c, this, on);
+  world.input().Hold(c, holder_, on);
 }
 
 void InputDevices::PointerDown(World& world, const ScreenInfo& screen, PointerId id, Vec2 window) {
@@ -180,7 +182,7 @@ void InputDevices::PointerUp(World& world, const ScreenInfo& screen, PointerId i
   world.pointers().Release(target, over);
 }
 
-void InputDevices::PadAxis(World& world, SDL_JoystickID pad, int axis, float value) {
+void InputDevices::PadAxis(World& world, int32_t pad, int axis, float value) {
   if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
     const float mag = std::fabs(value);
     sticks_[pad] = mag < kStickDeadZone ? 0.0f : std::copysign((mag - kStickDeadZone) / (1 - kStickDeadZone), value);

@@ -1,4 +1,4 @@
-#include "flow/scenes_controller.h"
+#include "session/scenes_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "session/health_manager.h"
 #include "session/level_manager.h"
 #include "session/mini_game_controller.h"
+#include "session/player_car.h"
 #include "session/rims_holder.h"
 #include "session/score_manager.h"
 
@@ -28,7 +29,7 @@ constexpr float kDt = 1.0f / 60.0f;
 // Remembers, when it starts, whether the car was already there.
 struct StartProbe : Component {
   bool sawCar = false;
-  void Start() override { sawCar = ScenesController::Instance && ScenesController::Instance->tempCar; }
+  void Start() override { sawCar = PlayerCar(world()) != nullptr; }
 };
 
 // A car template: body, controller, two wheel colliders with their wheels, and the
@@ -134,7 +135,7 @@ class Gameplay {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) w.Frame(kDt);
   }
-  Object* Car() { return ScenesController::Instance ? ScenesController::Instance->tempCar.get() : nullptr; }
+  Object* Car() { return PlayerCar(w); }
   std::vector<WheelCollider*> Colliders() { return Car()->GetComponentsInChildren<WheelCollider>(); }
 
   World w;

@@ -1,4 +1,4 @@
-#include "flow/scenes_controller.h"
+#include "session/scenes_controller.h"
 
 #include <string>
 
