@@ -79,10 +79,15 @@ int main(int argc, char** argv) {
       o.fullscreen = true;
     } else if (a == "--show-fps") {
       o.showFps = true;
-    } else if (a == "--data-dir") {
-      value(o.dataDir);
-    } else if (a == "--settings") {
-      value(o.settingsFile);
+    } else if (a == "--data-dir" || a == "--settings") {
+      std::string& into = a == "--data-dir" ? o.dataDir : o.settingsFile;
+      value(into);
+      // An empty value would fall back to the player's own profile or to no settings at all.
+      if (into.empty()) {
+        std::cerr << "tolvan: " << a << " \"\" names no " << (a == "--data-dir" ? "folder" : "file")
+                  << "; nothing was touched\n";
+        return 2;
+      }
     } else if (a == "--script") {
       value(o.scriptFile);
     } else if (a == "--size") {

@@ -3,7 +3,8 @@
 # builds, runs every test (rendering ones under their own Xvfb), then the engine, store and game-logic
 # tests once more under AddressSanitizer and UndefinedBehaviorSanitizer (all but the
 # rendering ones, whose GL driver allocations the sanitizer cannot see into).
-# TOLVAN_SANITIZE_PASS=0 skips the sanitizer pass.
+# TOLVAN_SANITIZE_PASS=0 skips the sanitizer pass. Then the store's decoders are fuzzed for
+# a bounded time (scripts/fuzz.sh; TOLVAN_FUZZ=0 skips it, TOLVAN_FUZZ_SECONDS sets it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/format-check.sh
@@ -19,4 +20,5 @@ if [ "${TOLVAN_SANITIZE_PASS:-1}" != "0" ]; then
     ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 1800 \
       -L '^(runtime|geometry|look|store|profile|flow|session|menu|garage|app|physics|vehicle|audio|input|content|web|adnet|analytics|nav|traffic_system)$'
 fi
+./scripts/fuzz.sh
 echo "all tests passed"

@@ -74,9 +74,12 @@ Game MakeGame(const AppOptions& options, std::string& error) {
   World* wp = world.get();
   // A damaged store must not stop the game: it is kept aside and a new profile starts,
   // and the main menu says so. Every other fault is refused with the files unchanged.
+  // A store another program holds is waited for, saying so, before anything is shown.
   std::string movedTo;
-  g.store = Store::OpenRecovering(options.dataDir, {StoreFault::kDamaged}, error, movedTo,
-                                  [wp](const std::string& e) { wp->log().Error(e); });
+  BusyWait busy{kBusyWaitLimit, [] { std::cerr << "tolvan: " << kBusyNotice << "\n"; }};
+  g.store = Store::OpenRecovering(
+      options.dataDir, {StoreFault::kDamaged}, error, movedTo, [wp](const std::string& e) { wp->log().Error(e); },
+      nullptr, busy);
   if (!g.store) return {};
   if (!movedTo.empty())
     std::cerr << "tolvan: the profile store was damaged; it was kept as '" << movedTo

@@ -18,8 +18,9 @@ struct Game {
 };
 
 // Opens the store in options.dataDir (a damaged one is moved aside and a new profile
-// started) (error text in `error` and nullopt-like empty
-// world on failure), registers the scenes and starts the boot chain.
+// started; one another program holds is waited for, up to kBusyWaitLimit, saying so on
+// stderr), registers the scenes and starts the boot chain. An empty world with `error`
+// set on failure.
 Game MakeGame(const AppOptions& options, std::string& error);
 
 // Says on `err` how many profile writes failed in this run; true when any did, so that a

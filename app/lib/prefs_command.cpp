@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kUsage = "usage: tolvan prefs dump | get KEY | set KEY VALUE | wipe | recover\n";
 constexpr const char* kUndecodable = "<undecodable>";
 
-enum Exit { kOk = 0, kAbsent = 1, kFailed = 2 };
+enum Exit { kOk = 0, kAbsent = 1, kFailed = 2, kUndecodableEntry = 3 };
 
 int Usage(std::ostream& err, const std::string& why) {
   err << "prefs: " << why << "\n" << kUsage;
@@ -69,14 +69,24 @@ int Dump(const Store* store, std::ostream& out) {
 
 int Get(const Store* store, const std::string& key, std::ostream& out, std::ostream& err) {
   std::optional<PrefValue> v;
+  bool stored = false;  // an entry is there, decodable or not
   if (store) {
     auto found = FindStoredKeys(key);
     bool encrypted = !found.empty() && found[0]->encrypted;
-    if (encrypted || found.empty()) v = store->secure()->Find(key);
+    if (encrypted || found.empty()) {
+      v = store->secure()->Find(key);
+      auto storedKey = store->secure()->EncodeKey(key);
+      stored = v || (storedKey && store->prefs()->HasKey(*storedKey));
+    }
     if (!v && !encrypted) {
       for (auto& [k, value] : store->prefs()->All())
         if (k == key) v = value;
+      stored = stored || v || store->prefs()->HasKey(key);
     }
+  }
+  if (!v && stored) {
+    err << "prefs: entry '" << key << "' exists but cannot be decoded (damaged, or written with another key file)\n";
+    return kUndecodableEntry;
   }
   if (!v) {
     err << "prefs: no entry '" << key << "'\n";
@@ -86,11 +96,16 @@ int Get(const Store* store, const std::string& key, std::ostream& out, std::ostr
   return kOk;
 }
 
+// Waits for a store another program holds, saying so on `err`.
+BusyWait WaitSaying(std::ostream& err) {
+  return {kBusyWaitLimit, [&err] { err << "prefs: " << kBusyNotice << "\n" << std::flush; }};
+}
+
 int Recover(const std::string& dataDir, std::ostream& out, std::ostream& err) {
   std::string error, movedTo;
   StoreFault fault = StoreFault::kNone;
   auto store = Store::OpenRecovering(dataDir, {StoreFault::kDamaged, StoreFault::kKeyLost, StoreFault::kKeyWrong},
-                                     error, movedTo, {}, &fault);
+                                     error, movedTo, {}, &fault, WaitSaying(err));
   if (!store) {
     err << "prefs: " << error << "\n";
     if (movedTo.empty() && (fault == StoreFault::kForeign || fault == StoreFault::kReadOnly))
@@ -141,7 +156,7 @@ int RunPrefsCommand(const std::string& dataDir, const std::vector<std::string>& 
           err << e << "\n";
           writeFailed = true;
         },
-        reading ? StoreAccess::kRead : StoreAccess::kReadWrite);
+        reading ? StoreAccess::kRead : StoreAccess::kReadWrite, nullptr, WaitSaying(err));
     if (!store) {
       err << "prefs: " << error << "\n";
       return kFailed;

@@ -8,7 +8,8 @@
 
 namespace tolvan {
 
-// Exit status: 0 done, 1 `get` found no entry, 2 bad arguments or an unusable store.
+// Exit status: 0 done, 1 `get` found no entry, 2 bad arguments or an unusable store, 3 `get`
+// found an entry that cannot be decoded.
 int RunPrefsCommand(const std::string& dataDir, const std::vector<std::string>& args, std::ostream& out,
                     std::ostream& err);
 

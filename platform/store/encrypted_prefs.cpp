@@ -1,15 +1,14 @@
 #include "platform/store/encrypted_prefs.h"
 
-#include <openssl/core_names.h>
-#include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/kdf.h>
 #include <openssl/rand.h>
 
 #include <array>
 #include <bit>
 #include <cstring>
 #include <unordered_map>
+
+#include "platform/store/derived_keys.h"
 
 namespace tolvan {
 namespace {
@@ -27,27 +26,6 @@ constexpr const char* kBase64Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklm
 
 const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 uint8_t* Bytes(std::string& s) { return reinterpret_cast<uint8_t*>(s.data()); }
-
-// Separate keys for names and values, both drawn from the key file's bytes.
-bool DeriveKey(const KeyMaterial& master, const char* info, uint8_t* out, size_t outLen) {
-  EVP_KDF* kdf = EVP_KDF_fetch(nullptr, "HKDF", nullptr);
-  if (!kdf) return false;
-  EVP_KDF_CTX* ctx = EVP_KDF_CTX_new(kdf);
-  EVP_KDF_free(kdf);
-  if (!ctx) return false;
-  static const char kSalt[] = "tolvan profile";
-  OSSL_PARAM params[] = {
-      OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, const_cast<char*>("SHA256"), 0),
-      OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, const_cast<uint8_t*>(master.bytes().data()),
-                                        master.bytes().size()),
-      OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, const_cast<char*>(kSalt), sizeof kSalt - 1),
-      OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, const_cast<char*>(info), std::strlen(info)),
-      OSSL_PARAM_construct_end(),
-  };
-  bool ok = EVP_KDF_derive(ctx, out, outLen, params) == 1;
-  EVP_KDF_CTX_free(ctx);
-  return ok;
-}
 
 char MarkerOf(const PrefValue& v) {
   switch (v.index()) {
@@ -110,8 +88,7 @@ struct EncryptedPrefs::Cipher {
   EVP_CIPHER* siv = nullptr;
   EVP_CIPHER* gcm = nullptr;
   EVP_CIPHER_CTX* ctx = nullptr;
-  std::array<uint8_t, 64> nameKey{};   // AES-256-SIV takes two 256-bit keys
-  std::array<uint8_t, 32> valueKey{};  // AES-256-GCM
+  DerivedKeys keys;
   bool ready = false;
   // Names recur on every call; their stored form never changes for a given key.
   std::unordered_map<std::string, std::string> keyCache;
@@ -120,23 +97,28 @@ struct EncryptedPrefs::Cipher {
     siv = EVP_CIPHER_fetch(nullptr, "AES-256-SIV", nullptr);
     gcm = EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr);
     ctx = EVP_CIPHER_CTX_new();
-    ready = siv && gcm && ctx && DeriveKey(master, "key names", nameKey.data(), nameKey.size()) &&
-            DeriveKey(master, "values", valueKey.data(), valueKey.size());
+    ready = siv && gcm && ctx && keys.Derive(master);
   }
   ~Cipher() {
-    OPENSSL_cleanse(nameKey.data(), nameKey.size());
-    OPENSSL_cleanse(valueKey.data(), valueKey.size());
     EVP_CIPHER_CTX_free(ctx);
     EVP_CIPHER_free(siv);
     EVP_CIPHER_free(gcm);
   }
 
+  // The cipher library keeps its key schedule (the key itself, with AES-NI) in its own
+  // heap until the context is reset: each operation resets it on the way out.
+  struct Used {
+    EVP_CIPHER_CTX* ctx;
+    ~Used() { EVP_CIPHER_CTX_reset(ctx); }
+  };
+
   // tag | ciphertext, as RFC 5297 lays out a SIV message.
   std::optional<std::string> SealName(const std::string& name) {
+    Used used{ctx};
     std::string plain = kNameFormat + name;
     std::string out(kTagSize + plain.size(), '\0');
     int len = 0, fin = 0;
-    if (EVP_EncryptInit_ex2(ctx, siv, nameKey.data(), nullptr, nullptr) != 1 ||
+    if (EVP_EncryptInit_ex2(ctx, siv, keys.nameKey(), nullptr, nullptr) != 1 ||
         EVP_EncryptUpdate(ctx, Bytes(out) + kTagSize, &len, Bytes(plain), static_cast<int>(plain.size())) != 1 ||
         EVP_EncryptFinal_ex(ctx, Bytes(out) + kTagSize + len, &fin) != 1 ||
         EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_GET_TAG, kTagSize, Bytes(out)) != 1)
@@ -145,11 +127,12 @@ struct EncryptedPrefs::Cipher {
   }
 
   std::optional<std::string> OpenName(const std::string& sealed) {
+    Used used{ctx};
     if (sealed.size() < kTagSize + 1) return std::nullopt;
     std::string tag = sealed.substr(0, kTagSize);
     std::string plain(sealed.size() - kTagSize, '\0');
     int len = 0, fin = 0;
-    if (EVP_DecryptInit_ex2(ctx, siv, nameKey.data(), nullptr, nullptr) != 1 ||
+    if (EVP_DecryptInit_ex2(ctx, siv, keys.nameKey(), nullptr, nullptr) != 1 ||
         EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_SET_TAG, kTagSize, Bytes(tag)) != 1 ||
         EVP_DecryptUpdate(ctx, Bytes(plain), &len, Bytes(sealed) + kTagSize, static_cast<int>(plain.size())) != 1 ||
         EVP_DecryptFinal_ex(ctx, Bytes(plain) + len, &fin) != 1)
@@ -163,11 +146,12 @@ struct EncryptedPrefs::Cipher {
   // from a new one. The type marker and the key's name are bound in as associated data,
   // so a value can be neither retyped nor moved onto another key.
   std::optional<std::string> SealValue(const std::string& plain, char marker, const std::string& name) {
+    Used used{ctx};
     std::string out(kIvSize + plain.size() + kTagSize, '\0');
     if (RAND_bytes(Bytes(out), kIvSize) != 1) return std::nullopt;
     std::string aad = BoundData(marker, name);
     int len = 0, fin = 0, aadLen = 0;
-    if (EVP_EncryptInit_ex2(ctx, gcm, valueKey.data(), Bytes(out), nullptr) != 1 ||
+    if (EVP_EncryptInit_ex2(ctx, gcm, keys.valueKey(), Bytes(out), nullptr) != 1 ||
         EVP_EncryptUpdate(ctx, nullptr, &aadLen, Bytes(aad), static_cast<int>(aad.size())) != 1 ||
         EVP_EncryptUpdate(ctx, Bytes(out) + kIvSize, &len, Bytes(plain), static_cast<int>(plain.size())) != 1 ||
         EVP_EncryptFinal_ex(ctx, Bytes(out) + kIvSize + len, &fin) != 1 ||
@@ -188,12 +172,13 @@ struct EncryptedPrefs::Cipher {
   }
 
   std::optional<std::string> Open(const std::string& sealed, const std::string& aad) {
+    Used used{ctx};
     if (sealed.size() < kIvSize + kTagSize) return std::nullopt;
     size_t n = sealed.size() - kIvSize - kTagSize;
     std::string tag = sealed.substr(kIvSize + n);
     std::string plain(n, '\0');
     int len = 0, fin = 0, aadLen = 0;
-    if (EVP_DecryptInit_ex2(ctx, gcm, valueKey.data(), Bytes(sealed), nullptr) != 1 ||
+    if (EVP_DecryptInit_ex2(ctx, gcm, keys.valueKey(), Bytes(sealed), nullptr) != 1 ||
         EVP_DecryptUpdate(ctx, nullptr, &aadLen, Bytes(aad), static_cast<int>(aad.size())) != 1 ||
         EVP_DecryptUpdate(ctx, Bytes(plain), &len, Bytes(sealed) + kIvSize, static_cast<int>(n)) != 1 ||
         EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_SET_TAG, kTagSize, Bytes(tag)) != 1 ||

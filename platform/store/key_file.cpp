@@ -78,10 +78,9 @@ ReadResult ReadKey(const std::string& path, KeyMaterial& out, std::string& error
         "key file '" + path + "' is damaged (it must hold exactly " + std::to_string(KeyMaterial::kSize) + " bytes)";
     return ReadResult::kError;
   }
-  std::array<uint8_t, KeyMaterial::kSize> bytes{};
-  bool ok = ReadAll(f.fd, bytes.data(), bytes.size());
-  if (ok) out = KeyMaterial(bytes);
-  OPENSSL_cleanse(bytes.data(), bytes.size());
+  KeyMaterial read;
+  bool ok = ReadAll(f.fd, read.data(), KeyMaterial::kSize);
+  if (ok) out = read;
   if (!ok) {
     error = "cannot read key file '" + path + "'";
     return ReadResult::kError;
@@ -93,8 +92,8 @@ ReadResult ReadKey(const std::string& path, KeyMaterial& out, std::string& error
 // file appears whole or not at all, and a key made by a concurrent first run wins
 // instead of being overwritten.
 bool CreateKey(const std::string& dir, const std::string& path, std::string& error, bool& lostRace) {
-  std::array<uint8_t, KeyMaterial::kSize> bytes{};
-  if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
+  KeyMaterial fresh;
+  if (RAND_bytes(fresh.data(), static_cast<int>(KeyMaterial::kSize)) != 1) {
     error = "no random source to make the key file";
     return false;
   }
@@ -105,13 +104,12 @@ bool CreateKey(const std::string& dir, const std::string& path, std::string& err
     Fd f{open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600)};
     if (f.fd < 0) {
       error = "cannot create key file in '" + dir + "': " + Why();
-    } else if (fchmod(f.fd, 0600) != 0 || !WriteAll(f.fd, bytes.data(), bytes.size()) || fsync(f.fd) != 0) {
+    } else if (fchmod(f.fd, 0600) != 0 || !WriteAll(f.fd, fresh.data(), KeyMaterial::kSize) || fsync(f.fd) != 0) {
       error = "cannot write key file in '" + dir + "': " + Why();
     } else {
       ok = true;
     }
   }
-  OPENSSL_cleanse(bytes.data(), bytes.size());
   if (ok && link(tmp.c_str(), path.c_str()) != 0) {
     if (errno == EEXIST) {
       lostRace = true;
@@ -129,7 +127,16 @@ bool CreateKey(const std::string& dir, const std::string& path, std::string& err
 
 }  // namespace
 
-KeyMaterial::~KeyMaterial() { OPENSSL_cleanse(bytes_.data(), bytes_.size()); }
+KeyMaterial::KeyMaterial(const std::array<uint8_t, kSize>& bytes) { std::memcpy(data(), bytes.data(), kSize); }
+
+KeyMaterial::KeyMaterial(const KeyMaterial& o) { std::memcpy(data(), o.data(), kSize); }
+
+KeyMaterial& KeyMaterial::operator=(const KeyMaterial& o) {
+  std::memcpy(data(), o.data(), kSize);
+  return *this;
+}
+
+bool KeyMaterial::operator==(const KeyMaterial& o) const { return CRYPTO_memcmp(data(), o.data(), kSize) == 0; }
 
 KeyFileState LoadKey(const std::string& dir, KeyMaterial& out, std::string& error, std::string* warning) {
   switch (ReadKey(dir + "/" + kKeyFileName, out, error, warning)) {

@@ -6,22 +6,26 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/store/secret_bytes.h"
+
 namespace tolvan {
 
+// The key file's bytes, held in SecretBytes (out of core dumps, zeroed when released);
+// copies get pages of their own.
 class KeyMaterial {
  public:
   static constexpr size_t kSize = 32;
-  KeyMaterial() = default;
-  explicit KeyMaterial(const std::array<uint8_t, kSize>& bytes) : bytes_(bytes) {}
-  KeyMaterial(const KeyMaterial&) = default;
-  KeyMaterial& operator=(const KeyMaterial&) = default;
-  ~KeyMaterial();  // wipes the bytes
+  KeyMaterial() = default;  // all zero
+  explicit KeyMaterial(const std::array<uint8_t, kSize>& bytes);
+  KeyMaterial(const KeyMaterial& o);
+  KeyMaterial& operator=(const KeyMaterial& o);
 
-  const std::array<uint8_t, kSize>& bytes() const { return bytes_; }
-  bool operator==(const KeyMaterial& o) const { return bytes_ == o.bytes_; }
+  const uint8_t* data() const { return bytes_.data(); }
+  uint8_t* data() { return bytes_.data(); }
+  bool operator==(const KeyMaterial& o) const;
 
  private:
-  std::array<uint8_t, kSize> bytes_{};
+  SecretBytes bytes_{kSize};
 };
 
 constexpr const char* kKeyFileName = "profile.key";

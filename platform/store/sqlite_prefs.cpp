@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "platform/store/store_file.h"
 
@@ -18,7 +19,9 @@ namespace {
 constexpr const char* kTypeInt = "int";
 constexpr const char* kTypeFloat = "float";
 constexpr const char* kTypeText = "text";
-constexpr int kCheckLimit = 20;  // findings the integrity check reports at most
+constexpr int kCheckLimit = 20;       // findings the integrity check reports at most
+constexpr int kBusyTimeoutMs = 2000;  // `tolvan prefs` may run beside the game
+constexpr std::chrono::milliseconds kBusyRetryPause{100};
 
 // Resets a cached statement however the call leaves, so the next use starts clean.
 struct StmtUse {
@@ -45,8 +48,9 @@ StoreFault FaultOf(sqlite3* db, const std::string& dir) {
     return StoreFault::kDiskFull;
   if (primary == SQLITE_READONLY) return StoreFault::kReadOnly;
   if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return StoreFault::kDamaged;
-  // Anything else (locked by another program, an I/O error) says nothing about the file's
-  // content: never a reason to move it aside.
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return StoreFault::kBusy;
+  // Anything else (an I/O error) says nothing about the file's content: never a reason
+  // to move it aside.
   return StoreFault::kFolder;
 }
 
@@ -183,7 +187,7 @@ std::optional<PrefValue> RowValue(sqlite3_stmt* s, int typeCol, int valueCol) {
 }  // namespace
 
 std::shared_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& dir, std::string& error, StoreErrorSink sink,
-                                               StoreAccess mode, StoreFault* faultOut) {
+                                               StoreAccess mode, StoreFault* faultOut, const BusyWait& busy) {
   StoreFault ignored;
   StoreFault& fault = faultOut ? *faultOut : ignored;
   fault = StoreFault::kFolder;
@@ -219,6 +223,33 @@ std::shared_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& dir, std::stri
   }
   if (writing) TightenStoreModes(path);
 
+  // Another program holding the lock is no fault of the file: wait for it, within bounds.
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  bool told = false;
+  for (;;) {
+    // The first try waits SQLite's own time-out; later ones no longer than the bound.
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(busy.limit - (Clock::now() - start));
+    int busyMs = told ? static_cast<int>(std::clamp<long long>(left.count(), 0, kBusyTimeoutMs)) : kBusyTimeoutMs;
+    auto p = OpenFile(dir, path, writing, sink, busyMs, error, fault);
+    if (p || fault != StoreFault::kBusy) return p;
+    if (Clock::now() - start >= busy.limit) {
+      long long waited = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count();
+      error = "store '" + path + "' is held by another program" +
+              (told ? " (waited " + std::to_string(waited) + " s)" : "") +
+              "; close that program and try again. Nothing was changed.";
+      return nullptr;
+    }
+    if (!told && busy.waiting) busy.waiting();
+    told = true;
+    std::this_thread::sleep_for(kBusyRetryPause);
+  }
+}
+
+std::shared_ptr<SqlitePrefs> SqlitePrefs::OpenFile(const std::string& dir, const std::string& path, bool writing,
+                                                   const StoreErrorSink& sink, int busyMs, std::string& error,
+                                                   StoreFault& fault) {
+  struct stat st {};
   std::shared_ptr<SqlitePrefs> p;
   std::string why;
   // A failure on the way in: the fault by SQLite's code and the disk, and the message.
@@ -241,16 +272,24 @@ std::shared_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& dir, std::stri
       return fail("cannot open store '" + path + "': ");
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, 2000);  // `tolvan prefs` may run beside the game
+    sqlite3_busy_timeout(db, busyMs);
     int problems = 0;
     if (CheckIntact(db, why, problems)) break;
     fault = FaultOf(db, dir);
     bool walEmpty = lstat((path + "-wal").c_str(), &st) != 0 || st.st_size == 0;
-    if (!writing && !immutable && fault == StoreFault::kDiskFull && walEmpty) {
+    // A folder that cannot be written (or a full disk) has no room for the side files a
+    // shared read needs.
+    bool noSideFiles = fault == StoreFault::kDiskFull || fault == StoreFault::kReadOnly;
+    if (!writing && !immutable && noSideFiles && walEmpty) {
       immutable = true;
       continue;
     }
     if (fault == StoreFault::kDiskFull) return fail("");
+    if (!writing && !walEmpty && problems == 0 && access(dir.c_str(), W_OK) != 0) {
+      why =
+          "'" + path + "-wal' holds writes not yet folded into it, and reading them needs a folder that can be written";
+      return fail("cannot read store '" + path + "': ");
+    }
     if (problems == 0 && fault != StoreFault::kDamaged) return fail("cannot read store '" + path + "': ");
     fault = StoreFault::kDamaged;
     error = "store '" + path + "' is damaged: " + why;
@@ -272,6 +311,7 @@ std::shared_ptr<SqlitePrefs> SqlitePrefs::Open(const std::string& dir, std::stri
         !Exec(p->db_, "ROLLBACK", why)) {
       if (sqlite3_db_readonly(p->db_, "main") == 1) why = "attempt to write a readonly database";
       fault = FaultOf(p->db_, dir);
+      if (fault == StoreFault::kBusy) return nullptr;
       if (fault != StoreFault::kDiskFull) fault = StoreFault::kReadOnly;
       error = fault == StoreFault::kDiskFull ? "store '" + path + "': the disk is full"
                                              : "store '" + path + "' is read-only: " + why;

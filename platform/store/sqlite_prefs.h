@@ -2,6 +2,7 @@
 // The persistent key-value store on SQLite: one table of (key, type, value) in
 // <dir>/prefs.db. Each write is its own transaction, synced before it returns, so a
 // write that returned survives a crash or a kill of the process.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@ enum class StoreFault {
   kDamaged,   // not a readable SQLite file, or damaged inside
   kForeign,   // a sound SQLite file, but not a profile store
   kReadOnly,  // cannot take writes
+  kBusy,      // another program holds it locked
   kDiskFull,  // the disk is full
   kKeyLost,   // the key file is gone but the store holds enciphered entries
   kKeyWrong,  // the key file opens none of the store's enciphered entries
@@ -31,6 +33,18 @@ enum class StoreFault {
 };
 
 enum class StoreAccess { kReadWrite, kRead };
+
+// How an open treats a store another program holds locked: it tries again until `limit`
+// has passed, telling `waiting` once when the first try finds the store held. The
+// default gives up after one try (SQLite's own busy time-out of 2 s).
+struct BusyWait {
+  std::chrono::milliseconds limit{0};
+  std::function<void()> waiting;
+};
+
+// What the game and `tolvan prefs` say while they wait, and how long they wait at most.
+constexpr const char* kBusyNotice = "another program holds the profile; waiting";
+constexpr std::chrono::minutes kBusyWaitLimit{5};
 
 class SqlitePrefs : public Prefs {
  public:
@@ -40,10 +54,12 @@ class SqlitePrefs : public Prefs {
   // writable. The file's header and layout are checked before anything is changed in it:
   // a file that is not a sound store of ours is left untouched and reported. A new store
   // is built under a temporary name and linked into place whole. kRead never creates or
-  // changes a file and still reads when the disk is full. nullptr with `error` (and
-  // `fault`, when given) set on failure.
+  // changes a file, and still reads when the disk is full or the folder cannot be
+  // written. A store held by another program is waited for as `busy` says. nullptr with
+  // `error` (and `fault`, when given) set on failure.
   static std::shared_ptr<SqlitePrefs> Open(const std::string& dir, std::string& error, StoreErrorSink sink = {},
-                                           StoreAccess access = StoreAccess::kReadWrite, StoreFault* fault = nullptr);
+                                           StoreAccess access = StoreAccess::kReadWrite, StoreFault* fault = nullptr,
+                                           const BusyWait& busy = {});
   ~SqlitePrefs() override;
   SqlitePrefs(const SqlitePrefs&) = delete;
   SqlitePrefs& operator=(const SqlitePrefs&) = delete;
@@ -76,6 +92,10 @@ class SqlitePrefs : public Prefs {
   enum Stmt { kSet, kGet, kHas, kDelete, kDeleteAll, kAll, kStmtCount };
   SqlitePrefs(sqlite3* db, std::string path, StoreErrorSink sink)
       : db_(db), path_(std::move(path)), sink_(std::move(sink)) {}
+  // One try at opening the existing file at `path`; SQLite waits up to `busyMs` for a lock.
+  static std::shared_ptr<SqlitePrefs> OpenFile(const std::string& dir, const std::string& path, bool writing,
+                                               const StoreErrorSink& sink, int busyMs, std::string& error,
+                                               StoreFault& fault);
   bool Prepare(std::string& error);
   void Write(const std::string& key, const PrefValue& v);
   std::optional<PrefValue> Read(const std::string& key) const;

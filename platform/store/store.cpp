@@ -21,12 +21,12 @@ std::string KeyPath(const std::string& dir) { return dir + "/" + kKeyFileName; }
 }  // namespace
 
 std::shared_ptr<Store> Store::Open(const std::string& dir, std::string& error, StoreErrorSink sink, StoreAccess access,
-                                   StoreFault* faultOut) {
+                                   StoreFault* faultOut, const BusyWait& busy) {
   StoreFault ignored;
   StoreFault& fault = faultOut ? *faultOut : ignored;
   // The store first: it checks the folder, and a damaged store must stop us before a
   // key file is made beside it.
-  auto prefs = SqlitePrefs::Open(dir, error, sink, access, &fault);
+  auto prefs = SqlitePrefs::Open(dir, error, sink, access, &fault, busy);
   if (!prefs) return nullptr;
   // Leftovers of a run killed while making its key file or its store.
   if (access == StoreAccess::kReadWrite) {
@@ -92,11 +92,11 @@ std::shared_ptr<Store> Store::Open(const std::string& dir, std::string& error, S
 
 std::shared_ptr<Store> Store::OpenRecovering(const std::string& dir, std::initializer_list<StoreFault> recover,
                                              std::string& error, std::string& movedTo, StoreErrorSink sink,
-                                             StoreFault* faultOut) {
+                                             StoreFault* faultOut, const BusyWait& busy) {
   StoreFault ignored;
   StoreFault& fault = faultOut ? *faultOut : ignored;
   movedTo.clear();
-  auto store = Open(dir, error, sink, StoreAccess::kReadWrite, &fault);
+  auto store = Open(dir, error, sink, StoreAccess::kReadWrite, &fault, busy);
   if (store || std::find(recover.begin(), recover.end(), fault) == recover.end()) return store;
   std::string why = error;
   const char* label = fault == StoreFault::kDamaged ? "damaged" : "unreadable";
@@ -104,7 +104,7 @@ std::shared_ptr<Store> Store::OpenRecovering(const std::string& dir, std::initia
     error = why + "; and it could not be moved aside: " + error;
     return nullptr;
   }
-  store = Open(dir, error, sink, StoreAccess::kReadWrite, &fault);
+  store = Open(dir, error, sink, StoreAccess::kReadWrite, &fault, busy);
   if (store) store->prefs()->status().movedAside = movedTo;
   return store;
 }

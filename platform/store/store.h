@@ -17,15 +17,17 @@ class Store {
   // A key file is made only for a store that holds no enciphered entries, and a key file
   // that opens none of them is refused: either would hide the profile. nullptr with
   // `error` (and `fault`) set when either file cannot be used; neither is then changed.
+  // A store another program holds is waited for as `busy` says.
   static std::shared_ptr<Store> Open(const std::string& dir, std::string& error, StoreErrorSink sink = {},
-                                     StoreAccess access = StoreAccess::kReadWrite, StoreFault* fault = nullptr);
+                                     StoreAccess access = StoreAccess::kReadWrite, StoreFault* fault = nullptr,
+                                     const BusyWait& busy = {});
 
   // Open; when the store fails with one of `recover`, its file is moved aside (see
   // MoveStoreAside) and a new store is opened. `movedTo` (and the new store's status)
   // then names where the old file went.
   static std::shared_ptr<Store> OpenRecovering(const std::string& dir, std::initializer_list<StoreFault> recover,
                                                std::string& error, std::string& movedTo, StoreErrorSink sink = {},
-                                               StoreFault* fault = nullptr);
+                                               StoreFault* fault = nullptr, const BusyWait& busy = {});
 
   const std::shared_ptr<SqlitePrefs>& prefs() const { return prefs_; }
   const std::shared_ptr<EncryptedPrefs>& secure() const { return secure_; }

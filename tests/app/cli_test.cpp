@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/store/lock_holder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -239,6 +241,53 @@ TEST_F(Cli, BadOptionsAndUnusableFilesAreClearErrorsThatDoNotHang) {
     EXPECT_EQ(r.status, 2) << args << "\n" << r.out;
     EXPECT_NE(r.out.find(message), std::string::npos) << args << "\n" << r.out;
   }
+}
+
+// Empty values would fall back to the player's own profile (`prefs wipe` included) or to
+// no settings: both are refused before anything is opened or made.
+TEST_F(Cli, EmptyDataFolderOrSettingsAreRefusedAndTouchNothing) {
+  const fs::path home = dir / "xdg";
+  ASSERT_EQ(setenv("XDG_DATA_HOME", home.c_str(), 1), 0);
+  const std::pair<std::string, const char*> cases[] = {
+      {"--data-dir '' prefs wipe", "--data-dir \"\" names no folder"},
+      {"--data-dir '' prefs dump", "--data-dir \"\" names no folder"},
+      {"--headless --data-dir '' --script " + Script("frames 1\n"), "--data-dir \"\" names no folder"},
+      {"--headless --settings '' --data-dir " + dir.string() + " --script " + Script("frames 1\n"),
+       "--settings \"\" names no file"},
+  };
+  for (auto& [args, message] : cases) {
+    Result r = RunTolvan("timeout 10 " + args);
+    EXPECT_EQ(r.status, 2) << args << "\n" << r.out;
+    EXPECT_NE(r.out.find(message), std::string::npos) << args << "\n" << r.out;
+    EXPECT_FALSE(fs::exists(home)) << args;
+    EXPECT_FALSE(fs::exists(dir / "prefs.db")) << args;
+  }
+  unsetenv("XDG_DATA_HOME");
+}
+
+// Another program holding the profile past SQLite's own wait: the game and `prefs` say so
+// and wait for it instead of refusing to start.
+TEST_F(Cli, AProfileAnotherProgramHoldsIsWaitedFor) {
+  Result r = RunTolvan("--data-dir " + dir.string() + " prefs set TR_CKENC 321");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string runs[] = {
+      Headless("frames 1\ndump\n"),
+      "--data-dir " + dir.string() + " prefs set Mode 1",
+  };
+  for (const std::string& args : runs) {
+    tolvan::testing::LockHolder other((dir / "prefs.db").string(), false);
+    ASSERT_TRUE(other.held());
+    other.ReleaseAfter(std::chrono::milliseconds(3000));
+    r = RunTolvan("timeout 60 " + args);
+    EXPECT_TRUE(other.released());
+    EXPECT_EQ(r.status, 0) << args << "\n" << r.out;
+    EXPECT_NE(r.out.find("another program holds the profile; waiting"), std::string::npos) << args << "\n" << r.out;
+    EXPECT_EQ(r.out.find("read-only"), std::string::npos) << r.out;
+  }
+  r = RunTolvan("--data-dir " + dir.string() + " prefs dump");
+  auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["TR_CKENC"], 321) << r.out;
+  EXPECT_EQ(j["Mode"], 1) << r.out;
 }
 
 // `prefs` refuses a damaged store and leaves it; the game keeps its bytes aside, starts a

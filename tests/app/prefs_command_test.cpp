@@ -1,7 +1,11 @@
 #include "app/lib/prefs_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -87,7 +91,105 @@ TEST(PrefsCommand, DumpMarksEntriesThatDoNotDecode) {
   auto j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["TR_SKENC"], 9);
   EXPECT_EQ(j["TR_CKENC"], "<undecodable>");
-  EXPECT_EQ(RunPrefs(dir.path(), {"get", "TR_CKENC"}).rc, 1);
+  // `get` tells an entry it cannot decode from one that is not there.
+  auto undecodable = RunPrefs(dir.path(), {"get", "TR_CKENC"});
+  EXPECT_EQ(undecodable.rc, 3);
+  EXPECT_NE(undecodable.err.find("entry 'TR_CKENC' exists but cannot be decoded"), std::string::npos)
+      << undecodable.err;
+  EXPECT_TRUE(undecodable.out.empty());
+  auto absent = RunPrefs(dir.path(), {"get", "TR_RUENC"});
+  EXPECT_EQ(absent.rc, 1);
+  EXPECT_NE(absent.err.find("no entry 'TR_RUENC'"), std::string::npos) << absent.err;
+}
+
+constexpr uid_t kNobody = 65534;
+
+// Runs `prefs` in a child that owns `dir` but may not write it (0500). Root writes
+// anywhere, so as root the folder is given to another user and the child runs as that
+// user. nullopt when the child could not drop its rights.
+std::optional<Result> RunPrefsInReadOnlyFolder(const std::string& dir, const std::vector<std::string>& args) {
+  namespace fs = std::filesystem;
+  auto giveTo = [&](uid_t uid, gid_t gid) {
+    for (auto& e : fs::directory_iterator(dir))
+      if (lchown(e.path().c_str(), uid, gid) != 0) return false;
+    return chown(dir.c_str(), uid, gid) == 0;
+  };
+  const bool root = geteuid() == 0;
+  if (root && !giveTo(kNobody, kNobody)) return std::nullopt;
+  chmod(dir.c_str(), 0500);
+  int fds[2];
+  if (pipe(fds) != 0) return std::nullopt;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(3);
+    Result r = RunPrefs(dir, args);
+    std::string msg = std::to_string(r.rc) + "\n" + r.out + '\x1f' + r.err;
+    if (write(fds[1], msg.data(), msg.size()) < 0) _exit(4);
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string msg;
+  char buf[512];
+  ssize_t n;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0) msg.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  chmod(dir.c_str(), 0700);
+  if (root) giveTo(0, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  size_t nl = msg.find('\n'), us = msg.find('\x1f');
+  return Result{std::stoi(msg.substr(0, nl)), msg.substr(nl + 1, us - nl - 1), msg.substr(us + 1)};
+}
+
+// `dump` and `get` read a sound store in a folder the user cannot write (no side files
+// can be made there); a store whose WAL still holds writes cannot be read so, and says why
+// instead of showing the older values.
+TEST(PrefsCommand, DumpAndGetReadAStoreInAFolderThatCannotBeWritten) {
+  testing::TempDir dir, crashed;
+  {
+    std::string error;
+    auto store = Store::Open(dir.path(), error);
+    ASSERT_TRUE(store) << error;
+    store->secure()->SetInt("TR_CKENC", 500);
+    store->prefs()->SetInt("Mode", 1);
+    // A copy taken while the store is open, as a kill would leave it: the writes sit in the WAL.
+    for (const char* f : {"prefs.db", "prefs.db-wal", "profile.key"})
+      std::filesystem::copy_file(dir.file(f), crashed.file(f));
+  }
+  ASSERT_FALSE(std::filesystem::exists(dir.file("prefs.db-wal")));
+  auto files = [](const std::string& d) {
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(d)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const auto before = files(dir.path());
+
+  auto dump = RunPrefsInReadOnlyFolder(dir.path(), {"dump"});
+  if (!dump) GTEST_SKIP() << "cannot run a child without the right to write the folder";
+  EXPECT_EQ(dump->rc, 0) << dump->err;
+  EXPECT_EQ(nlohmann::json::parse(dump->out), nlohmann::json({{"TR_CKENC", 500}, {"Mode", 1}})) << dump->out;
+  auto get = RunPrefsInReadOnlyFolder(dir.path(), {"get", "TR_CKENC"});
+  ASSERT_TRUE(get);
+  EXPECT_EQ(get->rc, 0) << get->err;
+  EXPECT_EQ(get->out, "500\n");
+  auto set = RunPrefsInReadOnlyFolder(dir.path(), {"set", "Mode", "0"});
+  ASSERT_TRUE(set);
+  EXPECT_EQ(set->rc, 2);
+  EXPECT_NE(set->err.find("is not writable"), std::string::npos) << set->err;
+  EXPECT_EQ(files(dir.path()), before);
+
+  auto pending = RunPrefsInReadOnlyFolder(crashed.path(), {"dump"});
+  ASSERT_TRUE(pending);
+  EXPECT_EQ(pending->rc, 2);
+  EXPECT_NE(pending->err.find("holds writes not yet folded into it"), std::string::npos) << pending->err;
+  EXPECT_TRUE(pending->out.empty());
+  // Where the folder can be written, the same store reads with its WAL taken in.
+  auto writable = RunPrefs(crashed.path(), {"get", "TR_CKENC"});
+  EXPECT_EQ(writable.rc, 0) << writable.err;
+  EXPECT_EQ(writable.out, "500\n");
 }
 
 TEST(PrefsCommand, ReadingAnEmptyFolderLeavesNoFiles) {

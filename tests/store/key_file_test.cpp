@@ -30,7 +30,7 @@ TEST(KeyFile, FirstRunMakesAPrivateRandomKeyThatLaterRunsReadBack) {
   ASSERT_EQ(stat(a.file(kKeyFileName).c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   std::string bytes = ReadFile(a.file(kKeyFileName));
-  EXPECT_EQ(bytes, std::string(first.bytes().begin(), first.bytes().end()));
+  EXPECT_EQ(bytes, std::string(reinterpret_cast<const char*>(first.data()), KeyMaterial::kSize));
   // Only the key itself is left behind.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(a.path()), std::filesystem::directory_iterator()), 1);
 }

@@ -10,7 +10,9 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
+#include "tests/store/lock_holder.h"
 #include "tests/store/temp_dir.h"
 
 namespace tolvan {
@@ -236,6 +238,53 @@ TEST(SqlitePrefs, FailedWriteIsReportedAndKeepsTheOldValue) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports[0].find("could not write"), std::string::npos) << reports[0];
   EXPECT_EQ(p->FindInt("cash"), 10);
+}
+
+// A store another program holds is waited for, saying so once, and opens when it is let
+// go; a bound that runs out, or no waiting asked for, says who holds it, never "read-only".
+TEST(SqlitePrefs, AStoreAnotherProgramHoldsIsWaitedForWithinTheBound) {
+  struct Case {
+    const char* name;
+    StoreAccess access;
+    bool blockReaders;
+    std::chrono::milliseconds releaseAfter;  // 0: held throughout
+    std::chrono::milliseconds limit;
+    bool opens;
+    int notices;
+  };
+  using std::chrono::milliseconds;
+  const Case cases[] = {
+      {"write lock, let go after 2.5 s", StoreAccess::kReadWrite, false, milliseconds(2500), milliseconds(60000), true,
+       1},
+      {"read lock, let go after 2.5 s", StoreAccess::kRead, true, milliseconds(2500), milliseconds(60000), true, 1},
+      {"held past the bound", StoreAccess::kReadWrite, false, milliseconds(0), milliseconds(2500), false, 1},
+      {"no waiting asked for", StoreAccess::kReadWrite, false, milliseconds(0), milliseconds(0), false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    { OpenOrFail(dir.path())->SetInt("cash", 7); }
+    testing::LockHolder other(dir.file(SqlitePrefs::kFileName), c.blockReaders);
+    ASSERT_TRUE(other.held());
+    if (c.releaseAfter.count() > 0) other.ReleaseAfter(c.releaseAfter);
+    int notices = 0;
+    std::string error;
+    StoreFault fault = StoreFault::kNone;
+    auto p = SqlitePrefs::Open(dir.path(), error, {}, c.access, &fault, BusyWait{c.limit, [&] { ++notices; }});
+    EXPECT_EQ(notices, c.notices);
+    if (c.opens) {
+      ASSERT_TRUE(p) << error;
+      EXPECT_TRUE(other.released());
+      EXPECT_EQ(p->FindInt("cash"), 7);
+      continue;
+    }
+    EXPECT_FALSE(p);
+    EXPECT_EQ(fault, StoreFault::kBusy);
+    EXPECT_NE(error.find("is held by another program"), std::string::npos) << error;
+    EXPECT_EQ(error.find("read-only"), std::string::npos) << error;
+    other.Release();
+    EXPECT_EQ(OpenOrFail(dir.path())->FindInt("cash"), 7);
+  }
 }
 
 TEST(SqlitePrefs, RowsOfAnotherShapeReadAbsent) {
