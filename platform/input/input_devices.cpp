@@ -15,18 +15,17 @@ constexpr int kKeySource = 0, kPadButtonSource = 1, kPadTriggerSource = 2;
 // The mouse is the finger of a touch device of its own.
 constexpr InputDevices::PointerId kMousePointer{SDL_MOUSE_TOUCHID, 0};
 
-// The on-screen button a key or pad button for `c` presses along with the control.
-Object* MirrorFor(const World& world, Control c) {
+float AxisValue(int16_t raw) { return std::clamp(raw / 32767.0f, -1.0f, 1.0f); }
+
+}  // namespace
+
+Object* OnScreenButtonFor(const World& world, Control c) {
   for (PedalButton* p : world.FindObjectsOfType<PedalButton>())
     if (p->control() == c && p->isActiveAndEnabled() && IsPressable(p->object())) return &p->object();
   for (SteerButton* b : world.FindObjectsOfType<SteerButton>())
     if (b->control() == c && b->isActiveAndEnabled() && IsPressable(b->object())) return &b->object();
   return nullptr;
 }
-
-float AxisValue(int16_t raw) { return std::clamp(raw / 32767.0f, -1.0f, 1.0f); }
-
-}  // namespace
 
 Object* PointerTarget(const World& world, const ScreenInfo& screen, Vec2 point) {
   Object* hit = PickElement(world, screen, point);
@@ -131,7 +130,7 @@ void InputDevices::HandleSdlEvent(const SDL_Event& e, World& world, const Screen
 
 void InputDevices::StartHold(World& world, HoldKey key, Control c) {
   if (holds_.count(key)) return;
-  Object* mirror = MirrorFor(world, c);
+  Object* mirror = OnScreenButtonFor(world, c);
   holds_[key] = {c, mirror};
   if (mirror) world.pointers().Press(*mirror);
   RefreshControl(world, c);

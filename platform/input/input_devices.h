@@ -87,6 +87,10 @@ class InputDevices {
   bool startedGamepads_ = false;
 };
 
+// The on-screen button (pedal or steering button) a key or pad button for `c` presses
+// along with the control; null when none is pressable now. The script's holds use it too.
+Object* OnScreenButtonFor(const World& world, Control c);
+
 // The object a press at a point (screen pixels, origin bottom-left) goes to: the
 // nearest control at or above the topmost element there; the element itself when no
 // control holds it. Null when nothing is there or the control is not interactable.

@@ -23,7 +23,7 @@ struct HookLog : Component {
 
 class OneRoute : public ::testing::Test {
  protected:
-  OneRoute() : runner(w, {[this] { w.Frame(1.0f / 60); }, {}}, out) {
+  OneRoute() : runner(w, {[this] { w.Frame(1.0f / 60); }, {}, {}}, out) {
     auto& c = w.CreateObject("Canvas").AddComponent<Canvas>();
     c.referenceResolution = {float(screen.width), float(screen.height)};
   }
