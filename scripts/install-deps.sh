@@ -15,6 +15,7 @@ PACKAGES=(
   fonts-noto-core fonts-noto-ui-core
   nlohmann-json3-dev libcurl4-openssl-dev
   xvfb xauth
+  python3
 )
 
 missing=()

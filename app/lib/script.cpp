@@ -313,7 +313,7 @@ bool ScriptRunner::Start(const ScriptCommand& c, std::string& error) {
   } else if (c.verb == "screenshot") {
     if (!hooks_.screenshot) return fail("screenshot needs the windowed game (run without --headless)");
     std::string why;
-    if (!hooks_.screenshot(c.args[0], why)) return fail("screenshot: " + why);
+    if (!hooks_.screenshot(c.args[0], why)) return fail(why);
   } else if (c.verb == "timescale") {
     ParseNumber(c.args[0], n);
     world_.time().timeScale = static_cast<float>(n);

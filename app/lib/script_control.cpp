@@ -77,11 +77,6 @@ bool ControlChannel::Accept(bool block) {
   if (fd < 0) return false;
   in_ = out_ = fd;
   ownsIn_ = true;
-  // One client a session: the socket goes, so a second one is refused, not left waiting.
-  ::close(listen_);
-  listen_ = -1;
-  ::unlink(path_.c_str());
-  path_.clear();
   return true;
 }
 
@@ -91,6 +86,14 @@ bool ControlChannel::Read(bool block) {
   const ssize_t n = ::read(in_, buf, sizeof buf);
   if (n > 0) {
     buffer_.append(buf, static_cast<size_t>(n));
+    // One client a session: the socket goes, so a second one is refused, not left waiting.
+    if (!heard_ && listen_ >= 0) {
+      ::close(listen_);
+      listen_ = -1;
+      ::unlink(path_.c_str());
+      path_.clear();
+    }
+    heard_ = true;
     return true;
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
@@ -139,13 +142,20 @@ ControlChannel::Take ControlChannel::Next(ScriptCommand& c, std::string& error, 
       if (c.verb.empty()) continue;  // blank or a comment
       return Take::Command;
     }
+    if (eof_ && listen_ >= 0 && !heard_) {
+      // Closed before a word: another game looking whether the path is in use, not a client.
+      ::close(in_);
+      in_ = out_ = -1;
+      ownsIn_ = eof_ = false;
+      continue;
+    }
     if (eof_) return Take::End;
     if (in_ < 0 ? !Accept(block) : !Read(block)) return Take::None;
   }
 }
 
 void ControlChannel::Print(const std::string& text) {
-  if (out_ < 0 || eof_) return;
+  if (out_ < 0 || unheard_) return;
   const std::string line = text + "\n";
   size_t done = 0;
   while (done < line.size()) {
@@ -153,7 +163,7 @@ void ControlChannel::Print(const std::string& text) {
                               : ::write(out_, line.data() + done, line.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      eof_ = true;  // nobody reads the answers any more: the session is over
+      unheard_ = eof_ = true;  // nobody reads the answers any more: the session is over
       return;
     }
     done += static_cast<size_t>(n);

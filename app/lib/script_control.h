@@ -39,6 +39,8 @@ class ControlChannel : public CommandSource {
   std::string buffer_;
   int line_ = 0;
   bool eof_ = false;
+  bool heard_ = false;     // the client has sent something
+  bool unheard_ = false;   // the answers can no longer be written
   bool skipping_ = false;  // inside a line too long to take, up to its end
 };
 
