@@ -22,20 +22,9 @@ int RunHeadless(const AppOptions& options) {
   // so a bad script or a path in use changes nothing.
   std::unique_ptr<CommandSource> commands;
   std::string error;
-  if (!options.scriptFile.empty()) {
-    std::vector<ScriptCommand> script;
-    if (!LoadScriptFile(options.scriptFile, script, error)) {
-      std::cerr << "tolvan: " << error << "\n";
-      return 2;
-    }
-    commands = std::make_unique<ScriptFileSource>(std::move(script), std::cout);
-  } else if (!options.control.empty()) {
-    auto channel = std::make_unique<ControlChannel>();
-    if (!channel->Open(options.control, error)) {
-      std::cerr << "tolvan: " << error << "\n";
-      return 2;
-    }
-    commands = std::move(channel);
+  if (!OpenCommands(options, commands, error)) {
+    std::cerr << "tolvan: " << error << "\n";
+    return 2;
   }
   Game game = MakeGame(options, error);
   if (!game.world) {
@@ -58,7 +47,11 @@ int RunHeadless(const AppOptions& options) {
   Session::Status status = Session::Status::Running;
   while (!gStop && status == Session::Status::Running) status = session.Tick(Session::kStep);
   int rc = 0;
-  if (status == Session::Status::Failed) {
+  if (gStop && commands && status == Session::Status::Running) {
+    // Cut short: the commands did not all run, so the run did not pass.
+    std::cerr << "tolvan: stopped by a signal before the commands ended\n";
+    rc = 1;
+  } else if (status == Session::Status::Failed) {
     std::cerr << "tolvan: " << options.scriptFile << ": " << session.error() << "\n";
     rc = 1;
   } else if (session.failedCommands() > 0) {

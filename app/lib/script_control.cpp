@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <iostream>
 
 namespace tolvan {
 
@@ -168,6 +169,19 @@ void ControlChannel::Print(const std::string& text) {
     }
     done += static_cast<size_t>(n);
   }
+}
+
+bool OpenCommands(const AppOptions& options, std::unique_ptr<CommandSource>& out, std::string& error) {
+  if (!options.scriptFile.empty()) {
+    std::vector<ScriptCommand> script;
+    if (!LoadScriptFile(options.scriptFile, script, error)) return false;
+    out = std::make_unique<ScriptFileSource>(std::move(script), std::cout);
+  } else if (!options.control.empty()) {
+    auto channel = std::make_unique<ControlChannel>();
+    if (!channel->Open(options.control, error)) return false;
+    out = std::move(channel);
+  }
+  return true;
 }
 
 }  // namespace tolvan

@@ -5,8 +5,10 @@
 // Unix socket the game listens on (`--control PATH`, made 0600, removed at the end).
 // Lines are numbered as they arrive; a bad line or a failing command answers
 // "line N: ..." and the next line runs.
+#include <memory>
 #include <string>
 
+#include "app/lib/options.h"
 #include "app/lib/session.h"
 
 namespace tolvan {
@@ -43,5 +45,9 @@ class ControlChannel : public CommandSource {
   bool unheard_ = false;   // the answers can no longer be written
   bool skipping_ = false;  // inside a line too long to take, up to its end
 };
+
+// The commands the command line asks for: the script (read and checked whole), the
+// control channel (its socket made), or none. False with `error` when either fails.
+bool OpenCommands(const AppOptions& options, std::unique_ptr<CommandSource>& out, std::string& error);
 
 }  // namespace tolvan

@@ -105,20 +105,9 @@ int RunWindowed(const AppOptions& options) {
   // Read and check the script, and make the control socket, before anything starts, so
   // a bad script or a path in use changes nothing.
   std::unique_ptr<CommandSource> commands;
-  if (!options.scriptFile.empty()) {
-    std::vector<ScriptCommand> script;
-    if (std::string error; !LoadScriptFile(options.scriptFile, script, error)) {
-      std::cerr << "tolvan: " << error << "\n";
-      return 2;
-    }
-    commands = std::make_unique<ScriptFileSource>(std::move(script), std::cout);
-  } else if (!options.control.empty()) {
-    auto channel = std::make_unique<ControlChannel>();
-    if (std::string error; !channel->Open(options.control, error)) {
-      std::cerr << "tolvan: " << error << "\n";
-      return 2;
-    }
-    commands = std::move(channel);
+  if (std::string error; !OpenCommands(options, commands, error)) {
+    std::cerr << "tolvan: " << error << "\n";
+    return 2;
   }
 
   DesktopSession desktop;
