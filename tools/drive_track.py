@@ -11,9 +11,7 @@ def main(binary):
     with tempfile.TemporaryDirectory() as data:
         game = subprocess.Popen([binary, "--headless", "--data-dir", data, "--control", "-"],
                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        def send(*lines):
-            game.stdin.write("\n".join(lines) + "\n")
-            game.stdin.flush()
+        def send(*lines): game.stdin.write("\n".join(lines) + "\n"); game.stdin.flush()
         def look():  # the car and the game time, as the game answers a dump
             send("dump car time")
             while not (line := game.stdout.readline()).startswith("{"):
@@ -29,10 +27,10 @@ def main(binary):
                 passed += (line["index"] - last + n // 2) % n - n // 2
             last, ahead = line["index"], line["ahead"]
             worst = max(worst, math.dist(car["position"][::2], ahead[0][::2]) - 5)  # metres off the line, roughly
-            want = 75 - 0.6 * abs(turn(bearing(car["position"], ahead[0]), bearing(ahead[0], ahead[5])))  # km/h
-            speed = car["speed_kmh"]
+            bend = abs(turn(bearing(car["position"], ahead[0]), bearing(ahead[0], ahead[5])))
+            over = car["speed_kmh"] - (75 - 0.6 * bend)  # km/h above the speed for the bend ahead
             steer = max(-1.0, min(1.0, turn(car["heading_deg"], bearing(car["position"], ahead[2])) / 25))
-            send(f"steer {steer:.3f}", f"throttle {1 if speed < want else -0.3 if speed > want + 10 else 0.2}", "frames 3")
+            send(f"steer {steer:.3f}", f"throttle {1 if over < 0 else -0.3 if over > 10 else 0.2}", "frames 3")
         lap = passed >= n and worst < 10
         print(f"drive_track: {'a lap' if lap else 'no lap'} in {now[1] - start:.0f} s of game time, {passed} of {n}"
               f" racing-line points, at most {worst:.1f} m off the line")
