@@ -17,7 +17,7 @@
 namespace {
 
 const char* kUsage =
-    "usage: tolvan [--headless] [--data-dir DIR] [--settings FILE] [--script FILE] [--demo]\n"
+    "usage: tolvan [--headless] [--data-dir DIR] [--settings FILE] [--script FILE | --control -|SOCKET] [--demo]\n"
     "              [--size WxH] [--fullscreen] [--show-fps]\n"
     "       tolvan [--data-dir DIR] prefs dump|get KEY|set KEY VALUE|wipe|recover\n";
 
@@ -90,6 +90,12 @@ int main(int argc, char** argv) {
       }
     } else if (a == "--script") {
       value(o.scriptFile);
+    } else if (a == "--control") {
+      value(o.control);
+      if (o.control.empty()) {
+        std::cerr << "tolvan: --control wants - (standard input) or a socket path\n";
+        return 2;
+      }
     } else if (a == "--size") {
       std::string s;
       value(s);
@@ -104,6 +110,10 @@ int main(int argc, char** argv) {
       std::cerr << "tolvan: unknown argument '" << a << "'\n" << kUsage;
       return 2;
     }
+  }
+  if (!o.control.empty() && (!o.scriptFile.empty() || o.demo)) {
+    std::cerr << "tolvan: --control takes the commands as they come; it goes with neither --script nor --demo\n";
+    return 2;
   }
   bool defaultDir = o.dataDir.empty();
   if (defaultDir) o.dataDir = DefaultDataDir();

@@ -17,6 +17,7 @@ PACKAGES=(
   nlohmann-json3-dev libcurl4-openssl-dev
   librecast-dev libcpp-httplib-dev
   xvfb xauth
+  python3
 )
 
 missing=()

@@ -1,13 +1,14 @@
 #include "app/lib/headless_runner.h"
 
 #include <csignal>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <memory>
 
 #include "app/lib/demo.h"
 #include "app/lib/game_setup.h"
 #include "app/lib/script.h"
+#include "app/lib/script_control.h"
+#include "app/lib/session.h"
 
 namespace tolvan {
 
@@ -17,13 +18,14 @@ void OnSignal(int) { gStop = 1; }
 }  // namespace
 
 int RunHeadless(const AppOptions& options) {
-  // Read and check the script before touching the store, so a bad script changes nothing.
-  std::vector<ScriptCommand> script;
-  if (std::string error; !options.scriptFile.empty() && !LoadScriptFile(options.scriptFile, script, error)) {
+  // Read and check the script, and make the control socket, before touching the store,
+  // so a bad script or a path in use changes nothing.
+  std::unique_ptr<CommandSource> commands;
+  std::string error;
+  if (!OpenCommands(options, commands, error)) {
     std::cerr << "tolvan: " << error << "\n";
     return 2;
   }
-  std::string error;
   Game game = MakeGame(options, error);
   if (!game.world) {
     std::cerr << "tolvan: " << error << "\n";
@@ -31,24 +33,32 @@ int RunHeadless(const AppOptions& options) {
   }
   World& w = *game.world;
   w.log().SetSink([](const std::string& line) { std::cerr << line << "\n"; });
-  constexpr float kFrame = 1.0f / 60.0f;
   if (options.demo) {
     int rc = RunDemo(w, std::cout);
     return ReportFailedWrites(w, std::cerr) && rc == 0 ? 1 : rc;
   }
 
-  if (!options.scriptFile.empty()) {
-    ScriptRunner runner(w, {[&w] { w.Frame(kFrame); }, {}, {}}, std::cout);
-    if (!runner.RunAll(script, error)) {
-      std::cerr << "tolvan: " << options.scriptFile << ": " << error << "\n";
-      return 1;
-    }
-    return ReportFailedWrites(w, std::cerr) ? 1 : 0;
-  }
+  // No window, no sound: nothing to poll or draw, and frames as fast as they run.
+  Session session(w, {});
+  // Nothing but the commands moves time on here: with none running, wait for the next.
+  session.SetCommands(commands.get(), /*waitForCommands=*/true);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
-  while (!gStop && !w.device().quitRequested()) w.Frame(kFrame);
-  return ReportFailedWrites(w, std::cerr) ? 1 : 0;
+  Session::Status status = Session::Status::Running;
+  while (!gStop && status == Session::Status::Running) status = session.Tick(Session::kStep);
+  int rc = 0;
+  if (gStop && commands && status == Session::Status::Running) {
+    // Cut short: the commands did not all run, so the run did not pass.
+    std::cerr << "tolvan: stopped by a signal before the commands ended\n";
+    rc = 1;
+  } else if (status == Session::Status::Failed) {
+    std::cerr << "tolvan: " << options.scriptFile << ": " << session.error() << "\n";
+    rc = 1;
+  } else if (session.failedCommands() > 0) {
+    std::cerr << "tolvan: --control: " << session.failedCommands() << " command(s) failed\n";
+    rc = 1;
+  }
+  return ReportFailedWrites(w, std::cerr) ? 1 : rc;
 }
 
 }  // namespace tolvan

@@ -11,6 +11,7 @@ struct AppOptions {
   std::string dataDir;       // where the store and its key live
   std::string settingsFile;  // publisher's settings (JSON), optional
   std::string scriptFile;    // automation script, optional
+  std::string control;       // automation commands as they arrive: "-" (stdin) or a socket path
   int width = 1280, height = 720;
   bool fullscreen = false;
   bool showFps = false;  // the frame-rate readout from the start (F3 toggles it)

@@ -8,21 +8,23 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <sstream>
 
+#include "app/lib/script_condition.h"
 #include "app/lib/script_dump.h"
 #include "flow/load_scene.h"
+#include "platform/input/on_screen_button.h"
 #include "platform/runtime/json.h"
+#include "platform/runtime/pointer.h"
 #include "platform/runtime/ui.h"
-#include "profile/profile_keys.h"
 
 namespace tolvan {
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 // Upper bounds keep a mistyped script from running for hours.
 constexpr long kMaxFrames = 10'000'000;
 constexpr double kMaxSeconds = 24 * 3600.0;
@@ -51,10 +53,20 @@ constexpr Arity kVerbs[] = {
     {"press", 1, 1, "press CONTROL"},
     {"release", 1, 1, "release CONTROL"},
     {"autopilot", 1, 1, "autopilot on|off"},
-    {"dump", 0, 0, "dump"},
+    {"dump", 0, 12, "dump [FIELD...]"},
     {"screenshot", 1, 1, "screenshot FILE"},
     {"timescale", 1, 1, "timescale X"},
+    {"steer", 1, 1, "steer X (-1 full left .. 1 full right)"},
+    {"throttle", 1, 1, "throttle X (0..1 gas, below 0 brake)"},
+    {"wait-until", 2, 64, "wait-until EXPRESSION SECONDS"},
 };
+
+// The expression of a wait-until: every word but the last (the time-out), spaces allowed.
+std::string ConditionText(const ScriptCommand& c) {
+  std::string text;
+  for (size_t i = 0; i + 1 < c.args.size(); ++i) text += (i ? " " : "") + c.args[i];
+  return text;
+}
 
 bool ParseControls(const std::string& spec, std::vector<Control>& out, std::string& error) {
   // Every part between the pluses must name a control: "gas+" and "gas++left" are typos.
@@ -85,7 +97,7 @@ bool CheckArgs(const ScriptCommand& c, std::string& error) {
       error = "frames wants a whole number from 0 to " + std::to_string(kMaxFrames);
       return false;
     }
-  } else if (c.verb == "wait" || c.verb == "hold" || c.verb == "touch") {
+  } else if (c.verb == "wait" || c.verb == "hold" || c.verb == "touch" || c.verb == "wait-until") {
     const std::string& v = c.args.back();
     if (!ParseNumber(v, n) || n < 0 || n > kMaxSeconds) {
       error = c.verb + " wants a number of seconds from 0 to " + std::to_string(static_cast<long>(kMaxSeconds));
@@ -94,6 +106,10 @@ bool CheckArgs(const ScriptCommand& c, std::string& error) {
     if (c.verb == "hold") {
       std::vector<Control> cs;
       return ParseControls(c.args[0], cs, error);
+    }
+    if (c.verb == "wait-until") {
+      DumpCondition cond;
+      return ParseCondition(ConditionText(c), cond, error);
     }
   } else if (c.verb == "press" || c.verb == "release") {
     std::vector<Control> cs;
@@ -108,11 +124,46 @@ bool CheckArgs(const ScriptCommand& c, std::string& error) {
       error = "timescale wants a number from 0 to 100";
       return false;
     }
+  } else if (c.verb == "steer" || c.verb == "throttle") {
+    if (!ParseNumber(c.args[0], n) || n < -1 || n > 1) {
+      error = c.verb + " wants a number from -1 to 1";
+      return false;
+    }
+  } else if (c.verb == "dump") {
+    for (const std::string& f : c.args)
+      if (!IsDumpField(f)) {
+        error = "'" + f + "' is no dump field";
+        return false;
+      }
   }
   return true;
 }
 
 }  // namespace
+
+bool ParseScriptLine(std::string raw, int lineNo, ScriptCommand& c, std::string& error) {
+  auto fail = [&](const std::string& why) {
+    error = "line " + std::to_string(lineNo) + ": " + why;
+    return false;
+  };
+  c = {};
+  c.line = lineNo;
+  if (raw.size() > kMaxScriptLine) return fail("longer than " + std::to_string(kMaxScriptLine) + " characters");
+  if (raw.find('\0') != std::string::npos) return fail("holds a NUL byte; a script is a text file");
+  if (auto hash = raw.find('#'); hash != std::string::npos) raw.resize(hash);
+  std::stringstream words(raw);
+  if (!(words >> c.verb)) return true;
+  std::string w;
+  while (words >> w) c.args.push_back(w);
+  const Arity* a = nullptr;
+  for (auto& v : kVerbs)
+    if (c.verb == v.verb) a = &v;
+  if (!a) return fail("unknown command '" + c.verb + "'");
+  if (c.args.size() < a->min || c.args.size() > a->max) return fail(std::string("usage: ") + a->usage);
+  std::string why;
+  if (!CheckArgs(c, why)) return fail(why);
+  return true;
+}
 
 bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {
   // Editors on some systems start UTF-8 files with a byte-order mark: it is no command.
@@ -121,39 +172,9 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
   std::string raw;
   int lineNo = 0;
   while (std::getline(in, raw)) {
-    ++lineNo;
-    if (raw.size() > kMaxScriptLine) {
-      error = "line " + std::to_string(lineNo) + ": longer than " + std::to_string(kMaxScriptLine) + " characters";
-      return false;
-    }
-    if (raw.find('\0') != std::string::npos) {
-      error = "line " + std::to_string(lineNo) + ": holds a NUL byte; a script is a text file";
-      return false;
-    }
-    if (auto hash = raw.find('#'); hash != std::string::npos) raw.resize(hash);
-    std::stringstream words(raw);
     ScriptCommand c;
-    c.line = lineNo;
-    if (!(words >> c.verb)) continue;
-    std::string w;
-    while (words >> w) c.args.push_back(w);
-    const Arity* a = nullptr;
-    for (auto& v : kVerbs)
-      if (c.verb == v.verb) a = &v;
-    if (!a) {
-      error = "line " + std::to_string(lineNo) + ": unknown command '" + c.verb + "'";
-      return false;
-    }
-    if (c.args.size() < a->min || c.args.size() > a->max) {
-      error = "line " + std::to_string(lineNo) + ": usage: " + a->usage;
-      return false;
-    }
-    std::string why;
-    if (!CheckArgs(c, why)) {
-      error = "line " + std::to_string(lineNo) + ": " + why;
-      return false;
-    }
-    out.push_back(std::move(c));
+    if (!ParseScriptLine(raw, ++lineNo, c, error)) return false;
+    if (!c.verb.empty()) out.push_back(std::move(c));
   }
   return true;
 }
@@ -196,18 +217,42 @@ bool LoadScriptFile(const std::string& file, std::vector<ScriptCommand>& out, st
   return true;
 }
 
-bool ScriptRunner::Run(const ScriptCommand& c, std::string& error) {
+ScriptRunner::ScriptRunner(World& world, Hooks hooks, Print print)
+    : world_(world), hooks_(std::move(hooks)), print_(std::move(print)) {}
+
+ScriptRunner::ScriptRunner(World& world, Hooks hooks, std::ostream& out)
+    : ScriptRunner(world, std::move(hooks), [&out](const std::string& line) { out << line << std::endl; }) {}
+
+void ScriptRunner::Frames(long n) {
+  After([left = n]() mutable { return left-- > 0 ? Step::Frame : Step::Done; });
+}
+
+void ScriptRunner::For(double seconds) {
+  const double until = world_.time().unscaledTime + seconds;
+  After([this, until] { return world_.time().unscaledTime + 1e-9 < until ? Step::Frame : Step::Done; });
+}
+
+void ScriptRunner::Then(std::function<void()> action) {
+  After([action = std::move(action)] {
+    action();
+    return Step::Done;
+  });
+}
+
+bool ScriptRunner::Start(const ScriptCommand& c, std::string& error) {
   auto fail = [&](const std::string& why) {
     error = "line " + std::to_string(c.line) + ": " + why;
     return false;
   };
+  phases_.clear();
+  line_ = c.line;
   double n = 0;
   if (c.verb == "frames") {
     ParseNumber(c.args[0], n);
-    for (long i = 0; i < static_cast<long>(n); ++i) hooks_.frame();
+    Frames(static_cast<long>(n));
   } else if (c.verb == "wait") {
     ParseNumber(c.args[0], n);
-    RunFor(n);
+    For(n);
   } else if (c.verb == "tap" || c.verb == "touch" || c.verb == "touch-down") {
     const std::string& name = c.args[0];
     // A control that went with its scene holds nothing any more.
@@ -219,14 +264,13 @@ bool ScriptRunner::Run(const ScriptCommand& c, std::string& error) {
     // The same route as a finger: press now, between frames, as a touch arrives.
     if (c.verb == "tap") {
       world_.pointers().Tap(*target);
-      hooks_.frame();
+      Frames(1);
     } else if (c.verb == "touch") {
       ParseNumber(c.args[1], n);
-      ObjectRef ref(target);
       world_.pointers().Press(*target);
-      RunFor(n);
-      world_.pointers().Release(ref.get(), true);
-      hooks_.frame();
+      For(n);
+      Then([this, ref = ObjectRef(target)] { world_.pointers().Release(ref.get(), true); });
+      Frames(1);
     } else {
       world_.pointers().Press(*target);
       touching_.emplace_back(name, ObjectRef(target));
@@ -244,32 +288,73 @@ bool ScriptRunner::Run(const ScriptCommand& c, std::string& error) {
     std::vector<Control> cs;
     ParseControls(c.args[0], cs, error);
     ParseNumber(c.args[1], n);
-    // Held in the script's own name: a `press` of the same control stays held after.
-    for (Control k : cs) world_.input().Hold(k, holder_, true);
-    RunFor(n);
-    for (Control k : cs) world_.input().Hold(k, holder_, false);
+    // Held in a name of its own: a `press` of the same control stays held after.
+    for (Control k : cs) HoldControl(k, byHold_, true);
+    For(n);
+    Then([this, cs] {
+      for (Control k : cs) HoldControl(k, byHold_, false);
+    });
   } else if (c.verb == "press" || c.verb == "release") {
     std::vector<Control> cs;
     ParseControls(c.args[0], cs, error);
-    for (Control k : cs) world_.input().SetHeld(k, c.verb == "press");
+    for (Control k : cs) HoldControl(k, byPress_, c.verb == "press");
+  } else if (c.verb == "steer") {
+    // Where a gamepad's stick steers: the car reads it as it reads the stick.
+    ParseNumber(c.args[0], n);
+    world_.input().steerAxis = static_cast<float>(n);
+  } else if (c.verb == "throttle") {
+    ParseNumber(c.args[0], n);
+    world_.input().throttleAxis = static_cast<float>(std::max(n, 0.0));
+    world_.input().brakeAxis = static_cast<float>(std::max(-n, 0.0));
   } else if (c.verb == "autopilot") {
     world_.input().autopilot = c.args[0] == "on";
   } else if (c.verb == "dump") {
-    out_ << DumpJson(world_, hooks_.fps ? std::optional<double>(hooks_.fps()) : std::nullopt) << std::endl;
+    print_(DumpJson(world_, Fps(), c.args));
   } else if (c.verb == "screenshot") {
     if (!hooks_.screenshot) return fail("screenshot needs the windowed game (run without --headless)");
     std::string why;
-    if (!hooks_.screenshot(c.args[0], why)) return fail("screenshot: " + why);
+    if (!hooks_.screenshot(c.args[0], why)) return fail(why);
   } else if (c.verb == "timescale") {
     ParseNumber(c.args[0], n);
     world_.time().timeScale = static_cast<float>(n);
+  } else if (c.verb == "wait-until") {
+    std::string why;
+    if (!WaitUntil(c, why)) return fail(why);
   }
   return true;
 }
 
-void ScriptRunner::RunFor(double seconds) {
-  const double until = world_.time().unscaledTime + seconds;
-  while (world_.time().unscaledTime + 1e-9 < until) hooks_.frame();
+ScriptRunner::Step ScriptRunner::Next(std::string& error) {
+  while (!phases_.empty()) {
+    const Step s = phases_.front()();
+    if (s == Step::Frame) return s;
+    phases_.pop_front();
+    if (s == Step::Failed) {
+      phases_.clear();
+      error = "line " + std::to_string(line_) + ": " + failure_;
+      return s;
+    }
+  }
+  return Step::Done;
+}
+
+void ScriptRunner::HoldControl(Control c, const InputHolder& holder, bool on) {
+  const auto key = std::make_pair(&holder, c);
+  auto it = buttons_.find(key);
+  if (on) {
+    if (it != buttons_.end()) return;  // held already
+    Object* button = OnScreenButtonFor(world_, c);
+    buttons_.emplace(key, ObjectRef(button));
+    if (button) world_.pointers().Press(*button);
+    world_.input().Hold(c, holder, true);
+    return;
+  }
+  if (it != buttons_.end()) {
+    Object* button = it->second.get();  // null when it went with its scene
+    buttons_.erase(it);
+    world_.pointers().Release(button, false);
+  }
+  world_.input().Hold(c, holder, false);
 }
 
 // As the game's own screens change scene: show the scene's loading screen with the
@@ -295,55 +380,48 @@ bool ScriptRunner::Load(const std::string& scene, std::string& why) {
   ObjectRef screenObject(screen->object());
   ShowLoadingScreen(&screen->object(), scene);
   const double until = world_.time().unscaledTime + kLoadTimeout;
-  while (world_.time().unscaledTime < until) {
-    hooks_.frame();
-    active = scenes.GetActiveScene();
-    if (!screenObject && active && active->name == scene) return true;
-  }
-  why = "'" + scene + "' did not load within " + std::to_string(static_cast<int>(kLoadTimeout)) + " s";
-  return false;
+  After([this, screenObject, scene, until] {
+    Scene* now = world_.scenes().GetActiveScene();
+    if (!screenObject && now && now->name == scene) return Step::Done;
+    if (world_.time().unscaledTime < until) return Step::Frame;
+    failure_ = "'" + scene + "' did not load within " + std::to_string(static_cast<int>(kLoadTimeout)) + " s";
+    return Step::Failed;
+  });
+  return true;
+}
+
+// Checked before the first frame and after each one, on the dump as it would print then.
+bool ScriptRunner::WaitUntil(const ScriptCommand& c, std::string& why) {
+  DumpCondition cond;
+  if (!ParseCondition(ConditionText(c), cond, why)) return false;
+  double seconds = 0;
+  ParseNumber(c.args.back(), seconds);
+  const double until = world_.time().unscaledTime + seconds;
+  After([this, cond = std::move(cond), seconds, until] {
+    const Json now = DumpValue(world_, cond.path, Fps());
+    if (ConditionHolds(cond, now)) return Step::Done;
+    if (world_.time().unscaledTime + 1e-9 < until) return Step::Frame;
+    char spent[32];
+    std::snprintf(spent, sizeof spent, "%g", seconds);
+    failure_ = "wait-until " + cond.text + ": still false after " + spent + " s of game time (" + cond.pathText +
+               " is " + now.dump(-1, ' ', false, Json::error_handler_t::replace) + ")";
+    return Step::Failed;
+  });
+  return true;
 }
 
 bool ScriptRunner::RunAll(const std::vector<ScriptCommand>& cmds, std::string& error) {
   for (auto& c : cmds) {
-    if (!Run(c, error)) return false;
+    if (!Start(c, error)) return false;
+    for (;;) {
+      const Step s = Next(error);
+      if (s == Step::Failed) return false;
+      if (s == Step::Done) break;
+      hooks_.frame();
+    }
     if (world_.device().quitRequested()) break;
   }
   return true;
-}
-
-std::string DumpJson(World& world, std::optional<double> fps) {
-  Json j;
-  j["scenes"] = Json::array();
-  for (Scene* s : world.scenes().loadedScenes()) j["scenes"].push_back(s->name);
-  Scene* active = world.scenes().GetActiveScene();
-  j["active_scene"] = active ? Json(active->name) : Json(nullptr);
-  j["time_scale"] = world.time().timeScale;
-  j["time"] = world.time().time;
-  j["frame"] = world.time().frameCount;
-  if (fps) j["fps"] = std::round(*fps * 10) / 10;
-  j["objects"] = Json::array();
-  j["texts"] = Json::object();
-  for (Object* o : world.AllObjects()) {
-    std::string path = o->path();
-    j["objects"].push_back(path);
-    if (auto* t = o->GetComponent<Text>(); t && t->isActiveAndEnabled()) j["texts"][path] = t->text;
-  }
-  j["fills"] = DumpFills(world);
-  j["animators"] = DumpAnimators(world);
-  j["car"] = DumpCar(world);
-  j["prefs"] = Json::object();
-  // As the game reads them: a value it cannot decode, or stored with another type than
-  // its key's, is null.
-  for (auto& e : ListProfile(world.prefs(), world.securePrefs())) {
-    Json v;
-    if (!e.value || e.wrongType)
-      v = nullptr;
-    else
-      std::visit([&v](auto&& x) { v = x; }, *e.value);
-    j["prefs"][e.name] = v;
-  }
-  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace tolvan

@@ -6,11 +6,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "app/lib/frame_rate.h"
 #include "app/lib/game_setup.h"
 #include "app/lib/script.h"
+#include "app/lib/script_control.h"
+#include "app/lib/session.h"
 #include "platform/audio/audio_out.h"
 #include "platform/input/sdl/desktop.h"
 #include "platform/input/sdl/input_devices.h"
@@ -20,9 +23,6 @@
 namespace tolvan {
 
 namespace {
-
-constexpr float kStep = 1.0f / 60.0f;
-constexpr int kMaxStepsPerFrame = 5;  // after a stall the game slows down rather than racing to catch up
 
 bool HasDisplay() {
   const char* x = std::getenv("DISPLAY");
@@ -36,8 +36,9 @@ int NoDisplay(const std::string& why) {
   return 2;
 }
 
-// Members end in reverse order: the world first, the window and its GL context last.
-struct Session {
+// What the desktop puts round the game. Members end in reverse order: the world first,
+// the window and its GL context last.
+struct WindowedGame {
   GameWindow window;
   Renderer renderer;
   InputDevices input;
@@ -101,9 +102,10 @@ int RunWindowed(const AppOptions& options) {
   // mostly empty; they allocate little, so they share the game's (6 MiB less at peak).
   mallopt(M_ARENA_MAX, 2);
 
-  // Read and check the script before anything starts, so a bad script changes nothing.
-  std::vector<ScriptCommand> script;
-  if (std::string error; !options.scriptFile.empty() && !LoadScriptFile(options.scriptFile, script, error)) {
+  // Read and check the script, and make the control socket, before anything starts, so
+  // a bad script or a path in use changes nothing.
+  std::unique_ptr<CommandSource> commands;
+  if (std::string error; !OpenCommands(options, commands, error)) {
     std::cerr << "tolvan: " << error << "\n";
     return 2;
   }
@@ -113,7 +115,7 @@ int RunWindowed(const AppOptions& options) {
   // The session (world, renderer, window) ends before the desktop does.
   int status = [&]() -> int {
     int status = 0;
-    Session s;
+    WindowedGame s;
     std::string error;
     if (!s.window.Open("Tolvan Racer", options.width, options.height, options.fullscreen, false, error))
       return NoDisplay(error);
@@ -136,53 +138,44 @@ int RunWindowed(const AppOptions& options) {
       };
     if (!s.input.OpenGamepads(error)) std::cerr << "tolvan: no gamepads: " << error << "\n";
 
-    if (!script.empty()) {
-      // Scripts run as fast as frames can be drawn, every frame drawn.
-      s.window.SetVsync(false);
-      ScriptRunner::Hooks hooks;
-      hooks.frame = [&s, &w] {
-        s.Pump();
-        if (s.quit) {
-          std::cerr << "tolvan: window closed; script stopped\n";
-          std::exit(1);
-        }
-        w.Frame(kStep);
-        s.audio.Update(w);
-        s.Draw();
-        s.OpenAudioOnce();
-      };
-      hooks.screenshot = [&s](const std::string& file, std::string& err) { return s.Screenshot(file, err); };
-      hooks.fps = [&s] { return s.meter.fps(); };
-      ScriptRunner runner(w, hooks, std::cout);
-      if (!runner.RunAll(script, error)) {
-        std::cerr << "tolvan: " << options.scriptFile << ": " << error << "\n";
-        status = 1;
-      }
-      if (ReportFailedWrites(w, std::cerr)) status = 1;
-    } else {
-      s.window.SetVsync(true);
-      using Clock = std::chrono::steady_clock;
-      auto last = Clock::now();
-      double pending = 0;
-      while (!s.quit && !w.device().quitRequested()) {
-        s.Pump();
-        auto now = Clock::now();
-        pending += std::chrono::duration<double>(now - last).count();
-        last = now;
-        // Fixed 60 Hz logic, as many steps as real time asks for, then one picture.
-        int steps = 0;
-        while (pending >= kStep && steps < kMaxStepsPerFrame) {
-          w.Frame(kStep);
-          pending -= kStep;
-          ++steps;
-        }
-        if (steps == kMaxStepsPerFrame) pending = 0;
-        s.audio.Update(w);
-        s.Draw();
-        s.OpenAudioOnce();
-        if (steps == 0) SleepMilliseconds(1);
-      }
+    Session::Platform platform;
+    platform.poll = [&s] {
+      s.Pump();
+      return !s.quit;
+    };
+    platform.afterFrame = [&s, &w] { s.audio.Update(w); };
+    platform.present = [&s] {
+      s.Draw();
+      s.OpenAudioOnce();
+    };
+    platform.screenshot = [&s](const std::string& file, std::string& err) { return s.Screenshot(file, err); };
+    platform.fps = [&s] { return s.meter.fps(); };
+    Session session(w, std::move(platform));
+    // The window keeps drawing while a control channel is quiet; the game runs on meanwhile.
+    session.SetCommands(commands.get(), /*waitForCommands=*/false);
+    // A script runs as fast as frames can be drawn, every frame drawn; the game itself
+    // and a control channel go at the display's pace.
+    s.window.SetVsync(options.scriptFile.empty());
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    Session::Status st = Session::Status::Running;
+    while (st == Session::Status::Running) {
+      const auto now = Clock::now();
+      st = session.Tick(std::chrono::duration<double>(now - last).count());
+      last = now;
+      if (session.stepsLastTick() == 0) SleepMilliseconds(1);
     }
+    if (st == Session::Status::Closed && commands) {
+      std::cerr << "tolvan: window closed; " << (options.scriptFile.empty() ? "control" : "script") << " stopped\n";
+      status = 1;
+    } else if (st == Session::Status::Failed) {
+      std::cerr << "tolvan: " << options.scriptFile << ": " << session.error() << "\n";
+      status = 1;
+    } else if (session.failedCommands() > 0) {
+      std::cerr << "tolvan: --control: " << session.failedCommands() << " command(s) failed\n";
+      status = 1;
+    }
+    if (commands && ReportFailedWrites(w, std::cerr)) status = 1;
     s.input.ReleaseAll(w);
     s.audio.Close();
     return status;

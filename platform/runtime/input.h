@@ -66,6 +66,11 @@ class Input {
     float s = steerAxis + (Held(Control::Right) ? 1.0f : 0.0f) - (Held(Control::Left) ? 1.0f : 0.0f);
     return s < -1 ? -1 : (s > 1 ? 1 : s);
   }
+  // Analogue pedals in 0..1 (the automation's `throttle`); the digital gas and brake
+  // count as 1.
+  float throttleAxis = 0, brakeAxis = 0;
+  float Throttle() const { return Held(Control::Gas) ? 1.0f : std::clamp(throttleAxis, 0.0f, 1.0f); }
+  float Brake() const { return Held(Control::Brake) ? 1.0f : std::clamp(brakeAxis, 0.0f, 1.0f); }
   // Autopilot drives the player car instead of the controls while on.
   bool autopilot = false;
   // A gamepad is plugged in (the driving assists default to off for it).

@@ -93,8 +93,8 @@ CarInputs CarController::GatherInputs() const {
   // Keys, pads, on-screen pedals and steering buttons and the script all end up here.
   const Input& in = world().input();
   CarInputs c;
-  c.throttle = in.Held(Control::Gas) ? 1.0f : 0.0f;
-  c.brake = in.Held(Control::Brake) ? 1.0f : 0.0f;
+  c.throttle = in.Throttle();
+  c.brake = in.Brake();
   c.nitro = in.Held(Control::Nitro);
   c.handbrake = in.Held(Control::Handbrake);
   c.steer = in.Steer();

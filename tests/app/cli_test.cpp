@@ -136,6 +136,16 @@ TEST_F(Cli, BadScriptsFailClearlyBeforeTouchingTheStore) {
       {"touch GasButton soon\n", "line 1: touch wants a number of seconds"},
       {"frames 1\n" + std::string(5000, 'x') + "\n", "line 2: longer than 4096 characters"},
       {"frames 1\nframes 2" + std::string(1, '\0') + "\n", "line 2: holds a NUL byte"},
+      {"steer 1.5\n", "line 1: steer wants a number from -1 to 1"},
+      {"throttle full\n", "line 1: throttle wants a number from -1 to 1"},
+      {"dump car speed\n", "line 1: 'speed' is no dump field"},
+      {"wait-until frame>10\n", "line 1: usage: wait-until EXPRESSION SECONDS"},
+      {"wait-until frame 10\n", "line 1: no comparison in 'frame'"},
+      {"wait-until cars.speed_kmh>1 5\n", "line 1: 'cars' is no dump field (scenes, active_scene"},
+      {"wait-until car..speed_kmh>1 5\n", "line 1: empty part in the path 'car..speed_kmh'"},
+      {"wait-until active_scene==Garage 5\n", "line 1: 'Garage' is no value: a number, a \"string\""},
+      {"wait-until car>null 5\n", "line 1: < <= > >= compare numbers or strings, not null"},
+      {"wait-until frame>1 forever\n", "line 1: wait-until wants a number of seconds"},
   };
   for (auto& c : cases) {
     Result r = RunTolvan(Headless(c.script));
@@ -198,6 +208,28 @@ TEST_F(Cli, LoadStartsARunAndTouchHoldsThePedalTheCarReads) {
   r = RunTolvan(Headless("frames 1\nload Garage\n"));
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("line 2: the active scene 'Splash' has no loading screen"), std::string::npos) << r.out;
+}
+
+// wait-until runs frames until its condition holds on the dump, checked before the first
+// frame and after each; past its time-out (unscaled game seconds) it fails the script.
+TEST_F(Cli, WaitUntilRunsFramesUntilTheDumpMatches) {
+  Result r =
+      RunTolvan(Headless("wait-until frame>=90 10\ndump frame\nwait-until frame >= 90 10\ndump frame\n"
+                         "wait-until active_scene == \"MainMenu\" 15\ndump active_scene frame\n"
+                         "wait-until texts.NoSuchObject/Label==null 1\nwait-until car==null 1\ndump frame\n"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto d = Dumps(r.out);
+  ASSERT_EQ(d.size(), 4u) << r.out;
+  EXPECT_EQ(d[0], nlohmann::json({{"frame", 90}}));
+  EXPECT_EQ(d[1]["frame"], 90) << "already true: no frame run";
+  EXPECT_EQ(d[2]["active_scene"], "MainMenu");
+  EXPECT_EQ(d[3]["frame"], d[2]["frame"]) << "absent and null fields compare equal to null at once";
+  r = RunTolvan(Headless("frames 2\nwait-until frame>1000 1\ndump\n"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("line 2: wait-until frame>1000: still false after 1 s of game time (frame is 62)"),
+            std::string::npos)
+      << r.out;
+  EXPECT_TRUE(Dumps(r.out).empty());
 }
 
 TEST_F(Cli, FailingCommandsStopTheRunWithTheirLine) {

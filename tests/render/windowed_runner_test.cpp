@@ -79,6 +79,35 @@ TEST(WindowedRunner, ScriptScreenshotWritesTheFrameAsPng) {
   r = RunTolvan(env, "--data-dir '" + dir.string() + "' --script '" + script.string() + "'");
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.output.find("screenshot"), std::string::npos) << r.output;
+  // A full disk, and a folder it may not write in, fail it too: no run passes on a picture
+  // that is not there.
+  std::vector<std::pair<std::string, std::string>> unwritable = {{"/dev/full", "No space left on device"}};
+  fs::create_directory(dir / "readonly");
+  fs::permissions(dir / "readonly", fs::perms::owner_read | fs::perms::owner_exec);
+  if (geteuid() != 0) unwritable.emplace_back((dir / "readonly" / "x.png").string(), "Permission denied");
+  for (auto& [file, why] : unwritable) {
+    std::ofstream(script) << "frames 1\nscreenshot " << file << "\n";
+    r = RunTolvan(env, "--data-dir '" + dir.string() + "' --script '" + script.string() + "'");
+    EXPECT_EQ(r.status, 1) << file << "\n" << r.output;
+    EXPECT_NE(r.output.find("line 2: screenshot: cannot write " + file + ": " + why), std::string::npos) << r.output;
+  }
+  fs::remove_all(dir);
+}
+
+// The control channel in the window: commands run as they come, each answered at once; a
+// failing one is answered with its line and the next runs.
+TEST(WindowedRunner, ControlCommandsRunInTheWindowAndAFailureIsAnswered) {
+  TOLVAN_REQUIRE_DISPLAY();
+  fs::path dir = FreshDir("control");
+  const std::string env = "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0";
+  RunResult r = RunTolvan("printf 'frames 5\\ndump frame\\nscreenshot /dev/full\\nframes 2\\ndump frame\\n' | " + env,
+                          "--data-dir '" + dir.string() + "' --size 640x360 --control -");
+  EXPECT_EQ(r.status, 1) << r.output;
+  const size_t first = r.output.find("{\"frame\":5}"), error = r.output.find("line 3: screenshot: cannot write");
+  ASSERT_NE(first, std::string::npos) << r.output;
+  ASSERT_NE(error, std::string::npos) << r.output;
+  EXPECT_LT(first, error);
+  EXPECT_NE(r.output.find("{\"frame\":", error), std::string::npos) << "the next commands ran: " << r.output;
   fs::remove_all(dir);
 }
 

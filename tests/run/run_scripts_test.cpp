@@ -79,10 +79,12 @@ TEST_F(RunScript, PauseFreezesTheGameAndItsTimedCalls) {
 TEST_F(RunScript, TheAutopilotPlaysAllTenLevelsInARow) {
   // From the garage into level 1; each level's dialog leads on to the next.
   std::string s = std::string(kIntoGarageTv) + "tap NextChannel\ntap Level1\ntap TVPlay\nwait 3\nautopilot on\n";
-  // Real seconds each level is given: half as much again as the autopilot needs, and a minute.
-  const int waits[] = {100, 400, 360, 240, 370, 450, 540, 480, 1100, 580};
+  // Each level runs until its complete dialog shows; the time-out (game seconds) is half
+  // as much again as the autopilot needs, and a minute.
+  const int timeouts[] = {100, 400, 360, 240, 370, 450, 540, 480, 1100, 580};
   for (int level = 0; level < 10; ++level) {
-    s += "wait " + std::to_string(waits[level]) + "\ndump\n";
+    s += "wait-until texts.RunCanvas/levelCOmpleteDialogue/Card/levelRewardText!=null " +
+         std::to_string(timeouts[level]) + "\ndump\n";
     if (level < 9) s += "tap Nextlevel\nwait 2\n";
   }
   int status;

@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/input/pedal_button.h"
+#include "platform/input/on_screen_button.h"
 #include "platform/input/sdl/bindings.h"
-#include "platform/input/steer_button.h"
 #include "platform/runtime/world.h"
 
 namespace tolvan {
@@ -16,15 +15,6 @@ namespace {
 constexpr int kKeySource = 0, kPadButtonSource = 1, kPadTriggerSource = 2;
 // The mouse is the finger of a touch device of its own.
 constexpr InputDevices::PointerId kMousePointer{SDL_MOUSE_TOUCHID, 0};
-
-// The on-screen button a key or pad button for `c` presses along with the control.
-Object* MirrorFor(const World& world, Control c) {
-  for (PedalButton* p : world.FindObjectsOfType<PedalButton>())
-    if (p->control() == c && p->isActiveAndEnabled() && IsPressable(p->object())) return &p->object();
-  for (SteerButton* b : world.FindObjectsOfType<SteerButton>())
-    if (b->control() == c && b->isActiveAndEnabled() && IsPressable(b->object())) return &b->object();
-  return nullptr;
-}
 
 float AxisValue(int16_t raw) { return std::clamp(raw / 32767.0f, -1.0f, 1.0f); }
 
@@ -133,7 +123,7 @@ void InputDevices::HandleSdlEvent(const SDL_Event& e, World& world, const Screen
 
 void InputDevices::StartHold(World& world, HoldKey key, Control c) {
   if (holds_.count(key)) return;
-  Object* mirror = MirrorFor(world, c);
+  Object* mirror = OnScreenButtonFor(world, c);
   holds_[key] = {c, mirror};
   if (mirror) world.pointers().Press(*mirror);
   RefreshControl(world, c);

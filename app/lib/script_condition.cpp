@@ -1,0 +1,101 @@
+#include "app/lib/script_condition.h"
+
+#include "app/lib/script_dump.h"
+
+namespace tolvan {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  const size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
+  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+bool ParseCondition(const std::string& text, DumpCondition& out, std::string& error) {
+  const size_t at = text.find_first_of("<>=!");
+  if (at == std::string::npos) {
+    error = "no comparison in '" + text + "' (< <= > >= == !=)";
+    return false;
+  }
+  struct Spelling {
+    const char* op;
+    DumpCondition::Op value;
+  };
+  // Two-character operators first, so "<=" is not read as "<" and "=...".
+  constexpr Spelling kOps[] = {{"<=", DumpCondition::Op::LessOrEqual}, {">=", DumpCondition::Op::GreaterOrEqual},
+                               {"==", DumpCondition::Op::Equal},       {"!=", DumpCondition::Op::NotEqual},
+                               {"<", DumpCondition::Op::Less},         {">", DumpCondition::Op::Greater}};
+  size_t width = 0;
+  for (const Spelling& s : kOps)
+    if (text.compare(at, std::char_traits<char>::length(s.op), s.op) == 0) {
+      out.op = s.value;
+      width = std::char_traits<char>::length(s.op);
+      break;
+    }
+  if (!width) {
+    error = "no comparison in '" + text + "' (< <= > >= == !=)";
+    return false;
+  }
+  const std::string path = Trim(text.substr(0, at)), value = Trim(text.substr(at + width));
+  out.path.clear();
+  for (size_t from = 0;;) {
+    const size_t dot = path.find('.', from);
+    out.path.push_back(path.substr(from, dot == std::string::npos ? std::string::npos : dot - from));
+    if (out.path.back().empty()) {
+      error = "empty part in the path '" + path + "'";
+      return false;
+    }
+    if (dot == std::string::npos) break;
+    from = dot + 1;
+  }
+  if (!IsDumpField(out.path[0])) {
+    error = "'" + out.path[0] + "' is no dump field (";
+    for (size_t i = 0; i < DumpFieldNames().size(); ++i) error += (i ? ", " : "") + DumpFieldNames()[i];
+    error += ")";
+    return false;
+  }
+  out.value = Json::parse(value, nullptr, /*allow_exceptions=*/false);
+  if (out.value.is_discarded() || out.value.is_structured()) {
+    error = "'" + value + "' is no value: a number, a \"string\", true, false or null";
+    return false;
+  }
+  const bool ordering = out.op != DumpCondition::Op::Equal && out.op != DumpCondition::Op::NotEqual;
+  if (ordering && !out.value.is_number() && !out.value.is_string()) {
+    error = "< <= > >= compare numbers or strings, not " + value;
+    return false;
+  }
+  out.text = text;
+  out.pathText = path;
+  return true;
+}
+
+bool ConditionHolds(const DumpCondition& c, const Json& actual) {
+  using Op = DumpCondition::Op;
+  if (c.op == Op::Equal) return actual == c.value;
+  if (c.op == Op::NotEqual) return actual != c.value;
+  int order = 0;
+  if (actual.is_number() && c.value.is_number()) {
+    const double a = actual.get<double>(), b = c.value.get<double>();
+    order = a < b ? -1 : (a > b ? 1 : 0);
+  } else if (actual.is_string() && c.value.is_string()) {
+    order = actual.get<std::string>().compare(c.value.get<std::string>());
+  } else {
+    return false;
+  }
+  switch (c.op) {
+    case Op::Less:
+      return order < 0;
+    case Op::LessOrEqual:
+      return order <= 0;
+    case Op::Greater:
+      return order > 0;
+    case Op::GreaterOrEqual:
+      return order >= 0;
+    default:
+      return false;
+  }
+}
+
+}  // namespace tolvan
