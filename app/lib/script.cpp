@@ -130,11 +130,9 @@ bool CheckArgs(const ScriptCommand& c, std::string& error) {
       return false;
     }
   } else if (c.verb == "dump") {
+    std::vector<std::string> path;
     for (const std::string& f : c.args)
-      if (!IsDumpField(f)) {
-        error = "'" + f + "' is no dump field";
-        return false;
-      }
+      if (!ParseDumpPath(f, path, error)) return false;
   }
   return true;
 }

@@ -39,23 +39,7 @@ bool ParseCondition(const std::string& text, DumpCondition& out, std::string& er
     return false;
   }
   const std::string path = Trim(text.substr(0, at)), value = Trim(text.substr(at + width));
-  out.path.clear();
-  for (size_t from = 0;;) {
-    const size_t dot = path.find('.', from);
-    out.path.push_back(path.substr(from, dot == std::string::npos ? std::string::npos : dot - from));
-    if (out.path.back().empty()) {
-      error = "empty part in the path '" + path + "'";
-      return false;
-    }
-    if (dot == std::string::npos) break;
-    from = dot + 1;
-  }
-  if (!IsDumpField(out.path[0])) {
-    error = "'" + out.path[0] + "' is no dump field (";
-    for (size_t i = 0; i < DumpFieldNames().size(); ++i) error += (i ? ", " : "") + DumpFieldNames()[i];
-    error += ")";
-    return false;
-  }
+  if (!ParseDumpPath(path, out.path, error)) return false;
   out.value = Json::parse(value, nullptr, /*allow_exceptions=*/false);
   if (out.value.is_discarded() || out.value.is_structured()) {
     error = "'" + value + "' is no value: a number, a \"string\", true, false or null";

@@ -143,10 +143,35 @@ Json DumpField(World& world, const std::string& name, std::optional<double> fps,
   return nullptr;
 }
 
+bool ParseDumpPath(const std::string& text, std::vector<std::string>& path, std::string& error) {
+  path.clear();
+  for (size_t from = 0;;) {
+    const size_t dot = text.find('.', from);
+    path.push_back(text.substr(from, dot == std::string::npos ? std::string::npos : dot - from));
+    if (path.back().empty()) {
+      error = "empty part in the path '" + text + "'";
+      return false;
+    }
+    if (dot == std::string::npos) break;
+    from = dot + 1;
+  }
+  if (IsDumpField(path[0])) return true;
+  error = "'" + path[0] + "' is no dump field (";
+  for (size_t i = 0; i < DumpFieldNames().size(); ++i) error += (i ? ", " : "") + DumpFieldNames()[i];
+  error += ")";
+  return false;
+}
+
 std::string DumpJson(World& world, std::optional<double> fps, const std::vector<std::string>& fields) {
   Json j = Json::object();
-  for (const std::string& name : fields.empty() ? DumpFieldNames() : fields)
-    if (name != "fps" || fps || !fields.empty()) j[name] = DumpField(world, name, fps);
+  std::vector<std::string> path;
+  std::string unused;
+  for (const std::string& name : fields.empty() ? DumpFieldNames() : fields) {
+    if (name.find('.') != std::string::npos && ParseDumpPath(name, path, unused))
+      j[name] = DumpValue(world, path, fps);
+    else if (name != "fps" || fps || !fields.empty())
+      j[name] = DumpField(world, name, fps);
+  }
   return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

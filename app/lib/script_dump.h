@@ -18,7 +18,11 @@ bool IsDumpField(const std::string& name);
 // (an object path) narrows the field to that object's entry. `fps` is the windowed
 // game's measured frame rate; the `fps` field is null without it.
 Json DumpField(World& world, const std::string& name, std::optional<double> fps, const std::string* only = nullptr);
-// The dump line: every field, or those named in `fields` (`fps` only when given).
+// A dotted path into the dump (`car.speed_kmh`) split into its parts; false, saying
+// why, for an empty part or a first part that names no dump field.
+bool ParseDumpPath(const std::string& text, std::vector<std::string>& path, std::string& error);
+// The dump line: every field, or those named in `fields` (`fps` only when given); a
+// dotted name (`car.speed_kmh`) is that one value, keyed by the path as written.
 std::string DumpJson(World& world, std::optional<double> fps = std::nullopt,
                      const std::vector<std::string>& fields = {});
 // The value at a dotted path into the dump (`car.position.2`, `prefs.levelNo`): object

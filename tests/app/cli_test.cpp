@@ -224,6 +224,11 @@ TEST_F(Cli, WaitUntilRunsFramesUntilTheDumpMatches) {
   EXPECT_EQ(d[1]["frame"], 90) << "already true: no frame run";
   EXPECT_EQ(d[2]["active_scene"], "MainMenu");
   EXPECT_EQ(d[3]["frame"], d[2]["frame"]) << "absent and null fields compare equal to null at once";
+  // The paths wait-until reads, dump prints: each value keyed by its path as written.
+  r = RunTolvan(Headless("wait-until active_scene==\"MainMenu\" 15\ndump scenes.0 car.speed_kmh time_scale\n"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(Dumps(r.out).at(0),
+            nlohmann::json({{"scenes.0", "Preload"}, {"car.speed_kmh", nullptr}, {"time_scale", 1}}));
   r = RunTolvan(Headless("frames 2\nwait-until frame>1000 1\ndump\n"));
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("line 2: wait-until frame>1000: still false after 1 s of game time (frame is 62)"),
