@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/store/store.h"
+#include "tests/store/as_nobody.h"
 #include "tests/store/temp_dir.h"
 
 namespace tolvan {
@@ -102,8 +103,6 @@ TEST(PrefsCommand, DumpMarksEntriesThatDoNotDecode) {
   EXPECT_NE(absent.err.find("no entry 'TR_RUENC'"), std::string::npos) << absent.err;
 }
 
-constexpr uid_t kNobody = 65534;
-
 // Runs `prefs` in a child that owns `dir` but may not write it (0500). Root writes
 // anywhere, so as root the folder is given to another user and the child runs as that
 // user. nullopt when the child could not drop its rights.
@@ -115,30 +114,16 @@ std::optional<Result> RunPrefsInReadOnlyFolder(const std::string& dir, const std
     return chown(dir.c_str(), uid, gid) == 0;
   };
   const bool root = geteuid() == 0;
-  if (root && !giveTo(kNobody, kNobody)) return std::nullopt;
+  if (root && !giveTo(testing::kNobody, testing::kNobody)) return std::nullopt;
   chmod(dir.c_str(), 0500);
-  int fds[2];
-  if (pipe(fds) != 0) return std::nullopt;
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(3);
+  const std::optional<std::string> answer = testing::RunAsNobody([&] {
     Result r = RunPrefs(dir, args);
-    std::string msg = std::to_string(r.rc) + "\n" + r.out + '\x1f' + r.err;
-    if (write(fds[1], msg.data(), msg.size()) < 0) _exit(4);
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string msg;
-  char buf[512];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) msg.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+    return std::to_string(r.rc) + "\n" + r.out + '\x1f' + r.err;
+  });
   chmod(dir.c_str(), 0700);
   if (root) giveTo(0, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  if (!answer) return std::nullopt;
+  const std::string& msg = *answer;
   size_t nl = msg.find('\n'), us = msg.find('\x1f');
   return Result{std::stoi(msg.substr(0, nl)), msg.substr(nl + 1, us - nl - 1), msg.substr(us + 1)};
 }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "tests/store/as_nobody.h"
 #include "tests/store/lock_holder.h"
 #include "tests/store/temp_dir.h"
 
@@ -179,27 +180,12 @@ TEST(SqlitePrefs, UnusableFolderOrDamagedFileIsAClearErrorAndTouchesNothing) {
 // Opens `dir` in a child process without the rights to write what root owns, and returns
 // the error it got ("opened" when it opened).
 std::string OpenWithoutWriteRights(const std::string& dir) {
-  int fds[2];
-  if (pipe(fds) != 0) return "pipe failed";
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
-    std::string error;
-    auto p = SqlitePrefs::Open(dir, error);
-    std::string msg = p ? "opened" : error;
-    if (write(fds[1], msg.data(), msg.size()) < 0) _exit(4);
-    _exit(0);
-  }
-  close(fds[1]);
-  std::string msg;
-  char buf[256];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) msg.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? msg : "child failed";
+  return testing::RunAsNobody([&] {
+           std::string error;
+           auto p = SqlitePrefs::Open(dir, error);
+           return p ? std::string("opened") : error;
+         })
+      .value_or("child failed");
 }
 
 TEST(SqlitePrefs, UnwritableFolderOrStoreIsAClearErrorAndTouchesNothing) {
