@@ -66,7 +66,7 @@ bool ReadSettings(const std::string& file, Json& out, std::string& error) {
 
 }  // namespace
 
-Game MakeGame(const AppOptions& options, std::string& error) {
+Game MakeGame(const AppOptions& options, std::string& error, const std::function<void()>& onBusy) {
   Game g;
   Json settings;
   if (!ReadSettings(options.settingsFile, settings, error)) return {};
@@ -76,7 +76,10 @@ Game MakeGame(const AppOptions& options, std::string& error) {
   // and the main menu says so. Every other fault is refused with the files unchanged.
   // A store another program holds is waited for, saying so, before anything is shown.
   std::string movedTo;
-  BusyWait busy{kBusyWaitLimit, [] { std::cerr << "tolvan: " << kBusyNotice << "\n"; }};
+  BusyWait busy{kBusyWaitLimit, [&onBusy] {
+                  std::cerr << "tolvan: " << kBusyNotice << "\n";
+                  if (onBusy) onBusy();
+                }};
   g.store = Store::OpenRecovering(
       options.dataDir, {StoreFault::kDamaged}, error, movedTo, [wp](const std::string& e) { wp->log().Error(e); },
       nullptr, busy);

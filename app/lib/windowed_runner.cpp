@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/lib/busy_notice.h"
 #include "app/lib/frame_rate.h"
 #include "app/lib/game_setup.h"
 #include "app/lib/script.h"
@@ -124,7 +125,7 @@ int RunWindowed(const AppOptions& options) {
       return 2;
     }
     if (!s.renderer.textError().empty()) std::cerr << "tolvan: " << s.renderer.textError() << "\n";
-    s.game = MakeGame(options, error);
+    s.game = MakeGame(options, error, [&s] { ShowBusyNotice(s.renderer, s.window); });
     if (!s.game.world) {
       std::cerr << "tolvan: " << error << "\n";
       return 2;
