@@ -51,12 +51,8 @@ int RunHeadless(const AppOptions& options) {
     // Cut short: the commands did not all run, so the run did not pass.
     std::cerr << "tolvan: stopped by a signal before the commands ended\n";
     rc = 1;
-  } else if (status == Session::Status::Failed) {
-    std::cerr << "tolvan: " << options.scriptFile << ": " << session.error() << "\n";
-    rc = 1;
-  } else if (session.failedCommands() > 0) {
-    std::cerr << "tolvan: --control: " << session.failedCommands() << " command(s) failed\n";
-    rc = 1;
+  } else {
+    rc = session.ReportEnd(status, options.scriptFile, std::cerr);
   }
   return ReportFailedWrites(w, std::cerr) ? 1 : rc;
 }

@@ -101,4 +101,16 @@ Session::Status Session::Tick(double realSeconds) {
   return world_.device().quitRequested() ? Status::Done : Status::Running;
 }
 
+int Session::ReportEnd(Status status, const std::string& scriptFile, std::ostream& err) const {
+  if (status == Status::Failed) {
+    err << "tolvan: " << scriptFile << ": " << error_ << "\n";
+    return 1;
+  }
+  if (failures_ > 0) {
+    err << "tolvan: --control: " << failures_ << " command(s) failed\n";
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace tolvan

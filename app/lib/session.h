@@ -68,10 +68,12 @@ class Session {
   // command failed (error()); Closed: the player closed the window.
   Status Tick(double realSeconds);
 
+  // Says on `err` how the commands ended when they ended badly (a script's failing
+  // command, or failed commands of a control channel); 1 then, else 0.
+  int ReportEnd(Status status, const std::string& scriptFile, std::ostream& err) const;
+
   int stepsLastTick() const { return steps_; }
   bool commandRunning() const { return running_; }
-  int failedCommands() const { return failures_; }
-  const std::string& error() const { return error_; }
   World& world() { return world_; }
 
  private:

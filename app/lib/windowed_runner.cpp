@@ -169,12 +169,8 @@ int RunWindowed(const AppOptions& options) {
     if (st == Session::Status::Closed && commands) {
       std::cerr << "tolvan: window closed; " << (options.scriptFile.empty() ? "control" : "script") << " stopped\n";
       status = 1;
-    } else if (st == Session::Status::Failed) {
-      std::cerr << "tolvan: " << options.scriptFile << ": " << session.error() << "\n";
-      status = 1;
-    } else if (session.failedCommands() > 0) {
-      std::cerr << "tolvan: --control: " << session.failedCommands() << " command(s) failed\n";
-      status = 1;
+    } else {
+      status = session.ReportEnd(st, options.scriptFile, std::cerr);
     }
     if (commands && ReportFailedWrites(w, std::cerr)) status = 1;
     s.input.ReleaseAll(w);
