@@ -92,6 +92,14 @@ struct Quat {
     Vec3 t = Cross(u, v) * 2.0f;
     return v + t * w + Cross(u, t);
   }
+  // The angles Euler() takes, {pitch, yaw, roll} in degrees (each in -180..180). Facing
+  // straight up or down, yaw and roll turn about one axis: roll is then 0.
+  Vec3 EulerAngles() const {
+    Vec3 f = Forward(), r = Right(), u = Up();
+    float pitch = std::asin(std::clamp(-f.y, -1.0f, 1.0f)) * kRad2Deg;
+    if (std::abs(f.y) > 0.99999f) return {pitch, std::atan2(-r.z, r.x) * kRad2Deg, 0};
+    return {pitch, std::atan2(f.x, f.z) * kRad2Deg, std::atan2(r.y, u.y) * kRad2Deg};
+  }
   Quat Inverse() const { return {-x, -y, -z, w}; }
   Quat Normalized() const {
     float l = std::sqrt(x * x + y * y + z * z + w * w);
