@@ -456,8 +456,9 @@ void PhysicsWorld::Step(float dt) {
   if (m.structureDirty) m.Resolve();
   m.SyncColliders();
   if (m.compactNeeded) m.Compact();
-  m.SyncJoints();
   m.SyncBodies(dt);
+  // After the bodies, since a body rebuilt there has just dropped its joints.
+  m.SyncJoints();
   m.dyn.stepSimulation(dt, 0, dt);
   m.WriteBack();
   m.CollectContacts();
