@@ -30,6 +30,12 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o) : owner(o) {
 }
 
 PhysicsWorld::Impl::~Impl() {
+  for (auto& j : joints)
+    if (j->alive) {
+      DropJoint(*j);
+      j->j->physics_.v = nullptr;
+      j->j->record_.v = nullptr;
+    }
   for (auto& b : bodies)
     if (b->alive) {
       DropBody(*b);
@@ -166,6 +172,8 @@ void PhysicsWorld::Impl::BuildStandalone(ColliderRec& r) {
 }
 
 void PhysicsWorld::Impl::DropBody(BodyRec& b) {
+  // A constraint must never outlive a body it holds.
+  DropJointsOn(b);
   if (b.body) {
     dyn.removeRigidBody(b.body.get());
     b.body.reset();
@@ -438,6 +446,7 @@ void PhysicsWorld::Impl::Compact() {
   colliders.erase(std::remove_if(colliders.begin(), colliders.end(), [](auto& c) { return !c->alive; }),
                   colliders.end());
   bodies.erase(std::remove_if(bodies.begin(), bodies.end(), [](auto& b) { return !b->alive; }), bodies.end());
+  joints.erase(std::remove_if(joints.begin(), joints.end(), [](auto& j) { return !j->alive; }), joints.end());
 }
 
 // ---- the step
@@ -448,6 +457,8 @@ void PhysicsWorld::Step(float dt) {
   m.SyncColliders();
   if (m.compactNeeded) m.Compact();
   m.SyncBodies(dt);
+  // After the bodies, since a body rebuilt there has just dropped its joints.
+  m.SyncJoints();
   m.dyn.stepSimulation(dt, 0, dt);
   m.WriteBack();
   m.CollectContacts();
@@ -515,6 +526,7 @@ PhysicsWorld& InstallPhysics(World& world) {
       if (!c->isActiveAndEnabled()) continue;
       if (auto* rb = dynamic_cast<Rigidbody*>(c.get())) p.Add(*rb);
       if (auto* col = dynamic_cast<Collider*>(c.get())) p.Add(*col);
+      if (auto* j = dynamic_cast<Joint*>(c.get())) p.Add(*j);
     }
   return p;
 }

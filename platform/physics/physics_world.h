@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/physics/colliders.h"
+#include "platform/physics/joints.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/runtime/world.h"
 
@@ -45,12 +46,15 @@ class PhysicsWorld : public FixedStepSystem {
   size_t dynamicBodyCount() const;
   size_t awakeBodyCount() const;
   size_t staticColliderCount() const;
+  size_t jointCount() const;  // constraints in place
 
   // ---- used by the components
   void Add(Collider& c);
   void Remove(Collider& c);
   void Add(Rigidbody& b);
   void Remove(Rigidbody& b);
+  void Add(Joint& j);
+  void Remove(Joint& j);
   void PushVelocity(Rigidbody& b);  // game code set a velocity
   void Wake(Rigidbody& b);
   World& world() const { return world_; }

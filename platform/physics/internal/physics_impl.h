@@ -84,6 +84,15 @@ struct BodyRec {
   Quat kinPrevRot;
 };
 
+struct JointRec {
+  Joint* j = nullptr;
+  bool alive = true;
+  // The bodies the constraint was built between; cleared with it.
+  BodyRec* a = nullptr;
+  BodyRec* b = nullptr;
+  std::unique_ptr<btTypedConstraint> constraint;
+};
+
 struct PendingEvent {
   enum Kind { kCollision, kTriggerEnter, kTriggerExit } kind;
   // Side A and B: collider object and, when different, the body's object.
@@ -120,6 +129,7 @@ struct PhysicsWorld::Impl {
   uint64_t steps = 0;
   std::vector<std::unique_ptr<phys::ColliderRec>> colliders;
   std::vector<std::unique_ptr<phys::BodyRec>> bodies;
+  std::vector<std::unique_ptr<phys::JointRec>> joints;
   bool structureDirty = false;
   bool compactNeeded = false;
 
@@ -139,6 +149,11 @@ struct PhysicsWorld::Impl {
   void SyncBodies(float dt);
   void WriteBack();
   void Recenter(phys::BodyRec& b, Vec3 newCom);
+  // joints
+  void SyncJoints();
+  void BuildJoint(phys::JointRec& r);
+  void DropJoint(phys::JointRec& r);
+  void DropJointsOn(const phys::BodyRec& b);
   // contacts
   void CollectContacts();
   phys::ColliderRec* ColliderOf(const btCollisionObject* o, int index) const;
