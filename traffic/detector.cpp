@@ -1,0 +1,65 @@
+#include "traffic/detector.h"
+
+#include <algorithm>
+
+#include "platform/physics/rigidbody.h"
+
+namespace tolvan {
+
+namespace {
+// Another car, or the player, already stands at the point: a car put there would land in it.
+bool Occupied(const Object& point, const std::vector<Object*>& cars, const Object* mover, const Object* player) {
+  Vec3 at = point.transform().position();
+  auto near = [&](const Object* o) {
+    return o && o != mover && Distance(o->transform().position(), at) <= Detector::kOccupiedRadius;
+  };
+  return near(player) || std::any_of(cars.begin(), cars.end(), near);
+}
+}  // namespace
+
+void Detector::OnTriggerEnter(Object& other) {
+  if (other.tag != "Player") return;
+  Player = other;
+  RecycleFarTraffic();
+  SwitchPedestrians();
+}
+
+void Detector::RecycleFarTraffic() {
+  std::erase_if(Spawners, [](const ObjectRef& p) { return !p || p->pendingDestroy(); });
+  if (!random_) random_.emplace(seed);
+  const Vec3 from = Player->transform().position();
+  const std::vector<Object*> cars = world().FindObjectsWithTag("Traffic");
+  for (Object* car : cars) {
+    if (Spawners.empty()) break;
+    if (Distance(car->transform().position(), from) <= kFarDistance) continue;
+    std::vector<size_t> free;
+    for (size_t i = 0; i < Spawners.size(); ++i)
+      if (!Occupied(*Spawners[i], cars, car, Player.get())) free.push_back(i);
+    if (free.empty()) break;  // every point left is taken: the other far cars wait
+    size_t i = free[random_->Below(static_cast<uint32_t>(free.size()))];
+    Object* point = Spawners[i].get();
+    car->SetActive(false);
+    // Placed facing the way the point does, at rest: it must not carry its old speed and
+    // heading into the road ahead.
+    car->transform().SetPositionAndRotation(point->transform().position(), point->transform().rotation());
+    car->SetActive(true);
+    if (auto* body = car->GetComponent<Rigidbody>()) {
+      body->SetVelocity({});
+      body->SetAngularVelocity({});
+    }
+    SpawnersBuffer.push_back(*point);
+    Spawners.erase(Spawners.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  // The points left first, then those used, in the order they were used, each once.
+  for (ObjectRef& p : SpawnersBuffer)
+    if (p && !p->pendingDestroy() && std::find(Spawners.begin(), Spawners.end(), p) == Spawners.end())
+      Spawners.push_back(p);
+  SpawnersBuffer.clear();
+}
+
+void Detector::SwitchPedestrians() {
+  for (Object* group : world().FindObjectsWithTag("PedsHolder")) group->SetActive(false);
+  if (CurrentPedsHolder) CurrentPedsHolder->SetActive(true);
+}
+
+}  // namespace tolvan
