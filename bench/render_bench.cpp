@@ -4,6 +4,9 @@
 // run, so the ratio holds while the shared machine's speed drifts.
 //
 //   bench_render [--seconds S] [--screenshots DIR] [--no-peer] [--knobs] [--quality N] [--reference] [--effects]
+//                [--city]
+//
+// --city drives the city's free ride instead, among its traffic and pedestrians.
 //
 // --effects drives with the post-processing switched on, as the garage's toggle does (a
 // new profile has it off).
@@ -158,8 +161,9 @@ bool RunUntil(World& w, double seconds, const std::function<bool()>& done) {
   return false;
 }
 
-// Through the menus to the drift track the way a player goes, then the autopilot drives.
-bool EnterDriftTrack(World& w) {
+// Through the menus to the map the way a player goes, then the autopilot drives: the
+// drift track's first level, or the city's free ride.
+bool EnterMap(World& w, bool city) {
   auto active = [&w](const char* name) {
     Scene* s = w.scenes().GetActiveScene();
     return s && s->name == name;
@@ -176,10 +180,12 @@ bool EnterDriftTrack(World& w) {
   RunUntil(w, 0.1, [] { return false; });
   if (FindActiveControl(w, "PickLanguageButtonEnglish")) tap("PickLanguageButtonEnglish");
   if (!tap("PlayButton") || !RunUntil(w, 10, [&] { return active("Garage"); })) return false;
-  // The garage's television: the drift levels channel, level 1, play.
-  for (const char* c : {"PlayButton", "NextChannel", "Level1", "TVPlay"})
+  // The garage's television: the drift levels channel, level 1, play; or the free channel's city.
+  const std::vector<const char*> taps = city ? std::vector<const char*>{"PlayButton", "FreeRide_City", "TVPlay"}
+                                             : std::vector<const char*>{"PlayButton", "NextChannel", "Level1", "TVPlay"};
+  for (const char* c : taps)
     if (!tap(c)) return false;
-  if (!RunUntil(w, 20, [&] { return active("DriftTrack"); })) return false;
+  if (!RunUntil(w, 20, [&] { return active(city ? "City" : "DriftTrack"); })) return false;
   // The level's fly-over, when it has one, is skipped as a player would: the drive is measured.
   RunUntil(w, 2, [&] { return FindActiveControl(w, "SkipIntroButton") != nullptr; });
   if (Object* skip = FindActiveControl(w, "SkipIntroButton")) {
@@ -203,7 +209,7 @@ void PrintRow(const char* what, const Result& r) {
 int main(int argc, char** argv) {
   double seconds = 3;
   std::string shots;
-  bool peer = true, knobs = false, reference = false, effects = false;
+  bool peer = true, knobs = false, reference = false, effects = false, city = false;
   int only = -1;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc)
@@ -218,6 +224,8 @@ int main(int argc, char** argv) {
       reference = true;
     else if (!std::strcmp(argv[i], "--effects"))
       effects = true;
+    else if (!std::strcmp(argv[i], "--city"))
+      city = true;
     else if (!std::strcmp(argv[i], "--quality") && i + 1 < argc)
       only = std::atoi(argv[++i]);
   }
@@ -254,13 +262,14 @@ int main(int argc, char** argv) {
     AppOptions options;
     options.dataDir = dir;
     Game game = MakeGame(options, err);
-    if (!game.world || !EnterDriftTrack(*game.world)) {
-      std::fprintf(stderr, "bench_render: the drift track did not come: %s\n", err.c_str());
+    const char* mapName = city ? "city" : "drift track";
+    if (!game.world || !EnterMap(*game.world, city)) {
+      std::fprintf(stderr, "bench_render: the %s did not come: %s\n", mapName, err.c_str());
       rc = 1;
     } else {
       World& w = *game.world;
       if (effects && PostProcessorShared::Instance) PostProcessorShared::Instance->object().SetActive(true);
-      std::printf("\ndrift track, autopilot driving%s (pass times in ms, from frames timed pass by pass)\n",
+      std::printf("\n%s, autopilot driving%s (pass times in ms, from frames timed pass by pass)\n", mapName,
                   effects ? ", post-processing on" : "");
       std::printf("%-18s %9s %5s %6s %7s %7s %7s", "quality", "pixels", "msaa", "shadow", "fps", "ms", "cpu ms");
       for (int p = 0; p < kPasses; ++p) std::printf(" %6.6s", RenderPassName(static_cast<RenderPass>(p)));
@@ -272,7 +281,9 @@ int main(int argc, char** argv) {
         Result r = Measure(w, renderer, win, seconds);
         rows.push_back(r);
         PrintRow(w.device().currentQuality().name.c_str(), r);
-        if (!shots.empty()) Shot(w, renderer, win, shots + "/drift_track_" + w.device().currentQuality().name + ".png");
+        if (!shots.empty())
+          Shot(w, renderer, win,
+               shots + (city ? "/city_" : "/drift_track_") + w.device().currentQuality().name + ".png");
       }
       if (knobs) {
         // What each setting costs on its own, starting from the default level.
@@ -326,5 +337,8 @@ int main(int argc, char** argv) {
   }
   SDL_Quit();
   std::filesystem::remove_all(dir);
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  std::printf("\npeak memory (resident): %.1f MB\n", static_cast<double>(u.ru_maxrss) * 1024 / 1e6);
   return rc;
 }

@@ -1,0 +1,122 @@
+// The city's free ride: one whole headless frame with its traffic driving and its
+// pedestrians walking while the autopilot cruises, and the time from the television's
+// play to the first driven frame (the map, its lane graph and navigation mesh built).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+#include "app/lib/game_setup.h"
+#include "platform/runtime/pointer.h"
+#include "platform/runtime/world.h"
+#include "session/mini_game_controller.h"
+#include "traffic/pedestrian_census.h"
+#include "traffic/traffic_census.h"
+
+namespace {
+
+using namespace tolvan;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+constexpr float kFrame = 1 / 60.f;
+
+struct Booted {
+  fs::path dir;
+  Game game;
+  explicit Booted(const char* tag) : dir(fs::temp_directory_path() / tag) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    AppOptions o;
+    o.dataDir = dir.string();
+    std::string error;
+    game = MakeGame(o, error);
+    if (!game.world) return;
+    game.world->log().SetSink([](const std::string&) {});
+  }
+  ~Booted() {
+    game = {};
+    fs::remove_all(dir);
+  }
+  World& w() { return *game.world; }
+  bool Active(const char* name) {
+    Scene* s = w().scenes().GetActiveScene();
+    return s && s->name == name;
+  }
+  bool RunUntil(double seconds, const std::function<bool()>& done) {
+    for (int i = 0; i < int(seconds * 60); ++i) {
+      if (done()) return true;
+      w().Frame(kFrame);
+    }
+    return done();
+  }
+  bool Tap(const char* control) {
+    Object* o = nullptr;
+    if (!RunUntil(10, [&] { return (o = FindActiveControl(w(), control)) != nullptr; })) return false;
+    w().pointers().Tap(*o);
+    w().Frame(kFrame);
+    return true;
+  }
+  // The menus as a player goes through them, up to the television with the city chosen.
+  bool ToCityChannel() {
+    if (!RunUntil(15, [&] { return Active("MainMenu"); })) return false;
+    RunUntil(0.1, [] { return false; });
+    if (FindActiveControl(w(), "PickLanguageButtonEnglish")) Tap("PickLanguageButtonEnglish");
+    if (!Tap("PlayButton") || !RunUntil(10, [&] { return Active("Garage"); })) return false;
+    return Tap("PlayButton") && Tap("FreeRide_City") && FindActiveControl(w(), "TVPlay");
+  }
+  // The first frame the player's car is driven in the city.
+  bool Driving() {
+    MiniGameController* run = MiniGameController::Instance.get();
+    return Active("City") && run && run->state() == RunState::Driving;
+  }
+};
+
+void BM_CityFrame(benchmark::State& state) {
+  Booted b("tolvan-bench-city");
+  if (!b.game.world || !b.ToCityChannel() || !b.Tap("TVPlay") || !b.RunUntil(30, [&] { return b.Driving(); }))
+    return state.SkipWithError("the city did not come");
+  World& w = b.w();
+  w.input().autopilot = true;
+  b.RunUntil(20, [] { return false; });  // traffic spawned, pedestrians walking, on the move
+  for (auto _ : state) w.Frame(kFrame);
+  TrafficCensus t = CountTraffic(w);
+  PedestrianCensus p = CountPedestrians(w);
+  state.counters["traffic_active"] = t.active;
+  state.counters["traffic_parked"] = t.parked;
+  state.counters["peds_walking"] = p.walking;
+  state.counters["objects"] = double(w.AllObjects().size());
+}
+BENCHMARK(BM_CityFrame)->Unit(benchmark::kMicrosecond);
+
+// Wall time from the television's play to the first driven frame. Headless, so the
+// loading screen's frames cost only their work, as they do on a fast display.
+void BM_CityLoad(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Booted b("tolvan-bench-city-load");
+    if (!b.game.world || !b.ToCityChannel()) return state.SkipWithError("the television did not come");
+    state.ResumeTiming();
+    auto t0 = Clock::now();
+    if (!b.Tap("TVPlay") || !b.RunUntil(30, [&] { return b.Driving(); }))
+      return state.SkipWithError("the city did not come");
+    double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    state.counters["play_to_drive_s"] = s;
+    state.PauseTiming();
+  }
+}
+BENCHMARK(BM_CityLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  std::printf("peak memory (resident): %.1f MB\n", static_cast<double>(u.ru_maxrss) * 1024 / 1e6);
+  return 0;
+}
