@@ -12,6 +12,7 @@ void BuildPreloadScene(World& w, Scene& s);
 void BuildMainMenuScene(World& w, Scene& s);
 void BuildGarageScene(World& w, Scene& s);
 void BuildDriftTrackScene(World& w, Scene& s);
+void BuildCityScene(World& w, Scene& s);
 
 // An inactive loading screen under `canvas` (a LoadScene with its bar), for screens
 // that change scene through it.

@@ -1,10 +1,11 @@
-// The drift track scene: the map with the run's controller, the car and rim lists,
-// the level spawn points, the drift score, the health bar, the follow camera and the
-// driving HUD, wired the way the gameplay set-up expects.
+// The run every gameplay map shares: the run's controller, the car and rim lists, the
+// level manager, the drift score, the health bar, the follow camera and the driving HUD,
+// wired the way the gameplay set-up expects; and the drift track scene built with it.
 #include <algorithm>
 
 #include "content/cars.h"
 #include "content/game_scenes.h"
+#include "content/gameplay_run.h"
 #include "content/label_animations.h"
 #include "content/levels/drift_levels.h"
 #include "content/look/effects.h"
@@ -182,10 +183,10 @@ void AddCarFeedback(World& w, Text& speed) {
   fb.SpeedText = &speed;
 }
 
-// Walls round the map, well clear of the course, so nothing drives off the world.
-void AddMapEdge(World& w) {
+// Walls round the map, well clear of the roads, so nothing drives off the world.
+void AddMapEdge(World& w, Vec2 lo, Vec2 hi) {
   Object& edge = w.CreateObject("MapEdge");
-  const float x0 = -60, x1 = 245, z0 = -100, z1 = 220, h = 3;
+  const float x0 = lo.x, x1 = hi.x, z0 = lo.y, z1 = hi.y, h = 3;
   struct Side {
     Vec3 at, size;
   } sides[] = {{{(x0 + x1) / 2, h / 2, z0}, {x1 - x0, h, 1}},
@@ -216,9 +217,8 @@ static Object* InScene(Scene& s, const std::string& path) {
   return nullptr;
 }
 
-void BuildDriftTrackScene(World& w, Scene& s) {
-  BuildDriftTrack(w, s);
-  AddMapEdge(w);
+void BuildRun(World& w, Scene& s, const RunMap& map) {
+  AddMapEdge(w, map.edgeMin, map.edgeMax);
   // The map's own slow-motion zone serves the free drive.
   if (Object* zone = InScene(s, "SlowMoZone")) zone->AddComponent<SlowMoTrigger>();
 
@@ -231,8 +231,12 @@ void BuildDriftTrackScene(World& w, Scene& s) {
   for (Object* r : BuildRimTemplates(w)) rims.Rims.emplace_back(r);
 
   auto& levels = w.CreateObject("LEVELMANAGER").AddComponent<LEVELMANAGER>();
-  for (int i = 0; i < LEVELMANAGER::kLevelCount; ++i)
-    levels.SpawnPoints.emplace_back(InScene(s, "SpawnPoints/SpawnPoint" + std::to_string(i)));
+  if (map.driftLevels)
+    for (int i = 0; i < LEVELMANAGER::kLevelCount; ++i)
+      levels.SpawnPoints.emplace_back(InScene(s, "SpawnPoints/SpawnPoint" + std::to_string(i)));
+  // The free ride's traffic, where the map has it: switched on by the level manager.
+  levels.Trafficspawner = InScene(s, "Trafficspawner");
+  levels.TrafficSystem = InScene(s, "TrafficSystem");
 
   Object& scoreObject = w.CreateObject("ScoreManager");
   auto& score = scoreObject.AddComponent<ScoreManager>();
@@ -241,7 +245,7 @@ void BuildDriftTrackScene(World& w, Scene& s) {
   Hud hud = BuildHud(w, score, health, tint, run);
   RunPanels panels = BuildRunPanels(w, run, health, levels);
   levels.DrivingCanvas = *hud.controls;
-  BuildDriftLevels(w, levels, run, *hud.canvas, panels.levelComplete, hud.controls);
+  if (map.driftLevels) BuildDriftLevels(w, levels, run, *hud.canvas, panels.levelComplete, hud.controls);
   AddCarFeedback(w, *hud.speed);
 
   Object& camera = w.CreateObject("GameplayCamera");
@@ -259,6 +263,11 @@ void BuildDriftTrackScene(World& w, Scene& s) {
   setup.GameplayCamera = camera;
   setup.ScoreManagerObject = scoreObject;
   setup.GameplayCanvasObject = *hud.canvas;
+}
+
+void BuildDriftTrackScene(World& w, Scene& s) {
+  BuildDriftTrack(w, s);
+  BuildRun(w, s, {{-60, -100}, {245, 220}, true});
 }
 
 }  // namespace tolvan

@@ -10,6 +10,7 @@ void RegisterScenes(World& w) {
   s.Register("MainMenu", BuildMainMenuScene, 3);
   s.Register("Garage", BuildGarageScene, 6);
   s.Register("DriftTrack", BuildDriftTrackScene, 12);
+  s.Register("City", BuildCityScene, 12);
 }
 
 }  // namespace tolvan

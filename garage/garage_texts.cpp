@@ -60,6 +60,7 @@ constexpr Entry kTexts[] = {
     {"FreeRide", "FREE RIDE", "قيادة حرة"},
     {"DriftLevels", "DRIFT LEVELS", "مراحل التفحيط"},
     {"DriftTrack", "DRIFT TRACK", "حلبة التفحيط"},
+    {"City", "CITY", "المدينة"},
     {"Level", "LEVEL", "المرحلة"},
     {"TVPlay", "PLAY", "ابدأ"},
     {"Next", "NEXT", "التالي"},

@@ -36,12 +36,14 @@ using namespace ui;
 
 namespace {
 
-// The maps the television offers, by scene name and text key; each in both modes.
+// The maps the television offers, by scene name and text key; the drift levels are set
+// only on the maps that have them.
 struct MapChoice {
   const char* scene;
   const char* textKey;
+  bool driftLevels;
 };
-constexpr MapChoice kMaps[] = {{"DriftTrack", "DriftTrack"}};
+constexpr MapChoice kMaps[] = {{"DriftTrack", "DriftTrack", true}, {"City", "City", false}};
 constexpr int kLevels = 10;
 
 // The finishes: name (its text key too), metallic, gloss.
@@ -299,6 +301,7 @@ TVSwitch& BuildTVScreen(World& w, UIManager& ui, GarageTexts& texts, Object& can
   tv.Levels = &selection;
   y = -220;
   for (const MapChoice& m : kMaps) {
+    if (!m.driftLevels) continue;
     Label(w, texts, std::string("LevelsOf_") + m.scene, levels, AnchoredAt({0.5f, 1}, 600, 50, 0, y), m.textKey, 32);
     y -= 70;
     for (int i = 0; i < kLevels; ++i) {

@@ -76,6 +76,21 @@ TEST_F(RunScript, PauseFreezesTheGameAndItsTimedCalls) {
   EXPECT_EQ(d[2]["texts"]["GameplayCanvas/TotalScoreText"], "0") << "the bank ran once resumed";
 }
 
+TEST_F(RunScript, TheTelevisionsCityChannelStartsAFreeRideInTheCity) {
+  std::string s = std::string(kIntoGarageTv) +
+                  "tap FreeRide_City\ntap TVPlay\nwait-until active_scene==\"City\" 10\nwait 1\n"
+                  "dump active_scene prefs.Mode car.position\nhold gas 3\ndump car.speed_kmh car.position\n";
+  int status;
+  std::string out;
+  auto d = Run(s, status, out);
+  ASSERT_EQ(status, 0) << out;
+  ASSERT_EQ(d.size(), 2u) << out;
+  EXPECT_EQ(d[0]["active_scene"], "City");
+  EXPECT_EQ(d[0]["prefs.Mode"], 0) << "a free ride";
+  EXPECT_GT(d[1]["car.speed_kmh"].get<double>(), 20.0);
+  EXPECT_GT(d[1]["car.position"][2].get<double>(), d[0]["car.position"][2].get<double>() + 5) << "up the boulevard";
+}
+
 TEST_F(RunScript, TheAutopilotPlaysAllTenLevelsInARow) {
   // From the garage into level 1; each level's dialog leads on to the next.
   std::string s = std::string(kIntoGarageTv) + "tap NextChannel\ntap Level1\ntap TVPlay\nwait 3\nautopilot on\n";

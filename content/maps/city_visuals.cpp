@@ -1,0 +1,246 @@
+// How the city looks: asphalt with lane lines and zebra stripes, paving slabs on kerbs,
+// the two squares, buildings with bands of windows, street furniture, signs and arrows.
+// Static things are merged into one mesh per material per chunk (a block, the ground,
+// the pavements), so the district costs a handful of draws; repeated props share one
+// mesh each and are drawn instanced.
+#include <cmath>
+#include <string>
+
+#include "content/look/city_look.h"
+#include "content/look/palette.h"
+#include "content/maps/city.h"
+#include "content/maps/city_layout.h"
+#include "platform/geometry/mesh_builder.h"
+#include "platform/physics/colliders.h"
+#include "platform/runtime/object.h"
+#include "platform/runtime/render_components.h"
+
+namespace tolvan {
+
+using namespace city;
+
+namespace {
+
+constexpr float kFloor = 3.2f;
+constexpr Vec3 kUp{0, 1, 0};
+
+void Draw(World& w, Object& o, MeshRef mesh, const std::string& material, bool shadows = true) {
+  auto& mr = o.AddComponent<MeshRenderer>(std::move(mesh), w.assets().GetMaterial(material));
+  mr.castShadows = shadows;
+}
+
+// A flat face of half-size (hw, hh) at `c`, facing `n` (horizontal), upright.
+void Face(MeshBuilder& b, Vec3 c, Vec3 n, float hw, float hh) {
+  Vec3 r = Cross(kUp, n) * hw, u = kUp * hh;
+  b.AddQuad(c - r - u, c + r - u, c + r + u, c - r + u);
+}
+
+// A flat rectangle on the ground at height y, facing up.
+void Flat(MeshBuilder& b, float x0, float x1, float z0, float z1, float y) {
+  b.AddQuad({x0, y, z1}, {x1, y, z1}, {x1, y, z0}, {x0, y, z0});
+}
+
+float Hash(int a) {
+  uint32_t h = uint32_t(a) * 2654435761u;
+  h ^= h >> 16;
+  return float(h % 1000u) / 1000.0f;
+}
+
+// One building: its facade colour, a band of windows every floor on each side, a tar roof.
+void AddBuilding(MeshBuilder& b, Vec3 center, Vec3 size, int seed) {
+  b.SetColor(city_look::kFacades[size_t(seed) % std::size(city_look::kFacades)]);
+  b.AddBox(center, size);
+  const float base = center.y - size.y / 2, top = center.y + size.y / 2;
+  b.SetColor(city_look::kRoofTar);
+  Flat(b, center.x - size.x / 2 + 0.4f, center.x + size.x / 2 - 0.4f, center.z - size.z / 2 + 0.4f,
+       center.z + size.z / 2 - 0.4f, top + 0.02f);
+  const Vec3 sides[] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+  int floor = 0;
+  for (float y = base + 2.6f; y + 1.6f < top; y += kFloor, ++floor)
+    for (const Vec3& n : sides) {
+      float half = std::fabs(n.x) > 0 ? size.z / 2 : size.x / 2;
+      float out = (std::fabs(n.x) > 0 ? size.x / 2 : size.z / 2) + 0.03f;
+      bool lit = Hash(seed * 131 + floor * 7 + int(n.x * 3 + n.z)) > 0.78f;
+      b.SetColor(lit ? city_look::kWindowLit : city_look::kWindowDark);
+      Face(b, Vec3{center.x, y + 0.7f, center.z} + n * out, n, half - 0.8f, 0.7f);
+    }
+}
+
+void DressBuildings(World& w, Transform& blocks) {
+  int seed = 0;
+  for (size_t i = 0; i < blocks.childCount(); ++i) {
+    Transform& chunk = blocks.GetChild(i);
+    if (chunk.childCount() == 0) continue;
+    MeshBuilder b(chunk.object().name);
+    for (size_t k = 0; k < chunk.childCount(); ++k) {
+      Object& o = chunk.GetChild(k).object();
+      if (auto* box = o.GetComponent<BoxCollider>()) AddBuilding(b, o.transform().localPosition, box->size, seed++);
+    }
+    Draw(w, chunk.object(), b.Build(), "Building");
+  }
+}
+
+// The road surface and its paint: lane lines along every segment, zebra stripes on every arm.
+MeshRef GroundMesh() {
+  MeshBuilder b("city_ground");
+  b.SetColor(city_look::kStreetAsphalt);
+  // 20 m squares: fog is worked out at corners, and smaller faces keep it true.
+  for (float x = -160; x < 160; x += 20)
+    for (float z = -360; z < 360; z += 20) Flat(b, x, x + 20, z, z + 20, 0);
+  const float lift = 0.02f;
+  for (const Block& blk : Blocks()) {
+    if (!blk.square) continue;
+    const Rect2& a = blk.area;
+    b.SetColor(city_look::kSquarePaving);
+    for (float x = a.x0; x < a.x1 - 0.1f; x += 22)
+      for (float z = a.z0; z < a.z1 - 0.1f; z += 22.5f)
+        Flat(b, x, std::min(x + 22, a.x1), z, std::min(z + 22.5f, a.z1), lift / 2);
+    // Parking bays along two sides: a place to practise a drift into a box.
+    b.SetColor(palette::kLaneWhite);
+    for (float x = a.x0 + 6; x < a.x1 - 6; x += 3)
+      for (float z : {a.z0 + 1, a.z1 - 6}) Flat(b, x, x + 0.12f, z, z + 5, lift);
+  }
+  for (size_t c = 0; c < kStreetX.size(); ++c)
+    for (size_t r = 0; r < kStreetZ.size(); ++r) {
+      const float x = kStreetX[c], z = kStreetZ[r], hx = HalfWidthX(c), hz = kStreetHalf;
+      // Lines along z to the next crossing north, along x to the next east.
+      if (r + 1 < kStreetZ.size()) {
+        const float z0 = z + hz + kCrossingWidth, z1 = kStreetZ[r + 1] - hz - kCrossingWidth;
+        if (c == 1) {
+          b.SetColor(palette::kLaneYellow);
+          for (float s : {-0.2f, 0.08f}) Flat(b, x + s, x + s + 0.12f, z0, z1, lift);
+        }
+        b.SetColor(palette::kLaneWhite);
+        for (float lz = z0; lz + 3 < z1; lz += 6)
+          for (float off : c == 1 ? std::vector<float>{-3.5f, 3.5f} : std::vector<float>{0.0f})
+            Flat(b, x + off - 0.07f, x + off + 0.07f, lz, lz + 3, lift);
+        b.SetColor(palette::kKerbWhite);
+        for (float sx = x - hx + 0.5f; sx < x + hx - 0.4f; sx += 1.0f) {
+          Flat(b, sx, sx + 0.5f, z + hz + 0.2f, z + hz + kCrossingWidth - 0.2f, lift);
+          Flat(b, sx, sx + 0.5f, kStreetZ[r + 1] - hz - kCrossingWidth + 0.2f, kStreetZ[r + 1] - hz - 0.2f, lift);
+        }
+      }
+      if (c + 1 < kStreetX.size()) {
+        const float x0 = x + hx + kCrossingWidth, x1 = kStreetX[c + 1] - HalfWidthX(c + 1) - kCrossingWidth;
+        b.SetColor(palette::kLaneWhite);
+        for (float lx = x0; lx + 3 < x1; lx += 6) Flat(b, lx, lx + 3, z - 0.07f, z + 0.07f, lift);
+        b.SetColor(palette::kKerbWhite);
+        for (float sz = z - hz + 0.5f; sz < z + hz - 0.4f; sz += 1.0f) {
+          Flat(b, x + hx + 0.2f, x + hx + kCrossingWidth - 0.2f, sz, sz + 0.5f, lift);
+          Flat(b, x1 + 0.2f, x1 + kCrossingWidth - 0.2f, sz, sz + 0.5f, lift);
+        }
+      }
+    }
+  return b.Build();
+}
+
+MeshRef PavementMesh() {
+  MeshBuilder b("city_pavements");
+  for (const Rect2& p : Pavements()) {
+    b.SetColor(city_look::kKerbStone);
+    b.AddBox({p.cx(), kKerbHeight / 2, p.cz()}, {p.w(), kKerbHeight, p.d()});
+    b.SetColor(city_look::kPavingSlab);
+    Flat(b, p.x0 + 0.25f, p.x1 - 0.25f, p.z0 + 0.25f, p.z1 - 0.25f, kKerbHeight + 0.005f);
+  }
+  return b.Build();
+}
+
+struct PropMeshes {
+  MeshRef lamp, bench, bin, cone;
+};
+
+PropMeshes MakeProps() {
+  PropMeshes m;
+  MeshBuilder lamp("lamp");
+  lamp.SetColor(city_look::kLampPost);
+  lamp.AddCylinder({0, 2.5f, 0}, 0.1f, 5.0f, 8);
+  lamp.AddBox({0, 4.95f, 0.5f}, {0.12f, 0.1f, 1.1f});
+  lamp.SetColor(palette::kHeadlight);
+  lamp.AddBox({0, 4.85f, 1.0f}, {0.3f, 0.12f, 0.5f});
+  m.lamp = lamp.Build();
+  MeshBuilder bench("bench");
+  bench.SetColor(palette::kWood);
+  bench.AddBox({0, 0.45f, 0}, {0.45f, 0.08f, 1.6f});
+  bench.AddBox({0.2f, 0.7f, 0}, {0.06f, 0.4f, 1.6f});
+  bench.SetColor(city_look::kLampPost);
+  for (float z : {-0.7f, 0.7f}) bench.AddBox({0, 0.2f, z}, {0.45f, 0.4f, 0.08f});
+  m.bench = bench.Build();
+  MeshBuilder bin("bin");
+  bin.SetColor(city_look::kBinGreen);
+  bin.AddCylinder({0, 0.45f, 0}, 0.25f, 0.9f, 10);
+  m.bin = bin.Build();
+  MeshBuilder cone("cone");
+  cone.SetColor(palette::kCone);
+  cone.AddCone({0, 0, 0}, 0.2f, 0.7f, 10);
+  cone.SetColor(palette::kKerbWhite);
+  cone.AddBox({0, 0.02f, 0}, {0.44f, 0.04f, 0.44f});
+  m.cone = cone.Build();
+  return m;
+}
+
+void DressSigns(World& w, Transform& root) {
+  MeshBuilder post("sign_post");
+  post.SetColor(city_look::kLampPost);
+  post.AddBox({}, {0.3f, 5, 0.3f});
+  MeshRef postMesh = post.Build();
+  MeshBuilder board("sign_board");
+  board.SetColor(palette::kCarOrange);
+  board.AddBox({}, {2.4f, 1.2f, 0.12f});
+  board.SetColor(palette::kCarBlack);
+  board.AddBox({}, {2.0f, 0.3f, 0.16f});
+  MeshRef boardMesh = board.Build();
+  MeshBuilder star("pickup_star");
+  star.SetColor(palette::kCarYellow);
+  star.AddSphere({}, 0.6f, 0);
+  star.SetColor(palette::kCarOrange);
+  star.AddBox({}, {1.4f, 0.2f, 0.2f});
+  MeshRef starMesh = star.Build();
+  MeshBuilder arrow("zone_arrow");
+  arrow.SetColor(palette::kNeon);
+  arrow.AddExtrusion({{-0.25f, -0.6f}, {0.25f, -0.6f}, {0.25f, 0}, {0.6f, 0}, {0, 0.6f}, {-0.6f, 0}, {-0.25f, 0}},
+                     -0.05f, 0.05f);
+  MeshRef arrowMesh = arrow.Build();
+  if (Transform* signs = root.Find("Signs"))
+    for (size_t i = 0; i < signs->childCount(); ++i) {
+      Object& o = signs->GetChild(i).object();
+      if (o.name == "PickupStar") {
+        Draw(w, o, starMesh, "Sign");
+        continue;
+      }
+      Draw(w, o, postMesh, "Prop");
+      if (Transform* b = o.transform().Find("SignBoard")) Draw(w, b->object(), boardMesh, "Sign");
+    }
+  if (Transform* zones = root.Find("Zones"))
+    for (size_t i = 0; i < zones->childCount(); ++i)
+      if (Transform* arrows = zones->GetChild(i).Find("Arrows"))
+        for (size_t k = 0; k < arrows->childCount(); ++k)
+          Draw(w, arrows->GetChild(k).object(), arrowMesh, "Sign", false);
+}
+
+}  // namespace
+
+void DressCity(World& world, Object& root) {
+  Transform& rt = root.transform();
+  Object& sky = world.CreateObject("Sky", &root);
+  city_look::Sky(sky.AddComponent<SceneLighting>());
+  Object& sun = world.CreateObject("Sun", &root);
+  sun.transform().localRotation = Quat::Euler(38, 60, 0);
+  city_look::Sun(sun.AddComponent<Light>());
+  for (const char* matte : {"Ground", "Pavement", "Building", "Prop"})
+    world.assets().GetMaterial(matte)->SetFloat("_Glossiness", 0.12f);
+
+  if (Transform* g = rt.Find("Ground")) Draw(world, g->object(), GroundMesh(), "Ground", false);
+  if (Transform* p = rt.Find("Pavements")) Draw(world, p->object(), PavementMesh(), "Pavement", false);
+  if (Transform* b = rt.Find("Blocks")) DressBuildings(world, *b);
+  if (Transform* props = rt.Find("Props")) {
+    PropMeshes m = MakeProps();
+    for (size_t i = 0; i < props->childCount(); ++i) {
+      Object& o = props->GetChild(i).object();
+      const MeshRef& mesh = o.name == "Lamp" ? m.lamp : o.name == "Bench" ? m.bench : o.name == "Bin" ? m.bin : m.cone;
+      Draw(world, o, mesh, "Prop");
+    }
+  }
+  DressSigns(world, rt);
+}
+
+}  // namespace tolvan

@@ -1,0 +1,107 @@
+// The city as built: what the run, the traffic and the pedestrians expect to find in it,
+// and that its static parts are merged into few draws.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "content/maps/city.h"
+#include "content/maps/city_layout.h"
+#include "content/maps/city_traffic.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/runtime/object.h"
+#include "platform/runtime/render_components.h"
+#include "traffic/detector.h"
+#include "traffic/spawning_manager.h"
+
+namespace tolvan {
+namespace {
+
+class CityMap : public ::testing::Test {
+ protected:
+  void SetUp() override { BuildCity(world, *world.scenes().GetActiveScene()); }
+  World world;
+};
+
+TEST_F(CityMap, HasItsMarkersBlocksAndSquares) {
+  Object* root = world.Find("City");
+  ASSERT_NE(root, nullptr);
+  // The traffic's two switch off until the free ride: looked up inactive too.
+  for (const char* path : {"CarPos", "RacingLine", "SlowMoZone", "Trafficspawner", "TrafficSystem", "Sky"})
+    EXPECT_NE(root->transform().Find(path), nullptr) << path;
+  EXPECT_FALSE(root->transform().Find("Trafficspawner")->object().activeSelf());
+  EXPECT_EQ(world.FindObjectsWithTag("SlowMoCam").size(), 3u);
+  const auto blocks = city::Blocks();
+  EXPECT_EQ(blocks.size(), 12u);
+  int squares = 0;
+  for (const auto& b : blocks)
+    if (b.square) {
+      ++squares;
+      EXPECT_GE(std::min(b.area.w(), b.area.d()), 60.0f) << "room to drift";
+    }
+  EXPECT_EQ(squares, 2);
+  // The start is on the road, in the boulevard's northbound half.
+  Vec3 start = world.Find("City/CarPos")->transform().position();
+  EXPECT_GT(start.x, 0);
+  EXPECT_LT(start.x, city::kBoulevardHalf);
+}
+
+TEST_F(CityMap, PedestrianGroupsStandOnPavementsOneStretchEach) {
+  Object* peds = world.Find("City/Pedestrians");
+  ASSERT_NE(peds, nullptr);
+  ASSERT_GE(peds->children().size(), 3u);
+  for (Object* group : peds->children()) {
+    EXPECT_EQ(group->tag, "PedsHolder");
+    EXPECT_GE(group->children().size(), 10u);
+    for (Object* spot : group->children()) {
+      EXPECT_EQ(spot->name, "PedSpot");
+      Vec3 at = spot->transform().position();
+      EXPECT_GT(std::fabs(at.x), city::kBoulevardHalf) << "off the road";
+    }
+  }
+  // Each zone switches on its own stretch's group and has free spawn points on the road.
+  std::set<Object*> groups;
+  for (int z = 0; z < 3; ++z) {
+    Object* zone = world.Find("City/Zones/Zone" + std::to_string(z));
+    ASSERT_NE(zone, nullptr);
+    auto* d = zone->GetComponent<Detector>();
+    ASSERT_NE(d, nullptr);
+    groups.insert(d->CurrentPedsHolder.get());
+    EXPECT_GE(d->Spawners.size(), 3u);
+    for (const ObjectRef& p : d->Spawners) EXPECT_LT(std::fabs(p->transform().position().x), city::kBoulevardHalf);
+  }
+  EXPECT_EQ(groups.size(), 3u);
+}
+
+TEST_F(CityMap, ThePoolParksTwentyCarsOfFourLooks) {
+  Object* managerObject = world.Find("SpawningManager");
+  ASSERT_NE(managerObject, nullptr);
+  auto* m = managerObject->GetComponent<SpawningManager>();
+  ASSERT_NE(m, nullptr);
+  ASSERT_GE(m->Cars.size(), 20u);
+  std::set<std::string> looks;
+  for (const ObjectRef& car : m->Cars) {
+    EXPECT_FALSE(car->activeSelf());
+    EXPECT_EQ(car->transform().parent(), &m->Pool->transform());
+    EXPECT_EQ(car->tag, "Traffic");
+    EXPECT_NE(car->GetComponent<Rigidbody>(), nullptr);
+    looks.insert(car->name);
+  }
+  EXPECT_GE(looks.size(), 4u);
+}
+
+TEST_F(CityMap, StaticPartsAreFewDrawsAndDynamicPropsFewBodies) {
+  int staticDraws = 0, props = 0;
+  for (Object* o : world.AllObjects(true)) {
+    bool body = o->GetComponent<Rigidbody>() != nullptr;
+    if (body && o->tag != "Traffic") ++props;
+    if (!body && o->GetComponent<MeshRenderer>()) ++staticDraws;
+  }
+  std::printf("city: %d static mesh renderers, %d dynamic props\n", staticDraws, props);
+  EXPECT_LE(staticDraws, 40) << "buildings and pavements are merged per chunk";
+  EXPECT_GE(props, 60);
+  EXPECT_LE(props + kTrafficPoolSize, 150);
+}
+
+}  // namespace
+}  // namespace tolvan
