@@ -14,9 +14,7 @@ namespace {
 Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
 
 // Signed turn from `from` to `to` about the vertical, radians (positive turns +z to +x).
-float YawBetween(Vec3 from, Vec3 to) {
-  return std::atan2(Cross(from, to).y, Dot(from, to));
-}
+float YawBetween(Vec3 from, Vec3 to) { return std::atan2(Cross(from, to).y, Dot(from, to)); }
 
 constexpr float kCommitDistance = 8;  // metres before the stop line a granted car goes
 }  // namespace
@@ -208,8 +206,8 @@ void TrafficDriver::WhileShoved(float dt) {
   if (shovedFor_ < waitSeconds || (moving > 1.5f && shovedFor_ < 2 * waitSeconds)) return;
   bool upright = transform().up().y > 0.5f;
   const LaneGraph* g = lanesRef_ ? lanesRef_->graph.get() : nullptr;
-  auto place = g && upright ? g->Nearest(transform().position(), rejoinRadius, Flat(transform().forward()))
-                            : std::nullopt;
+  auto place =
+      g && upright ? g->Nearest(transform().position(), rejoinRadius, Flat(transform().forward())) : std::nullopt;
   if (!upright && shovedFor_ >= waitSeconds) {
     ReturnToPool();
     return;
@@ -254,8 +252,10 @@ void TrafficDriver::Follow(float dt) {
   Vec3 at = transform().position();
   Vec3 forward = Flat(transform().forward()).Normalized();
 
-  // Knocked: by the player, or by anything that changed its velocity more than driving does.
-  if (hitByPlayer_ || (!rejoining_ && (Flat(body->velocity()) - commanded_).Length() > shoveSpeedChange)) {
+  // Knocked: by the player, by anything that changed its velocity more than driving does,
+  // or tipped over.
+  if (hitByPlayer_ || transform().up().y < 0.5f ||
+      (!rejoining_ && (Flat(body->velocity()) - commanded_).Length() > shoveSpeedChange)) {
     Shove();
     return;
   }
@@ -272,7 +272,8 @@ void TrafficDriver::Follow(float dt) {
   float errorDeg = std::abs(headingError) * kRad2Deg;
   if (rejoining_) {
     rejoinFor_ += dt;
-    if (offset < 1 && errorDeg < 20) rejoining_ = false;
+    if (offset < 1 && errorDeg < 20)
+      rejoining_ = false;
     else if (rejoinFor_ > giveUpSeconds) {
       Shove();
       return;
@@ -284,11 +285,10 @@ void TrafficDriver::Follow(float dt) {
 
   // Junctions: queue when near the end of the lane, go once given way.
   int junction = next_ >= 0 ? g.JunctionBetween(lane_, next_) : -1;
-  if (passing_ >= 0 && lane_ != passingFrom_ && s_ >= std::min(lanes.clearDistance + halfLength, len))
-    passing_ = -1;
+  if (passing_ >= 0 && lane_ != passingFrom_ && s_ >= std::min(lanes.clearDistance + halfLength, len)) passing_ = -1;
   // Queued early enough to stop at the line with comfortable braking.
-  float approach = std::max(lanes.approachDistance,
-                            speed_ * speed_ / (2 * idm.comfortableBraking) + halfLength + idm.minimumGap);
+  float approach =
+      std::max(lanes.approachDistance, speed_ * speed_ / (2 * idm.comfortableBraking) + halfLength + idm.minimumGap);
   if (junction >= 0 && passing_ != junction && waiting_ != junction && s_ >= len - approach && s_ <= len) {
     waiting_ = junction;
     waitingFrom_ = lane_;
@@ -313,8 +313,8 @@ void TrafficDriver::Follow(float dt) {
   // The speed: the lane's, slower into a sharp turn, kept from what is ahead.
   IdmParams p = idm;
   p.desiredSpeed = g.lane(lane_)->speedLimit * speedFactor;
-  if (next_ >= 0 && std::abs(YawBetween(Flat(g.DirectionAt(lane_, len)), Flat(g.DirectionAt(next_, 0)))) >
-                        20 * kDeg2Rad) {
+  if (next_ >= 0 &&
+      std::abs(YawBetween(Flat(g.DirectionAt(lane_, len)), Flat(g.DirectionAt(next_, 0)))) > 20 * kDeg2Rad) {
     float before = std::max(0.0f, len - s_);
     if (s_ < len + link + halfLength)
       p.desiredSpeed = std::min(p.desiredSpeed, std::sqrt(turnSpeed * turnSpeed + 2 * idm.comfortableBraking * before));

@@ -23,17 +23,17 @@ class TrafficDriver : public Component {
  public:
   enum class State : uint8_t { Detached, Driving, Shoved };
 
-  IdmParams idm;           // its desired speed is the lane's limit times `speedFactor`
+  IdmParams idm;  // its desired speed is the lane's limit times `speedFactor`
   float speedFactor = 1;
   float halfLength = 2.3f;  // metres from the car's centre to its bumpers
   float turnSpeed = 6;      // m/s through a junction turn of more than 20°
   // Knocked off its lane past these, the car stops driving.
-  float shoveOffset = 2.5f;       // metres off the lane
-  float shoveHeading = 60;        // degrees off its way
-  float shoveSpeedChange = 3;     // m/s of velocity it did not ask for
-  float waitSeconds = 3;          // before it tries to rejoin
-  float rejoinRadius = 6;         // how far a lane may be to rejoin it
-  float giveUpSeconds = 10;       // with no lane near, or upside down, this long: to the pool
+  float shoveOffset = 2.5f;    // metres off the lane
+  float shoveHeading = 60;     // degrees off its way
+  float shoveSpeedChange = 3;  // m/s of velocity it did not ask for
+  float waitSeconds = 3;       // before it tries to rejoin
+  float rejoinRadius = 6;      // how far a lane may be to rejoin it
+  float giveUpSeconds = 10;    // with no lane near, or upside down, this long: to the pool
 
   TrafficDriver() = default;
   TrafficDriver(const TrafficDriver& o);  // authored fields only; the state starts fresh
@@ -70,9 +70,9 @@ class TrafficDriver : public Component {
   void Advance(Vec3 at, float* offset);  // the lane and distance from the body's place
   void ChooseNext();
   void ClearJunctions();
-  float linkLength() const;            // the straight way from the lane's end into the next
-  float PathLength() const;            // of the lane, the way into the next and the next
-  Vec3 PathPoint(float x) const;       // x metres along the lane, on into the next
+  float linkLength() const;       // the straight way from the lane's end into the next
+  float PathLength() const;       // of the lane, the way into the next and the next
+  Vec3 PathPoint(float x) const;  // x metres along the lane, on into the next
   Vec3 PathDirection(float x) const;
 
   TrafficLanes* lanes_ = nullptr;
@@ -83,7 +83,7 @@ class TrafficDriver : public Component {
   State state_ = State::Detached;
   LaneId lane_ = -1, next_ = -1;
   float s_ = 0, speed_ = 0;
-  Vec3 commanded_;      // the horizontal velocity set last step
+  Vec3 commanded_;  // the horizontal velocity set last step
   bool rejoining_ = false;
   float rejoinFor_ = 0;
   float shovedFor_ = 0;

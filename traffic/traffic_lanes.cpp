@@ -10,8 +10,7 @@ namespace tolvan {
 namespace {
 // Where `p` lies along a car's way: metres from the start of the car's lane, when it
 // stands within `halfWidth` of the way between `from` and `to` metres along.
-std::optional<float> AlongPath(Vec3 p, float from, float to, float halfWidth,
-                               const std::function<Vec3(float)>& at) {
+std::optional<float> AlongPath(Vec3 p, float from, float to, float halfWidth, const std::function<Vec3(float)>& at) {
   const float step = 4;
   for (float x0 = from; x0 < to; x0 += step) {
     float x1 = std::min(to, x0 + step);

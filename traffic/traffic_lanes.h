@@ -29,11 +29,11 @@ class TrafficDriver;
 class TrafficLanes : public Component {
  public:
   std::shared_ptr<const LaneGraph> graph;
-  uint64_t seed = 1;  // the turns' random stream, read at the first turn
-  float lookAhead = 60;          // metres of road a car looks along for what is ahead
-  float approachDistance = 20;   // metres before its lane's end a car queues at a junction
-  float clearDistance = 6;       // metres into the next lane a car has left the junction
-  float pathHalfWidth = 1.9f;    // an obstacle this close to a car's path stands in it
+  uint64_t seed = 1;            // the turns' random stream, read at the first turn
+  float lookAhead = 60;         // metres of road a car looks along for what is ahead
+  float approachDistance = 20;  // metres before its lane's end a car queues at a junction
+  float clearDistance = 6;      // metres into the next lane a car has left the junction
+  float pathHalfWidth = 1.9f;   // an obstacle this close to a car's path stands in it
 
   void Awake() override;
   void FixedUpdate() override;

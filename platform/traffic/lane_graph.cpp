@@ -66,7 +66,9 @@ std::optional<LanePlace> LaneGraph::Project(LaneId id, Vec3 at) const {
     Vec3 a = p[i - 1], ab = p[i] - a;
     Vec3 flat{ab.x, 0, ab.z};
     float len = ab.Length();
-    float t = flat.SqrLength() > 0 ? std::clamp(Dot(Vec3{at.x - a.x, 0, at.z - a.z}, flat) / flat.SqrLength(), 0.0f, 1.0f) : 0;
+    float t = flat.SqrLength() > 0
+                  ? std::clamp(Dot(Vec3{at.x - a.x, 0, at.z - a.z}, flat) / flat.SqrLength(), 0.0f, 1.0f)
+                  : 0;
     Vec3 q = a + ab * t;
     float off = std::hypot(at.x - q.x, at.z - q.z);
     if (off < best.offset) best = {id, along + len * t, off, q};
@@ -76,7 +78,7 @@ std::optional<LanePlace> LaneGraph::Project(LaneId id, Vec3 at) const {
 }
 
 std::optional<LanePlace> LaneGraph::Nearest(Vec3 p, float maxOffset, std::optional<Vec3> heading,
-                                           float wrongWayPenalty) const {
+                                            float wrongWayPenalty) const {
   std::optional<LanePlace> best;
   float bestScore = INFINITY;
   for (LaneId id = 0; id < static_cast<LaneId>(lanes_.size()); ++id) {
