@@ -78,6 +78,7 @@ void TrafficDriver::OnCollisionEnter(const Collision& c) {
 }
 
 void TrafficDriver::ClearJunctions() {
+  heldBack_ = false;
   waiting_ = passing_ = -1;
   waitingFrom_ = passingFrom_ = -1;
 }
@@ -308,6 +309,7 @@ void TrafficDriver::Follow(float dt) {
       stopGap = std::max(0.01f, toLine + idm.minimumGap);  // the stop line is a standing car's back
     }
   }
+  float lineGap = waiting_ >= 0 ? std::max(0.01f, len - s_ - halfLength + idm.minimumGap) : INFINITY;
   if (next_ < 0) stopGap = std::min(stopGap, std::max(0.01f, len - s_ - halfLength + idm.minimumGap));
 
   // The speed: the lane's, slower into a sharp turn, kept from what is ahead.
@@ -320,6 +322,9 @@ void TrafficDriver::Follow(float dt) {
       p.desiredSpeed = std::min(p.desiredSpeed, std::sqrt(turnSpeed * turnSpeed + 2 * idm.comfortableBraking * before));
   }
   TrafficLanes::Ahead ahead = lanes.FindLeader(*this);
+  // Stopped short of the line by something in its way (the player, a knocked car): the
+  // junction's queue goes on without it until it can reach the line.
+  heldBack_ = ahead.gap + 1 < lineGap && speed_ < 1;
   float gap = ahead.gap, leaderSpeed = ahead.speed;
   if (stopGap < gap) gap = stopGap, leaderSpeed = 0;
   speed_ = IdmNextSpeed(speed_, IdmAcceleration(p, speed_, gap, speed_ - leaderSpeed), dt);

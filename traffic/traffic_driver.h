@@ -91,6 +91,7 @@ class TrafficDriver : public Component {
   int waiting_ = -1, passing_ = -1;
   LaneId waitingFrom_ = -1, passingFrom_ = -1;
   double arrival_ = 0;
+  bool heldBack_ = false;  // queued, but kept from its stop line by what is ahead
   Vec3 stillAt_;
   double stillSince_ = 0;
   bool hitByPlayer_ = false;

@@ -126,7 +126,7 @@ bool TrafficLanes::MayEnterJunction(const TrafficDriver& me) const {
     const TrafficDriver* o = r.get();
     if (!o || o == &me || !o->isActiveAndEnabled() || o->state_ != TrafficDriver::State::Driving) continue;
     if (o->passing_ == me.waiting_ && o->passingFrom_ != me.lane_) return false;
-    if (o->waiting_ == me.waiting_ && o->waitingFrom_ != me.lane_ &&
+    if (o->waiting_ == me.waiting_ && o->waitingFrom_ != me.lane_ && !o->heldBack_ &&
         (o->arrival_ < me.arrival_ || (o->arrival_ == me.arrival_ && o->order_ < me.order_)))
       return false;
   }

@@ -8,7 +8,8 @@
 // into the junction's queue when it is within `approachDistance` of the end of its lane,
 // and may pass its stop line once no car from another lane is inside the junction and no
 // car from another lane came into the queue before it (same moment: the one registered
-// first). That is one order for everyone, so four cars arriving together go one by one and
+// first), leaving out a queued car that something in its way (the player, a knocked car)
+// keeps from its line. That is one order for everyone, so four cars arriving together go one by one and
 // never wait on each other in a ring. Cars from one lane follow each other through, kept
 // apart by the car-following law. A car is inside from its stop line until it is
 // `clearDistance` into the lane it turned into.

@@ -158,6 +158,24 @@ TEST(TrafficDrive, CarsGiveWayAtTheJunctionOneAtATimeAndAllGetThrough) {
   }
 }
 
+TEST(TrafficDrive, ACarHeldBackBeforeTheLineDoesNotHoldUpTheJunction) {
+  auto cross = Cross();
+  DriveScene s(GraphOf(cross));
+  // First in the queue, but the player stands between it and its line.
+  TrafficDriver& held = s.Car("Held", BeforeLine(kNorth, 15), -kArm[kNorth]);
+  Object& player = s.Body("Player", BeforeLine(kNorth, 6), -kArm[kNorth]);
+  player.tag = "Player";
+  player.GetComponent<Rigidbody>()->isKinematic = true;
+  TrafficDriver& other = s.Car("Other", BeforeLine(kEast, 25), -kArm[kEast]);
+  std::set<LaneId> outs(cross->out.begin(), cross->out.end());
+  bool through = false;
+  s.Seconds(20, [&] { through = through || outs.count(other.lane()); });
+  EXPECT_TRUE(through) << "kept waiting for a car that cannot come";
+  EXPECT_EQ(held.lane(), cross->in[kNorth]);
+  EXPECT_GT(held.transform().position().z, player.transform().position().z + kCarLength);
+  EXPECT_EQ(held.state(), TrafficDriver::State::Driving);
+}
+
 TEST(TrafficDrive, TurnsRepeatWithTheSeedAndVaryAcrossSeeds) {
   auto cross = Cross();
   // Each car's lanes in the order it drove them, over two minutes round the loops.
