@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/physics/rigidbody.h"
+#include "traffic/traffic_driver.h"
 
 namespace tolvan {
 
@@ -47,6 +48,7 @@ void Detector::RecycleFarTraffic() {
       body->SetVelocity({});
       body->SetAngularVelocity({});
     }
+    if (auto* driver = car->GetComponent<TrafficDriver>()) driver->Reattach();
     SpawnersBuffer.push_back(*point);
     Spawners.erase(Spawners.begin() + static_cast<std::ptrdiff_t>(i));
   }

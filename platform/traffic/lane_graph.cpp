@@ -1,6 +1,7 @@
 #include "platform/traffic/lane_graph.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tolvan {
 
@@ -41,6 +42,70 @@ Vec3 LaneGraph::PointAt(LaneId id, float s) const {
     s -= d;
   }
   return p.back();
+}
+
+Vec3 LaneGraph::DirectionAt(LaneId id, float s) const {
+  const Lane* l = lane(id);
+  if (!l) return {};
+  const auto& p = l->points;
+  for (size_t i = 1; i < p.size(); ++i) {
+    float d = Distance(p[i - 1], p[i]);
+    if ((s <= d || i + 1 == p.size()) && d > 0) return (p[i] - p[i - 1]) / d;
+    s -= d;
+  }
+  return (p.back() - p.front()).Normalized();
+}
+
+std::optional<LanePlace> LaneGraph::Project(LaneId id, Vec3 at) const {
+  const Lane* l = lane(id);
+  if (!l) return std::nullopt;
+  const auto& p = l->points;
+  LanePlace best{id, 0, INFINITY, p.front()};
+  float along = 0;
+  for (size_t i = 1; i < p.size(); ++i) {
+    Vec3 a = p[i - 1], ab = p[i] - a;
+    Vec3 flat{ab.x, 0, ab.z};
+    float len = ab.Length();
+    float t = flat.SqrLength() > 0
+                  ? std::clamp(Dot(Vec3{at.x - a.x, 0, at.z - a.z}, flat) / flat.SqrLength(), 0.0f, 1.0f)
+                  : 0;
+    Vec3 q = a + ab * t;
+    float off = std::hypot(at.x - q.x, at.z - q.z);
+    if (off < best.offset) best = {id, along + len * t, off, q};
+    along += len;
+  }
+  return best;
+}
+
+std::optional<LanePlace> LaneGraph::Nearest(Vec3 p, float maxOffset, std::optional<Vec3> heading,
+                                            float wrongWayPenalty) const {
+  std::optional<LanePlace> best;
+  float bestScore = INFINITY;
+  for (LaneId id = 0; id < static_cast<LaneId>(lanes_.size()); ++id) {
+    auto place = Project(id, p);
+    if (!place || place->offset > maxOffset) continue;
+    float score = place->offset;
+    if (heading && Dot(*heading, DirectionAt(id, place->s)) < 0) score += wrongWayPenalty;
+    if (score < bestScore) {
+      bestScore = score;
+      best = place;
+    }
+  }
+  return best;
+}
+
+int LaneGraph::JunctionBetween(LaneId from, LaneId to) const {
+  for (const LaneConnector& c : connectors_)
+    if (c.from == from && c.to == to) return c.junction;
+  return -1;
+}
+
+std::vector<LaneId> LaneGraph::LanesInto(int junction) const {
+  std::vector<LaneId> out;
+  if (junction < 0) return out;
+  for (const LaneConnector& c : connectors_)
+    if (c.junction == junction && std::find(out.begin(), out.end(), c.from) == out.end()) out.push_back(c.from);
+  return out;
 }
 
 }  // namespace tolvan

@@ -22,6 +22,15 @@ struct LaneConnector {
   int junction = -1;  // -1 where a lane simply runs on into the next
 };
 
+// Where a point lies against a lane: the closest point on it, how far along, how far off
+// (measured flat, so a car's height above the road does not count).
+struct LanePlace {
+  LaneId lane = -1;
+  float s = 0;       // metres along the lane
+  float offset = 0;  // metres from the lane, on the ground plane
+  Vec3 point;
+};
+
 class LaneGraph {
  public:
   // Absent for a lane of fewer than two points.
@@ -37,6 +46,21 @@ class LaneGraph {
   float length(LaneId id) const;  // 0 when not in the graph
   // The point `s` metres along the lane, held to its ends.
   Vec3 PointAt(LaneId id, float s) const;
+  // The unit driving direction at `s` metres along the lane (that of its first or last
+  // piece beyond its ends); zero when not in the graph.
+  Vec3 DirectionAt(LaneId id, float s) const;
+  // The closest point of one lane to `p`; absent when not in the graph.
+  std::optional<LanePlace> Project(LaneId id, Vec3 p) const;
+  // The lane nearest to `p` within `maxOffset` metres. With a heading, a lane running
+  // against it counts `wrongWayPenalty` metres farther, so a car picks its own side of a
+  // two-way road. Absent when no lane is that close.
+  std::optional<LanePlace> Nearest(Vec3 p, float maxOffset, std::optional<Vec3> heading = std::nullopt,
+                                   float wrongWayPenalty = 4.0f) const;
+  // The junction number of the way from `from` into `to`; -1 when they meet at none or are
+  // not joined.
+  int JunctionBetween(LaneId from, LaneId to) const;
+  // The lanes whose ways out meet at `junction`, each once, in the order they were joined.
+  std::vector<LaneId> LanesInto(int junction) const;
 
  private:
   struct Entry {
