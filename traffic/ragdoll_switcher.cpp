@@ -29,7 +29,9 @@ RagdollPile& RagdollPile::Of(World& w) {
 }
 
 void RagdollSwitcher::OnTriggerEnter(Object& other) {
-  if (other.tag != "Player") return;
+  // Contacts of one physics step arrive together, after the trigger was switched off by
+  // the first: only that one knocks the pedestrian down.
+  if (other.tag != "Player" || fallen_) return;
   Object* ragdoll = RagdollPed.get();
   // The walker's motion, read before its agent stops.
   Vec3 walk;
