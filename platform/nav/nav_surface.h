@@ -15,6 +15,9 @@ class NavMeshAgent;
 
 class NavSurface : public Component {
  public:
+  NavSurface() = default;
+  // A copy shares the mesh; agents join it on their own.
+  NavSurface(const NavSurface& o) : Component(o), mesh(o.mesh) {}
   std::shared_ptr<const NavMesh> mesh;
 
   // The active surface of the world, or null.
