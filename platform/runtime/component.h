@@ -66,6 +66,9 @@ class Component {
   virtual void OnTriggerEnter(Object& /*other*/) {}
   virtual void OnTriggerExit(Object& /*other*/) {}
   virtual void OnCollisionEnter(const Collision& /*c*/) {}
+  // Once a frame, on the components of an object with an enabled Animator, after the
+  // updates have posed the figure: where hand goals and weights are set (animator.h).
+  virtual void OnAnimatorIK() {}
   // Pointer hooks, fed by touch, mouse and the automation's `tap`.
   virtual void OnPointerDown() {}
   virtual void OnPointerUp() {}

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/runtime/animator.h"
 #include "platform/runtime/world.h"
 
 namespace tolvan {
@@ -30,6 +31,8 @@ void World::Frame(float unscaledDt) {
   // 6. timed calls and routines
   RunTimedCalls();
   RunRoutines();
+  // 6b. the animators' IK pass: the figures are posed for the frame, the hands go to their goals
+  RunAnimatorIK();
   // 7. late updates
   RunPhase(Phase::LateUpdate);
   // 8. scene changes requested this frame
@@ -188,6 +191,17 @@ void World::RunRoutines() {
   }
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& e) { return !e.handle; }),
                   routines_.end());
+}
+
+void World::RunAnimatorIK() {
+  if (animators_.empty()) return;
+  // A hook may switch animators on or off: walk the list as it was when the pass began.
+  std::vector<Component*> batch = animators_;
+  for (Component* c : batch) {
+    auto* a = static_cast<Animator*>(c);
+    if (std::find(animators_.begin(), animators_.end(), c) == animators_.end()) continue;
+    if (a->isActiveAndEnabled() && !a->object_->pendingDestroy_) a->RunIK();
+  }
 }
 
 void World::SetPhysics(std::unique_ptr<FixedStepSystem> p) { physics_ = std::move(p); }

@@ -3,7 +3,7 @@
 // one frame order the game's timing depends on (World::Frame, frame.cpp):
 //
 //   input → services → starts → fixed steps (physics) → collision/trigger events → updates
-//   → timed calls and routines → late updates → scene changes → deferred destruction
+//   → timed calls and routines → the animators' IK pass → late updates → scene changes → deferred destruction
 //
 // Rendering happens after Frame returns, in the runner.
 #include <cstdint>
@@ -158,6 +158,7 @@ class World {
   friend class SceneManager;
   // The engine's own tests reach the immediate operations through this.
   friend struct WorldTestAccess;
+  friend class Animator;
   struct Call {
     double due;
     uint64_t seq;
@@ -202,6 +203,7 @@ class World {
   void RunTimedCalls();
   void RunCallQueue(CallQueue& q, double now, uint64_t seqLimit);
   void RunRoutines();
+  void RunAnimatorIK();
   void CompactPhases();
 
   Time time_;
@@ -230,6 +232,7 @@ class World {
   CallQueue scaledCalls_, unscaledCalls_;
   uint64_t callSeq_ = 0;
   std::vector<RoutineEntry> routines_;
+  std::vector<Component*> animators_;  // enabled Animators, for the IK pass
   bool tearingDown_ = false;
   std::unordered_map<const void*, Ref<Component>> instances_;
   detail::CloneContext* cloning_ = nullptr;
