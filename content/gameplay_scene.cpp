@@ -13,6 +13,7 @@
 #include "content/rims.h"
 #include "content/run/run_panels.h"
 #include "content/run/run_texts.h"
+#include "content/run/view_button.h"
 #include "content/ui_kit.h"
 #include "flow/hud_color_applier.h"
 #include "platform/geometry/mesh_builder.h"
@@ -127,6 +128,7 @@ Hud BuildHud(World& w, ScoreManager& score, HealthManager& health, HUDColorAppli
   pause.GetComponent<Image>()->cornerRadius = 55;
   // Esc and the phone's back key pause the run.
   pause.object().AddComponent<BackKeyControl>();
+  AddViewButton(w, controls);
   Color pedal{0.93f, 0.94f, 0.96f, 0.85f};
   HudButton<SteerButton>(w, "SteerLeft", controls, AnchoredAt({0, 0}, 190, 190, 50, 50), "<", pedal).kind =
       SteerButton::Kind::Left;

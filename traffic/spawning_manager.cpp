@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "traffic/traffic_census.h"
+
 namespace tolvan {
 
 namespace {
@@ -13,6 +15,17 @@ void DropGone(std::vector<ObjectRef>& list) {
 void SpawningManager::Prune() {
   DropGone(Cars);
   DropGone(spawned_);
+}
+
+void SpawningManager::Awake() {
+  if (ClaimLongLivedInstance(instance, this) && !GetComponent<TrafficWatch>()) object().AddComponent<TrafficWatch>();
+}
+
+std::vector<Object*> SpawningManager::SpawnedCars() {
+  Prune();
+  std::vector<Object*> out;
+  for (const ObjectRef& r : spawned_) out.push_back(r.get());
+  return out;
 }
 
 size_t SpawningManager::spawnedCount() {

@@ -21,7 +21,8 @@ class SpawningManager : public Component {
   ObjectRef Pool;     // parked cars are its children, at its placement
   uint64_t seed = 1;  // the pick's random stream, read at the first spawn
 
-  void Awake() override { ClaimLongLivedInstance(instance, this); }
+  // The live manager also keeps the watch the traffic census reads (traffic_census.h).
+  void Awake() override;
 
   // Takes a parked car, any of them equally likely, to the spawn point's world position
   // and rotation and activates it. The car, or null when nothing is parked or the point is gone.
@@ -31,7 +32,8 @@ class SpawningManager : public Component {
   // True when the car was parked.
   bool ReturnMeToPool(Object* referencedObject);
 
-  size_t spawnedCount();  // cars out of the pool that still exist
+  size_t spawnedCount();               // cars out of the pool that still exist
+  std::vector<Object*> SpawnedCars();  // those cars, in the order they went out
 
  private:
   // Drops handles to cars that are gone, as when the scene holding them unloads.

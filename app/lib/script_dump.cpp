@@ -14,6 +14,7 @@
 #include "platform/vehicle/wheel_collider.h"
 #include "profile/player_inventory.h"
 #include "profile/profile_keys.h"
+#include "traffic/traffic_census.h"
 
 namespace tolvan {
 
@@ -72,6 +73,19 @@ Json RacingLine(World& world, Vec3 at) {
   return {{"index", nearest}, {"count", n}, {"ahead", ahead}};
 }
 
+// The follow camera's view and where the camera is; null when the scene has none.
+Json DumpCamera(World& world) {
+  FollowCamera* cam = FollowCamera::instance();
+  if (!cam || &cam->world() != &world) return nullptr;
+  return {{"view", cam->viewName()}, {"position", Point(cam->transform().position())}};
+}
+
+// A census as the dump shows it. Zeros where the world has none of what it counts.
+Json DumpTraffic(World& world) {
+  const TrafficCensus c = CountTraffic(world);
+  return {{"active", c.active}, {"parked", c.parked}, {"stuck", c.stuck}};
+}
+
 Json DumpTexts(World& world, const Object* only) {
   Json j = Json::object();
   auto add = [&j](const Object& o) {
@@ -102,9 +116,9 @@ Json DumpPrefs(World& world) {
 }  // namespace
 
 const std::vector<std::string>& DumpFieldNames() {
-  static const std::vector<std::string> names = {"scenes", "active_scene", "time_scale", "time",
-                                                 "frame",  "fps",          "objects",    "texts",
-                                                 "fills",  "animators",    "car",        "prefs"};
+  static const std::vector<std::string> names = {"scenes", "active_scene", "time_scale", "time",  "frame",
+                                                 "fps",    "objects",      "texts",      "fills", "animators",
+                                                 "car",    "camera",       "traffic",    "prefs"};
   return names;
 }
 
@@ -139,6 +153,8 @@ Json DumpField(World& world, const std::string& name, std::optional<double> fps,
   if (name == "fills") return DumpFills(world, target);
   if (name == "animators") return DumpAnimators(world, target);
   if (name == "car") return DumpCar(world);
+  if (name == "camera") return DumpCamera(world);
+  if (name == "traffic") return DumpTraffic(world);
   if (name == "prefs") return DumpPrefs(world);
   return nullptr;
 }

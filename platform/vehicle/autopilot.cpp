@@ -1,7 +1,8 @@
 // Path following and deliberate drifting. Speed is planned from the path's curvature
 // ahead; on a corner's entry the autopilot kicks the rear out with the handbrake, then
 // steers the direction of travel (not the nose) along the path while the throttle
-// holds the slide, and counter-steers out of it when the bend ends.
+// holds the slide, and counter-steers out of it when the bend ends. A body in the way
+// caps the planned speed at what stops the car short of it.
 #include "platform/vehicle/autopilot.h"
 
 #include <algorithm>
@@ -23,8 +24,15 @@ float SignedYaw(Vec3 a, Vec3 b) {
   return std::atan2(Cross(a, b).y, Dot(a, b)) * kRad2Deg;
 }
 float Sign(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
+bool Under(const Transform& t, const Transform& root) {
+  for (const Transform* p = &t; p; p = p->parent())
+    if (p == &root) return true;
+  return false;
+}
 constexpr float kReach = 6.0f;                  // a path point counts as passed this close
 constexpr float kCornerCurvature = 1 / 110.0f;  // tighter than this is a corner
+constexpr float kClear = 1e9f;                  // the speed cap with nothing in the way
+constexpr float kGatherEvery = 0.25f;           // seconds between looks for bodies nearby
 }  // namespace
 
 const std::vector<Vec3>& Autopilot::Path() {
@@ -38,13 +46,76 @@ void Autopilot::Prepare() {
   size_t n = path.size();
   seg_.assign(n, 0);
   curv_.assign(n, 0);
+  turn_.assign(n, 0);
   if (n < 3) return;
   for (size_t i = 0; i < n; ++i) seg_[i] = Flat(path[(i + 1) % n] - path[i]).Length();
   for (size_t i = 0; i < n; ++i) {
     size_t a = (i + n - 1) % n, b = (i + 1) % n;
     float turn = SignedYaw(path[i] - path[a], path[b] - path[i]) * kDeg2Rad;
+    turn_[i] = turn;
     curv_[i] = turn / std::max(0.5f * (seg_[a] + seg_[i]), 0.1f);
   }
+}
+
+float Autopilot::GripCornerSpeed(size_t i) const {
+  size_t n = turn_.size();
+  float half = std::fabs(turn_[i]) * 0.5f;
+  if (half < 1e-3f) return kClear;
+  // The arc through the bend that starts and ends within half of each leg: on a finely
+  // drawn curve that is the curve itself; a junction's long legs leave it the corner's room.
+  float room = std::min({0.5f * seg_[(i + n - 1) % n], 0.5f * seg_[i], gripCornerRadius});
+  float radius = room / std::tan(std::min(half, 1.45f));
+  return std::sqrt(gripAccel * std::max(radius, 1.0f));
+}
+
+float Autopilot::YieldSpeed(const CarController& car, Vec3 pos, float v, float dt) {
+  blockedAt_ = -1;
+  if (yieldTo.empty()) return kClear;
+  othersAge_ += dt;
+  if (othersAge_ >= kGatherEvery) {
+    othersAge_ = 0;
+    others_.clear();
+    for (const std::string& tag : yieldTo)
+      for (Object* o : world().FindObjectsWithTag(tag))
+        if (o != &car.object() && !Under(o->transform(), car.transform())) others_.emplace_back(o);
+  }
+  if (others_.empty()) return kClear;
+  const auto& p = path;
+  const size_t n = p.size();
+  const float look = std::min(stopGap + v * v / (2.0f * yieldBraking) + 12.0f, 90.0f);
+  float cap = kClear;
+  for (const ObjectRef& r : others_) {
+    Object* o = r.get();
+    if (!o || !o->activeInHierarchy()) continue;
+    const Vec3 at = o->transform().position();
+    if (Flat(at - pos).Length() > look + laneHalfWidth) continue;
+    // Walk the way ahead, from the car to the next path point and on along the path.
+    Vec3 a = pos;
+    float run = 0;
+    for (size_t i = 0; i <= n && run < look; ++i) {
+      const Vec3 b = p[(next_ + i) % n];
+      const Vec3 d = Flat(b - a);
+      const float len = d.Length();
+      if (len < 1e-3f) continue;
+      const Vec3 dir = d * (1.0f / len);
+      const float t = Dot(Flat(at - a), dir);
+      // Beside or behind the car is not in its way.
+      if ((i > 0 || t > 0) && t <= len) {
+        const float along = run + std::max(t, 0.0f);
+        const float off = Flat(at - (a + dir * std::max(t, 0.0f))).Length();
+        if (off < laneHalfWidth && along <= look) {
+          float u = 0;  // the body's own speed along the way
+          if (auto* rb = o->GetComponent<Rigidbody>()) u = std::max(0.0f, Dot(Flat(rb->velocity()), dir));
+          cap = std::min(cap, std::sqrt(std::max(0.0f, u * u + 2.0f * yieldBraking * (along - stopGap))));
+          if (blockedAt_ < 0 || along < blockedAt_) blockedAt_ = along;
+          break;
+        }
+      }
+      run += len;
+      a = b;
+    }
+  }
+  return cap;
 }
 
 float Autopilot::CurvatureAt(size_t i) const {
@@ -153,7 +224,11 @@ CarInputs Autopilot::Steer(const CarController& car, float dt) {
     size_t k = (next_ + i) % n;
     float c = CurvatureAt(k);
     float vc = want;
-    if (std::fabs(c) > kCornerCurvature) {
+    if (!drift) {
+      // Gripping round: every bend ahead at the speed its arc allows, braked for in time.
+      vc = std::min(want, GripCornerSpeed(k));
+      want = std::min(want, std::sqrt(vc * vc + 2.0f * braking * std::max(0.0f, dist - 2.0f)));
+    } else if (std::fabs(c) > kCornerCurvature) {
       vc = std::clamp(std::sqrt(cornerGrip / std::fabs(c)), minCornerSpeed / 3.6f, maxCornerSpeed / 3.6f);
       // Be at the bend's speed where the slide starts, a little before the bend.
       want = std::min(want, std::sqrt(vc * vc + 2.0f * braking * std::max(0.0f, dist - nearFrom)));
@@ -166,6 +241,15 @@ CarInputs Autopilot::Steer(const CarController& car, float dt) {
     dist += seg_[k];
   }
 
+  // A body in the way: no slide, and a speed that stops short of it.
+  const float yield = YieldSpeed(car, pos, v, dt);
+  const bool yielding = yield < want;
+  if (yielding) {
+    want = yield;
+    sliding_ = exiting_ = false;
+    kickTimer_ = 0;
+  }
+
   // Slide states: kick on entry, hold through the bend, counter-steer out.
   // Stuck against something: back away for a moment, steering the other way.
   if (reverseTimer_ > 0) {
@@ -175,13 +259,15 @@ CarInputs Autopilot::Steer(const CarController& car, float dt) {
     sliding_ = exiting_ = false;
     return in;
   }
-  stuckTimer_ = v < 1.0f ? stuckTimer_ + dt : 0.0f;
+  // Waiting behind a body is not being stuck.
+  stuckTimer_ = v < 1.0f && !yielding ? stuckTimer_ + dt : 0.0f;
   if (stuckTimer_ > 1.5f) {
     stuckTimer_ = 0;
     reverseTimer_ = 1.6f;
   }
 
-  if (drift && !sliding_ && std::fabs(nearCurv) > kCornerCurvature && v * 3.6f > 40.0f && v < nearSpeed + 2.5f) {
+  if (drift && !yielding && !sliding_ && std::fabs(nearCurv) > kCornerCurvature && v * 3.6f > 40.0f &&
+      v < nearSpeed + 2.5f) {
     sliding_ = true;
     exiting_ = false;
     kickTimer_ = kickTime;
@@ -192,7 +278,8 @@ CarInputs Autopilot::Steer(const CarController& car, float dt) {
     exiting_ = true;
   if (exiting_ && (std::fabs(beta) < 12.0f || v * 3.6f < 30.0f)) sliding_ = exiting_ = false;
 
-  Vec3 target = PointAhead(pos, 6.0f + 0.55f * v);
+  // Gripping, it aims closer in, so a square corner is rounded inside the junction.
+  Vec3 target = drift ? PointAhead(pos, 6.0f + 0.55f * v) : PointAhead(pos, 4.0f + 0.35f * v);
   if (sliding_) {
     if (kickTimer_ > 0) {
       kickTimer_ -= dt;
@@ -218,6 +305,19 @@ CarInputs Autopilot::Steer(const CarController& car, float dt) {
   }
   float err = SignedYaw(heading, target - pos);
   in.steer = std::clamp(err / 15.0f, -1.0f, 1.0f);
+  if (yielding) {
+    // Pedals eased in proportion, so the car settles at its gap rather than lurching.
+    // Held at a standstill the brake would select reverse: the handbrake holds it instead.
+    if (want < 0.5f && v < 1.0f) {
+      in.handbrake = true;
+      in.brake = 0.4f;
+    } else if (v > want) {
+      in.brake = std::clamp(0.2f + (v - want) * 0.4f, 0.0f, 1.0f);
+    } else {
+      in.throttle = std::clamp((want - v) * 0.4f, 0.15f, 1.0f);
+    }
+    return in;
+  }
   if (v < want)
     in.throttle = 1.0f;
   else if (v > want + 2.0f)

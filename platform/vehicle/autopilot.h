@@ -3,9 +3,16 @@
 // purpose: a handbrake kick on entry, then counter-steer and throttle to hold the slide.
 // Used by tests, benchmarks and the demo run. The car asks it for inputs every step
 // while it is engaged or while World input's autopilot switch is on.
+//
+// Among traffic it brakes for a body in its path ahead (an object tagged as in
+// `yieldTo`), stops short of it, waits while it stays, and drives on once it has gone.
+// Its grip mode (`drift` off) rounds a city loop's tight square junction corners at the
+// speed their room allows instead of sliding them.
+#include <string>
 #include <vector>
 
 #include "platform/runtime/component.h"
+#include "platform/runtime/handle.h"
 #include "platform/runtime/math.h"
 #include "platform/vehicle/car_inputs.h"
 
@@ -37,6 +44,22 @@ class Autopilot : public Component {
   float slideBias = 0.25f;    // steering held into the bend through a slide (a deeper angle)
   float slideGain = 25;       // degrees of travel-direction error for full steering in a slide
 
+  // Grip mode: a corner's speed from the arc it leaves room for. A sharp bend between two
+  // long legs (a junction) is planned as an arc of at most gripCornerRadius.
+  float gripAccel = 5.5f;         // m/s² of sideways pull planned in a corner
+  float gripCornerRadius = 9.0f;  // metres
+
+  // Traffic: objects with one of these tags in the path ahead are braked for. A body
+  // counts as in the path when its centre is within laneHalfWidth of the path; the car
+  // stops with stopGap between the two centres.
+  std::vector<std::string> yieldTo = {"Traffic"};
+  float laneHalfWidth = 2.0f;  // metres
+  float stopGap = 7.5f;        // metres
+  float yieldBraking = 4.5f;   // m/s² planned when slowing for a body
+  // Metres along the path to the nearest body in the way, as seen at the last step;
+  // negative when the way is clear.
+  float blockedAt() const { return blockedAt_; }
+
   // Progress: laps completed since engaged, and the next path point.
   int laps() const { return laps_; }
   size_t nextPoint() const { return next_; }
@@ -55,7 +78,13 @@ class Autopilot : public Component {
   void Track(Vec3 pos);
   float CurvatureAt(size_t i) const;  // signed 1/m, smoothed, positive to the right
   Vec3 PointAhead(Vec3 pos, float metres) const;
-  std::vector<float> seg_, curv_;  // per point: length to the next, curvature
+  float GripCornerSpeed(size_t i) const;  // m/s
+  // The speed that keeps stopGap to the nearest body in the way; a huge one when clear.
+  float YieldSpeed(const CarController& car, Vec3 pos, float v, float dt);
+  std::vector<float> seg_, curv_, turn_;  // per point: length to the next, curvature, turn (radians)
+  std::vector<ObjectRef> others_;         // bodies that might be in the way
+  float othersAge_ = 1e9f;                // seconds since others_ was gathered
+  float blockedAt_ = -1;
   int laps_ = 0;
   size_t next_ = 0;
   size_t passed_ = 0;  // points passed this lap

@@ -59,6 +59,7 @@ void FollowCamera::SetTarget(CarController* car) {
 }
 
 void FollowCamera::SetView(CameraView v) {
+  if (v == CameraView::Offered && !offered_) v = CameraView::Chase;
   view_ = v;
   switch (v) {
     case CameraView::Hood:
@@ -70,6 +71,7 @@ void FollowCamera::SetView(CameraView v) {
       wheelView = true;
       break;
     case CameraView::Top:
+    case CameraView::Offered:
       hoodView = false;
       wheelView = false;
       break;
@@ -79,6 +81,7 @@ void FollowCamera::SetView(CameraView v) {
   Unseat();
   placed_.v = false;
   if (v == CameraView::Hood || v == CameraView::Wheel) Seat();
+  ShowOffered(v == CameraView::Offered);
 }
 
 void FollowCamera::NextView() {
@@ -93,9 +96,42 @@ void FollowCamera::NextView() {
       SetView(CameraView::Top);
       break;
     case CameraView::Top:
+      SetView(offered_ ? CameraView::Offered : CameraView::Chase);
+      break;
+    case CameraView::Offered:
       SetView(CameraView::Chase);
       break;
   }
+}
+
+std::string FollowCamera::viewName() const {
+  switch (view_) {
+    case CameraView::Chase:
+      return "chase";
+    case CameraView::Hood:
+      return "hood";
+    case CameraView::Wheel:
+      return "wheel";
+    case CameraView::Top:
+      return "top";
+    case CameraView::Offered:
+      return offeredName_;
+  }
+  return "chase";
+}
+
+void FollowCamera::OfferView(Component* view, std::string name) {
+  if (Component* old = offered_.get(); old && old != view) old->SetEnabled(false);
+  offered_ = Ref<Component>(view);
+  offeredName_ = view ? std::move(name) : std::string();
+  if (view_ == CameraView::Offered && !view)
+    SetView(CameraView::Chase);
+  else
+    ShowOffered(view_ == CameraView::Offered);
+}
+
+void FollowCamera::ShowOffered(bool on) {
+  if (Component* v = offered_.get()) v->SetEnabled(on);
 }
 
 void FollowCamera::Seat() {
@@ -113,6 +149,11 @@ void FollowCamera::Unseat() {
 }
 
 void FollowCamera::LateUpdate() {
+  if (view_ == CameraView::Offered) {
+    // The offered view places the camera; gone, it hands back to the chase view.
+    if (offered_) return;
+    SetView(CameraView::Chase);
+  }
   CarController* car = playerCar.get();
   if (!car) return;
   if (view_ == CameraView::Hood || view_ == CameraView::Wheel) {

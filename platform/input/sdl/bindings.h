@@ -49,6 +49,9 @@ inline Control ControlForPadButton(int button) {
 // Esc on a keyboard, the back key of a phone, Start on a gamepad: pause, or go back.
 inline bool IsBackKey(SDL_Scancode key) { return key == SDL_SCANCODE_ESCAPE || key == SDL_SCANCODE_AC_BACK; }
 inline bool IsBackPadButton(int button) { return button == SDL_CONTROLLER_BUTTON_START; }
+// C on a keyboard, Y (north) on a gamepad: the next camera view.
+inline bool IsViewKey(SDL_Scancode key) { return key == SDL_SCANCODE_C; }
+inline bool IsViewPadButton(int button) { return button == SDL_CONTROLLER_BUTTON_Y; }
 
 // Triggers (axis 0..32767) hold their pedal past the press point and let go below the
 // release point, so a trigger resting near the threshold does not flicker.

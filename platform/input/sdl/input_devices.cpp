@@ -7,6 +7,7 @@
 
 #include "platform/input/on_screen_button.h"
 #include "platform/input/sdl/bindings.h"
+#include "platform/input/view_key_control.h"
 #include "platform/runtime/world.h"
 
 namespace tolvan {
@@ -17,6 +18,10 @@ constexpr int kKeySource = 0, kPadButtonSource = 1, kPadTriggerSource = 2;
 constexpr InputDevices::PointerId kMousePointer{SDL_MOUSE_TOUCHID, 0};
 
 float AxisValue(int16_t raw) { return std::clamp(raw / 32767.0f, -1.0f, 1.0f); }
+
+void TapViewControl(World& world) {
+  if (Object* target = FindViewControl(world)) world.pointers().Tap(*target);
+}
 
 }  // namespace
 
@@ -51,6 +56,7 @@ void InputDevices::HandleSdlEvent(const SDL_Event& e, World& world, const Screen
       const HoldKey key{kKeySource, 0, static_cast<int>(sc)};
       if (e.key.repeat) return;  // still the one hold (a hidden button under it cannot end it)
       if (IsBackKey(sc)) return Back(world);
+      if (IsViewKey(sc)) return TapViewControl(world);
       if (Control c = ControlForKey(sc); c != Control::Count) StartHold(world, key, c);
       return;
     }
@@ -103,6 +109,7 @@ void InputDevices::HandleSdlEvent(const SDL_Event& e, World& world, const Screen
     }
     case SDL_CONTROLLERBUTTONDOWN:
       if (IsBackPadButton(e.cbutton.button)) return Back(world);
+      if (IsViewPadButton(e.cbutton.button)) return TapViewControl(world);
       if (Control c = ControlForPadButton(e.cbutton.button); c != Control::Count)
         StartHold(world, {kPadButtonSource, e.cbutton.which, e.cbutton.button}, c);
       return;
