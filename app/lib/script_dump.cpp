@@ -14,6 +14,7 @@
 #include "platform/vehicle/wheel_collider.h"
 #include "profile/player_inventory.h"
 #include "profile/profile_keys.h"
+#include "traffic/pedestrian_census.h"
 #include "traffic/traffic_census.h"
 
 namespace tolvan {
@@ -86,6 +87,11 @@ Json DumpTraffic(World& world) {
   return {{"active", c.active}, {"parked", c.parked}, {"stuck", c.stuck}};
 }
 
+Json DumpPedestrians(World& world) {
+  const PedestrianCensus c = CountPedestrians(world);
+  return {{"walking", c.walking}, {"fallen", c.fallen}, {"ragdolls_lying", c.ragdollsLying}};
+}
+
 Json DumpTexts(World& world, const Object* only) {
   Json j = Json::object();
   auto add = [&j](const Object& o) {
@@ -116,9 +122,9 @@ Json DumpPrefs(World& world) {
 }  // namespace
 
 const std::vector<std::string>& DumpFieldNames() {
-  static const std::vector<std::string> names = {"scenes", "active_scene", "time_scale", "time",  "frame",
-                                                 "fps",    "objects",      "texts",      "fills", "animators",
-                                                 "car",    "camera",       "traffic",    "prefs"};
+  static const std::vector<std::string> names = {"scenes", "active_scene", "time_scale", "time",        "frame",
+                                                 "fps",    "objects",      "texts",      "fills",       "animators",
+                                                 "car",    "camera",       "traffic",    "pedestrians", "prefs"};
   return names;
 }
 
@@ -155,6 +161,7 @@ Json DumpField(World& world, const std::string& name, std::optional<double> fps,
   if (name == "car") return DumpCar(world);
   if (name == "camera") return DumpCamera(world);
   if (name == "traffic") return DumpTraffic(world);
+  if (name == "pedestrians") return DumpPedestrians(world);
   if (name == "prefs") return DumpPrefs(world);
   return nullptr;
 }

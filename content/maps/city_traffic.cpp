@@ -14,6 +14,7 @@
 #include "traffic/spawn_holders_follower.h"
 #include "traffic/spawning_manager.h"
 #include "traffic/stopper_pos_holder.h"
+#include "traffic/traffic_driver.h"
 
 namespace tolvan {
 
@@ -137,6 +138,7 @@ Object& BuildTrafficCar(World& world, Object& parent, int look) {
   rb.mass = k.mass;
   rb.angularDrag = 0.5f;
   car.AddComponent<MeshRenderer>(CarMesh(look), world.assets().GetMaterial("TrafficCar"));
+  car.AddComponent<TrafficDriver>();
   return car;
 }
 
