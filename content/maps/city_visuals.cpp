@@ -76,7 +76,10 @@ void DressBuildings(World& w, Transform& blocks) {
       Object& o = chunk.GetChild(k).object();
       if (auto* box = o.GetComponent<BoxCollider>()) AddBuilding(b, o.transform().localPosition, box->size, seed++);
     }
+    // Facades fill much of the screen: shaded without the shadow map they cost far less,
+    // and the street's own shadows (cars, lamps, people) fall on the ground, not on walls.
     Draw(w, chunk.object(), b.Build(), "Building");
+    chunk.object().GetComponent<MeshRenderer>()->receiveShadows = false;
   }
 }
 
@@ -228,6 +231,8 @@ void DressCity(World& world, Object& root) {
   city_look::Sun(sun.AddComponent<Light>());
   for (const char* matte : {"Ground", "Pavement", "Building", "Prop"})
     world.assets().GetMaterial(matte)->SetFloat("_Glossiness", 0.12f);
+  // The asphalt lies under the blocks too: drawn after them, it is not shaded where covered.
+  world.assets().GetMaterial("Ground")->renderQueue = Material::kGeometryQueue + 50;
 
   if (Transform* g = rt.Find("Ground")) Draw(world, g->object(), GroundMesh(), "Ground", false);
   if (Transform* p = rt.Find("Pavements")) Draw(world, p->object(), PavementMesh(), "Pavement", false);

@@ -202,7 +202,7 @@ TEST_F(Cli, LoadStartsARunAndTouchHoldsThePedalTheCarReads) {
 
   r = RunTolvan(Headless("wait 7\ntap PlayButton\nframes 20\nload Nowhere\n"));  // the language is chosen by now
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("line 4: no scene named 'Nowhere' (Splash, Preload, MainMenu, Garage, DriftTrack)"),
+  EXPECT_NE(r.out.find("line 4: no scene named 'Nowhere' (Splash, Preload, MainMenu, Garage, DriftTrack, City)"),
             std::string::npos)
       << r.out;
   r = RunTolvan(Headless("frames 1\nload Garage\n"));
