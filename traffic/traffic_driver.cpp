@@ -80,7 +80,7 @@ void TrafficDriver::OnCollisionEnter(const Collision& c) {
 void TrafficDriver::ClearJunctions() {
   heldBack_ = false;
   waiting_ = passing_ = -1;
-  waitingFrom_ = passingFrom_ = -1;
+  waitingFrom_ = passingFrom_ = passingTo_ = -1;
 }
 
 void TrafficDriver::Reattach() {
@@ -109,6 +109,13 @@ void TrafficDriver::Reattach() {
   s_ = place->s;
   next_ = -1;
   ChooseNext();
+}
+
+void TrafficDriver::Resume() {
+  auto* body = GetComponent<Rigidbody>();
+  if (!body) return;
+  commanded_ = Flat(body->velocity());
+  speed_ = std::max(0.0f, Dot(commanded_, Flat(transform().forward()).Normalized()));
 }
 
 void TrafficDriver::ChooseNext() {
@@ -304,6 +311,7 @@ void TrafficDriver::Follow(float dt) {
     if ((mayGo && toLine < kCommitDistance) || (!mayGo && toLine <= -1)) {
       passing_ = waiting_;
       passingFrom_ = waitingFrom_;
+      passingTo_ = next_;
       waiting_ = -1;
     } else if (!mayGo) {
       stopGap = std::max(0.01f, toLine + idm.minimumGap);  // the stop line is a standing car's back
