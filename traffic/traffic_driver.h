@@ -82,8 +82,8 @@ class TrafficDriver : public Component {
   Vec3 PathPoint(float x) const;  // x metres along the lane, on into the next
   Vec3 PathDirection(float x) const;
 
-  TrafficLanes* lanes_ = nullptr;
   Ref<TrafficLanes> lanesRef_;
+  bool registered_ = false;
   double lanesSearchAt_ = -1;
   double reattachAt_ = 0;
   uint64_t order_ = 0;
