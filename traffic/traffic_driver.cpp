@@ -33,28 +33,26 @@ TrafficDriver::TrafficDriver(const TrafficDriver& o)
       giveUpSeconds(o.giveUpSeconds) {}
 
 void TrafficDriver::FindLanes() {
-  TrafficLanes* found = lanesRef_.get();
-  if (!found) {
-    found = world().FindObjectOfType<TrafficLanes>(true);
-    lanesRef_ = found;
+  if (!lanesRef_) {
+    lanesRef_ = world().FindObjectOfType<TrafficLanes>(true);
+    registered_ = false;
   }
-  if (found && lanes_ != found) {
-    lanes_ = found;
-    found->Register(*this);
+  if (lanesRef_ && !registered_) {
+    lanesRef_->Register(*this);
+    registered_ = true;
   }
 }
 
 void TrafficDriver::OnEnable() {
   stillAt_ = transform().position();
   stillSince_ = world().time().time;
-  lanes_ = nullptr;
   FindLanes();
   Reattach();
 }
 
 void TrafficDriver::OnDisable() {
   if (TrafficLanes* l = lanesRef_.get()) l->Unregister(*this);
-  lanes_ = nullptr;
+  registered_ = false;
   ClearJunctions();
 }
 
@@ -80,7 +78,7 @@ void TrafficDriver::OnCollisionEnter(const Collision& c) {
 void TrafficDriver::ClearJunctions() {
   heldBack_ = false;
   waiting_ = passing_ = -1;
-  waitingFrom_ = passingFrom_ = -1;
+  waitingFrom_ = passingFrom_ = passingTo_ = -1;
 }
 
 void TrafficDriver::Reattach() {
@@ -109,6 +107,13 @@ void TrafficDriver::Reattach() {
   s_ = place->s;
   next_ = -1;
   ChooseNext();
+}
+
+void TrafficDriver::Resume() {
+  auto* body = GetComponent<Rigidbody>();
+  if (!body) return;
+  commanded_ = Flat(body->velocity());
+  speed_ = std::max(0.0f, Dot(commanded_, Flat(transform().forward()).Normalized()));
 }
 
 void TrafficDriver::ChooseNext() {
@@ -250,6 +255,10 @@ void TrafficDriver::Follow(float dt) {
   if (!body) return;
   TrafficLanes& lanes = *lanesRef_;
   const LaneGraph& g = *lanes.graph;
+  if (!g.lane(lane_) || (next_ >= 0 && !g.lane(next_))) {
+    Reattach();  // the graph was changed under it
+    return;
+  }
   Vec3 at = transform().position();
   Vec3 forward = Flat(transform().forward()).Normalized();
 
@@ -295,6 +304,13 @@ void TrafficDriver::Follow(float dt) {
     waitingFrom_ = lane_;
     arrival_ = lanes.clock();
   }
+  if (junction >= 0 && s_ > len && passing_ != junction) {
+    // Inside without having queued (put there by a move): it holds the junction till it is out.
+    passing_ = junction;
+    passingFrom_ = lane_;
+    passingTo_ = next_;
+    waiting_ = -1;
+  }
   float stopGap = INFINITY;
   if (waiting_ >= 0) {
     float toLine = len - s_ - halfLength;
@@ -304,6 +320,7 @@ void TrafficDriver::Follow(float dt) {
     if ((mayGo && toLine < kCommitDistance) || (!mayGo && toLine <= -1)) {
       passing_ = waiting_;
       passingFrom_ = waitingFrom_;
+      passingTo_ = next_;
       waiting_ = -1;
     } else if (!mayGo) {
       stopGap = std::max(0.01f, toLine + idm.minimumGap);  // the stop line is a standing car's back

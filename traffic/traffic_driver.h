@@ -23,7 +23,9 @@ class TrafficDriver : public Component {
  public:
   enum class State : uint8_t { Detached, Driving, Shoved };
 
-  IdmParams idm;  // its desired speed is the lane's limit times `speedFactor`
+  // Its desired speed is the lane's limit times `speedFactor`. A town car pulls away
+  // briskly: it must clear a junction soon for those waiting at it.
+  IdmParams idm{.maxAcceleration = 2.0f};
   float speedFactor = 1;
   float halfLength = 2.3f;  // metres from the car's centre to its bumpers
   float turnSpeed = 6;      // m/s through a junction turn of more than 20°
@@ -56,7 +58,12 @@ class TrafficDriver : public Component {
   float speed() const { return speed_; }
   int waitingJunction() const { return waiting_; }
   int passingJunction() const { return passing_; }
+  // The way it takes through the junction it is in: the lane it came from and the one it goes into.
+  LaneId passingFrom() const { return passingFrom_; }
+  LaneId passingTo() const { return passingTo_; }
 
+  // Takes the body's motion as its own after a pause in the driving.
+  void Resume();
   // One fixed step of driving, called by the TrafficLanes it is registered with.
   void Drive(TrafficLanes& lanes, float dt);
 
@@ -75,8 +82,8 @@ class TrafficDriver : public Component {
   Vec3 PathPoint(float x) const;  // x metres along the lane, on into the next
   Vec3 PathDirection(float x) const;
 
-  TrafficLanes* lanes_ = nullptr;
   Ref<TrafficLanes> lanesRef_;
+  bool registered_ = false;
   double lanesSearchAt_ = -1;
   double reattachAt_ = 0;
   uint64_t order_ = 0;
@@ -89,7 +96,7 @@ class TrafficDriver : public Component {
   float shovedFor_ = 0;
   bool poolRefusalLogged_ = false;
   int waiting_ = -1, passing_ = -1;
-  LaneId waitingFrom_ = -1, passingFrom_ = -1;
+  LaneId waitingFrom_ = -1, passingFrom_ = -1, passingTo_ = -1;
   double arrival_ = 0;
   bool heldBack_ = false;  // queued, but kept from its stop line by what is ahead
   Vec3 stillAt_;

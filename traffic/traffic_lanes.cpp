@@ -30,6 +30,12 @@ void TrafficLanes::Awake() {
   for (TrafficDriver* d : world().FindObjectsOfType<TrafficDriver>()) d->FindLanes();
 }
 
+void TrafficLanes::OnEnable() {
+  // Switched back on: the cars coasted meanwhile, and drive on from how they move now.
+  for (auto& r : drivers_)
+    if (TrafficDriver* d = r.get()) d->Resume();
+}
+
 void TrafficLanes::Register(TrafficDriver& driver) {
   for (auto& r : drivers_)
     if (r == &driver) return;
@@ -122,12 +128,21 @@ TrafficLanes::Ahead TrafficLanes::FindLeader(const TrafficDriver& me) const {
 
 bool TrafficLanes::MayEnterJunction(const TrafficDriver& me) const {
   if (me.waiting_ < 0) return true;
+  if (!graph) return false;
+  auto crosses = [&](LaneId from, LaneId to) {
+    return graph->WaysCross(me.lane_, me.next_, from, to, wayClearance, clearDistance);
+  };
   for (const auto& r : drivers_) {
     const TrafficDriver* o = r.get();
     if (!o || o == &me || !o->isActiveAndEnabled() || o->state_ != TrafficDriver::State::Driving) continue;
-    if (o->passing_ == me.waiting_ && o->passingFrom_ != me.lane_) return false;
-    if (o->waiting_ == me.waiting_ && o->waitingFrom_ != me.lane_ && !o->heldBack_ &&
-        (o->arrival_ < me.arrival_ || (o->arrival_ == me.arrival_ && o->order_ < me.order_)))
+    // The cars of its own lane go through in their order: it does not slip in behind one
+    // still waiting.
+    if (o->waiting_ == me.waiting_ && o->lane_ == me.lane_ && o->s_ > me.s_) return false;
+    if (o->passing_ == me.waiting_ && o->passingFrom_ != me.lane_ && crosses(o->passingFrom_, o->passingTo_))
+      return false;
+    bool before = o->arrival_ < me.arrival_ || (o->arrival_ == me.arrival_ && o->order_ < me.order_);
+    if (o->waiting_ == me.waiting_ && o->waitingFrom_ != me.lane_ && !o->heldBack_ && before &&
+        crosses(o->waitingFrom_, o->next_))
       return false;
   }
   return true;

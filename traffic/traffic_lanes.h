@@ -5,14 +5,17 @@
 // manager switches its object on for a free ride).
 //
 // Give-way at a junction (all the connectors sharing one junction number): a car comes
-// into the junction's queue when it is within `approachDistance` of the end of its lane,
-// and may pass its stop line once no car from another lane is inside the junction and no
-// car from another lane came into the queue before it (same moment: the one registered
-// first), leaving out a queued car that something in its way (the player, a knocked car)
-// keeps from its line. That is one order for everyone, so four cars arriving together go one by one and
-// never wait on each other in a ring. Cars from one lane follow each other through, kept
-// apart by the car-following law. A car is inside from its stop line until it is
-// `clearDistance` into the lane it turned into.
+// into the junction's queue when it is within `approachDistance` of the end of its lane
+// (farther at speed, so it can stop with comfortable braking). It may pass its stop line
+// once no car from another lane whose way crosses its own is inside the junction, and no
+// such car came into the queue before it (same moment: the one registered first), leaving
+// out a queued car that something in its way (the player, a knocked car) keeps from its
+// line. Ways cross when they come within `wayClearance` of each other or end in the same
+// lane, so opposite straights and turns that do not meet go together. Every car waits only
+// for cars queued before it, one order for everyone, so four arriving together never wait
+// on each other in a ring. Cars from one lane follow each other through, kept apart by the
+// car-following law. A car is inside from its stop line until it is `clearDistance` into
+// the lane it turned into.
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -35,8 +38,22 @@ class TrafficLanes : public Component {
   float approachDistance = 20;  // metres before its lane's end a car queues at a junction
   float clearDistance = 6;      // metres into the next lane a car has left the junction
   float pathHalfWidth = 1.9f;   // an obstacle this close to a car's path stands in it
+  float wayClearance = 2.6f;    // ways through a junction closer than this cross
+
+  TrafficLanes() = default;
+  // Authored fields only: a copy drives no one until its cars register with it.
+  TrafficLanes(const TrafficLanes& o)
+      : Component(o),
+        graph(o.graph),
+        seed(o.seed),
+        lookAhead(o.lookAhead),
+        approachDistance(o.approachDistance),
+        clearDistance(o.clearDistance),
+        pathHalfWidth(o.pathHalfWidth),
+        wayClearance(o.wayClearance) {}
 
   void Awake() override;
+  void OnEnable() override;
   void FixedUpdate() override;
 
   // Drivers call these as they are enabled and disabled; registering twice is harmless.

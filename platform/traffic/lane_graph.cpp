@@ -1,6 +1,7 @@
 #include "platform/traffic/lane_graph.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tolvan {
@@ -98,6 +99,36 @@ int LaneGraph::JunctionBetween(LaneId from, LaneId to) const {
   for (const LaneConnector& c : connectors_)
     if (c.from == from && c.to == to) return c.junction;
   return -1;
+}
+
+namespace {
+float PointToSegment(Vec3 p, Vec3 a, Vec3 b) {
+  Vec3 ab{b.x - a.x, 0, b.z - a.z};
+  float len2 = ab.SqrLength();
+  float t = len2 > 0 ? std::clamp(Dot(Vec3{p.x - a.x, 0, p.z - a.z}, ab) / len2, 0.0f, 1.0f) : 0;
+  return std::hypot(p.x - (a.x + ab.x * t), p.z - (a.z + ab.z * t));
+}
+
+// Flat distance between two segments: 0 when they cross.
+float SegmentToSegment(Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
+  auto side = [](Vec3 p, Vec3 q, Vec3 r) { return (q.x - p.x) * (r.z - p.z) - (q.z - p.z) * (r.x - p.x); };
+  float d1 = side(a, b, c), d2 = side(a, b, d), d3 = side(c, d, a), d4 = side(c, d, b);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return 0;
+  return std::min({PointToSegment(a, c, d), PointToSegment(b, c, d), PointToSegment(c, a, b), PointToSegment(d, a, b)});
+}
+}  // namespace
+
+bool LaneGraph::WaysCross(LaneId fromA, LaneId toA, LaneId fromB, LaneId toB, float clearance, float into) const {
+  if (!lane(fromA) || !lane(toA) || !lane(fromB) || !lane(toB)) return true;  // unknown: keep apart
+  if (toA == toB) return true;
+  auto way = [&](LaneId from, LaneId to) {
+    return std::array<Vec3, 3>{PointAt(from, length(from)), PointAt(to, 0), PointAt(to, into)};
+  };
+  auto a = way(fromA, toA), b = way(fromB, toB);
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j)
+      if (SegmentToSegment(a[i], a[i + 1], b[j], b[j + 1]) < clearance) return true;
+  return false;
 }
 
 std::vector<LaneId> LaneGraph::LanesInto(int junction) const {

@@ -59,6 +59,10 @@ class LaneGraph {
   // The junction number of the way from `from` into `to`; -1 when they meet at none or are
   // not joined.
   int JunctionBetween(LaneId from, LaneId to) const;
+  // Whether two ways through a junction (each from a lane's end into the start of the next
+  // and on `into` metres along it) come closer than `clearance` metres, or end in the same
+  // lane: cars taking them may not be in the junction together.
+  bool WaysCross(LaneId fromA, LaneId toA, LaneId fromB, LaneId toB, float clearance, float into) const;
   // The lanes whose ways out meet at `junction`, each once, in the order they were joined.
   std::vector<LaneId> LanesInto(int junction) const;
 

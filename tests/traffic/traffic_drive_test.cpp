@@ -127,34 +127,43 @@ TEST(TrafficDrive, PlatoonBrakingFrom50KmHKeepsItsGapsAndSettlesAtTheHeadway) {
   EXPECT_GT(closest, 1.0f);  // never closer than that bumper to bumper
 }
 
-TEST(TrafficDrive, CarsGiveWayAtTheJunctionOneAtATimeAndAllGetThrough) {
+TEST(TrafficDrive, CarsGiveWayAtTheJunctionCrossingWaysOneAtATimeAndAllGetThrough) {
   for (int n : {2, 4}) {
-    auto cross = Cross();
-    DriveScene s(GraphOf(cross));
-    std::vector<TrafficDriver*> cars;
-    // Same distance from the line, so they come into the queue together.
-    for (int k = 0; k < n; ++k) cars.push_back(&s.Car("Car" + std::to_string(k), BeforeLine(k, 25), -kArm[k]));
-    std::set<LaneId> ways(cross->out.begin(), cross->out.end());
-    std::set<TrafficDriver*> through;
-    int mostInside = 0, waitedWhileOneWasInside = 0;
-    float closest = INFINITY;
-    s.Seconds(60, [&] {
-      int inside = 0, standing = 0;
-      for (TrafficDriver* c : cars) {
-        inside += c->passingJunction() == CrossRoads::kJunction;
-        standing += c->waitingJunction() == CrossRoads::kJunction && c->speed() < 1;
-        if (ways.count(c->lane())) through.insert(c);
-        EXPECT_EQ(c->state(), TrafficDriver::State::Driving) << c->name();
-        for (TrafficDriver* o : cars)
-          if (o != c) closest = std::min(closest, Distance(c->transform().position(), o->transform().position()));
-      }
-      mostInside = std::max(mostInside, inside);
-      if (inside == 1 && standing > 0) ++waitedWhileOneWasInside;
-    });
-    EXPECT_EQ(mostInside, 1) << n << " cars";
+    int waitedWhileOneWasInside = 0;
+    for (uint64_t seed = 1; seed <= 3; ++seed) {
+      auto cross = Cross();
+      DriveScene s(GraphOf(cross), seed);
+      std::vector<TrafficDriver*> cars;
+      // Same distance from the line, so they come into the queue together.
+      for (int k = 0; k < n; ++k) cars.push_back(&s.Car("Car" + std::to_string(k), BeforeLine(k, 25), -kArm[k]));
+      std::set<LaneId> outs(cross->out.begin(), cross->out.end());
+      std::set<TrafficDriver*> through;
+      float closest = INFINITY;
+      s.Seconds(60, [&] {
+        int inside = 0, standing = 0;
+        for (TrafficDriver* c : cars) {
+          bool in = c->passingJunction() == CrossRoads::kJunction;
+          inside += in;
+          standing += c->waitingJunction() == CrossRoads::kJunction && c->speed() < 1;
+          if (outs.count(c->lane())) through.insert(c);
+          EXPECT_EQ(c->state(), TrafficDriver::State::Driving) << c->name();
+          for (TrafficDriver* o : cars) {
+            if (o == c) continue;
+            closest = std::min(closest, Distance(c->transform().position(), o->transform().position()));
+            // Cars from one lane follow each other in, whichever way each turns.
+            if (in && o->passingJunction() == CrossRoads::kJunction && o->passingFrom() != c->passingFrom()) {
+              EXPECT_FALSE(cross->graph.WaysCross(c->passingFrom(), c->passingTo(), o->passingFrom(), o->passingTo(),
+                                                  s.lanes->wayClearance, s.lanes->clearDistance))
+                  << c->name() << " and " << o->name() << " inside together, seed " << seed;
+            }
+          }
+        }
+        if (inside > 0 && standing > 0) ++waitedWhileOneWasInside;
+      });
+      EXPECT_GT(closest, 3.0f) << n << " cars, seed " << seed;  // two lanes' width apart at the least
+      EXPECT_EQ(through.size(), cars.size()) << n << " cars, seed " << seed;
+    }
     EXPECT_GT(waitedWhileOneWasInside, 0) << n << " cars";
-    EXPECT_GT(closest, 3.0f) << n << " cars";  // two lanes' width apart at the least
-    EXPECT_EQ(through.size(), cars.size()) << n << " cars";
   }
 }
 

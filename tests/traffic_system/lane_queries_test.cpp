@@ -72,6 +72,27 @@ TEST(LaneQueries, JunctionsKnowTheLanesThatMeetThere) {
   std::vector<LaneId> ins(c.in.begin(), c.in.end());
   EXPECT_EQ(into, ins);
   EXPECT_TRUE(g.LanesInto(-1).empty());
+
+  // Which ways through the crossing may be driven at once (right-hand traffic).
+  struct Ways {
+    const char* what;
+    int fromA, toA, fromB, toB;  // arms: a way comes in along one and goes out along another
+    bool cross;
+  };
+  const Ways ways[] = {
+      {"opposite straight ahead", kSouth, kNorth, kNorth, kSouth, false},
+      {"opposite right turns", kSouth, kEast, kNorth, kWest, false},
+      {"opposite left turns pass each other", kSouth, kWest, kNorth, kEast, false},
+      {"straight across each other", kSouth, kNorth, kEast, kWest, true},
+      {"left turn across the oncoming straight", kSouth, kWest, kNorth, kSouth, true},
+      {"into the same lane", kSouth, kEast, kWest, kEast, true},
+  };
+  for (const Ways& w : ways) {
+    bool crosses = g.WaysCross(c.in[w.fromA], c.out[w.toA], c.in[w.fromB], c.out[w.toB], 2.6f, 6);
+    EXPECT_EQ(crosses, w.cross) << w.what;
+    EXPECT_EQ(g.WaysCross(c.in[w.fromB], c.out[w.toB], c.in[w.fromA], c.out[w.toA], 2.6f, 6), crosses) << w.what;
+  }
+  EXPECT_TRUE(g.WaysCross(c.in[kSouth], 99, c.in[kNorth], c.out[kSouth], 2.6f, 6));
   EXPECT_TRUE(g.LanesInto(5).empty());
 }
 
