@@ -102,7 +102,7 @@ void NavMeshAgent::Follow(float dt) {
   NavCrowd* c = crowd();
   if (!c || isStopped) return;
   // Arrived: stand, with no path left.
-  if (c->HasTarget(id_) && !c->PathPending(id_) && c->RemainingDistance(id_) < 0.02f) c->ResetMove(id_);
+  if (c->HasTarget(id_) && !c->PathPending(id_) && c->RemainingDistance(id_) < 0.1f) c->ResetMove(id_);
   transform().SetPosition(c->Position(id_));
   Vec3 v = c->Velocity(id_);
   if (v.x * v.x + v.z * v.z < 0.01f) return;

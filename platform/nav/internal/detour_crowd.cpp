@@ -18,6 +18,15 @@ class DetourCrowd : public NavCrowd {
     if (crowd_ && !crowd_->init(maxAgents, maxRadius, mesh)) {
       dtFreeCrowd(crowd_);
       crowd_ = nullptr;
+      return;
+    }
+    // Walkers at walking pace need only a coarse search of the velocities round them.
+    if (crowd_) {
+      dtObstacleAvoidanceParams p = *crowd_->getObstacleAvoidanceParams(0);
+      p.adaptiveDivs = 5;
+      p.adaptiveRings = 2;
+      p.adaptiveDepth = 1;
+      crowd_->setObstacleAvoidanceParams(0, &p);
     }
   }
   ~DetourCrowd() override { dtFreeCrowd(crowd_); }
