@@ -39,6 +39,8 @@ void PedestrianWalk::Update() {
   Swing(shoulderR, -armSwing * k * s);
   Swing(elbowL, -armSwing * 0.8f * k * (1 + s) * 0.5f - 8 * k);
   Swing(elbowR, -armSwing * 0.8f * k * (1 - s) * 0.5f - 8 * k);
+  Swing(handL, 0);
+  Swing(handR, 0);
 }
 
 }  // namespace tolvan

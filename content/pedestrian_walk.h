@@ -9,6 +9,7 @@ namespace tolvan {
 class PedestrianWalk : public Component {
  public:
   ObjectRef hipL, hipR, kneeL, kneeR, shoulderL, shoulderR, elbowL, elbowR;
+  ObjectRef handL, handR;  // held straight; a hand goal turns them after
   float stride = 1.4f;     // m covered by one full cycle of both legs
   float legSwing = 28.0f;  // degrees each way at the walking pace
   float armSwing = 22.0f;

@@ -90,6 +90,7 @@ Object& BuildFigure(World& w, Object& root, const Look& look) {
     (left ? walk.kneeL : walk.kneeR) = knee;
     (left ? walk.shoulderL : walk.shoulderR) = shoulder;
     (left ? walk.elbowL : walk.elbowR) = elbow;
+    (left ? walk.handL : walk.handR) = hand;
     IkLimb& arm = left ? anim.leftArm : anim.rightArm;
     arm.upper = shoulder;
     arm.lower = elbow;

@@ -13,22 +13,35 @@ void CustomAI::Start() {
 void CustomAI::NextLeg() {
   NavMeshAgent* a = agent.get();
   if (!a) return;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    Vec3 from = transform().position();
-    a->SetDestination(from + Vec3{0, 0, NextWaypointDistance * direction_});
-    if (a->hasPath() && a->remainingDistance() >= kArrived) return;
-    direction_ = -direction_;
-  }
-  // Hemmed in both ways (a scrap of pavement, or off the surface): wait, then look again.
-  a->ResetPath();
-  standUntil_ = world().time().time + standSeconds;
+  legStart_ = transform().position();
+  walking_ = a->SetDestination(legStart_ + Vec3{0, 0, NextWaypointDistance * direction_});
 }
 
 void CustomAI::Update() {
   NavMeshAgent* a = agent.get();
-  if (!a || !a->isActiveAndEnabled() || a->isStopped) return;
+  if (!a) return;
+  if (!a->isActiveAndEnabled() || a->isStopped || !a->onSurface()) {
+    // Knocked down or off the surface: the next leg starts afresh, the same way.
+    walking_ = false;
+    stalls_ = 0;
+    return;
+  }
   if (world().time().time < standUntil_) return;
-  if (!a->pathPending() && a->remainingDistance() < kArrived) NextLeg();
+  if (a->pathPending() || a->remainingDistance() >= kArrived) return;
+  if (walking_ && Distance(transform().position(), legStart_) < kArrived) {
+    // That leg got nowhere: try the other way, and after both, stand a while.
+    direction_ = -direction_;
+    if (++stalls_ >= 2) {
+      stalls_ = 0;
+      walking_ = false;
+      a->ResetPath();
+      standUntil_ = world().time().time + standSeconds;
+      return;
+    }
+  } else {
+    stalls_ = 0;
+  }
+  NextLeg();
 }
 
 }  // namespace tolvan

@@ -1,7 +1,7 @@
 #pragma once
 // Walks a pedestrian in long legs along the world z axis on the navigation surface. A leg
-// that cannot get anywhere (the pavement ends) turns the walker round, so it paces its
-// stretch rather than asking for a path every frame.
+// that got nowhere (the pavement ends) turns the walker round, so it paces its stretch
+// rather than asking for a path every frame; hemmed in both ways, it stands a while.
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/runtime/handle.h"
 
@@ -11,7 +11,7 @@ class CustomAI : public Component {
  public:
   Ref<NavMeshAgent> agent;             // the root's own agent, found when it starts
   float NextWaypointDistance = 40.0f;  // length of one leg, m
-  // A leg shorter than this gets nowhere: the walker turns round.
+  // A leg is over this close to its end; one that covered less than this got nowhere.
   static constexpr float kArrived = 0.5f;
   // When neither way goes anywhere, how long the walker stands before it tries again.
   float standSeconds = 2.0f;
@@ -25,6 +25,9 @@ class CustomAI : public Component {
  private:
   void NextLeg();
   float direction_ = 1;
+  Vec3 legStart_;
+  bool walking_ = false;  // a leg was set and has not ended yet
+  int stalls_ = 0;        // legs in a row that got nowhere
   double standUntil_ = 0;
 };
 

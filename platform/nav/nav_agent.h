@@ -18,20 +18,11 @@ class NavAgent {
   // Finds the path at once; false (and the agent stands) when the surface has none to offer.
   bool SetDestination(Vec3 target);
   void Stop();
-  // Moves the walker without a walk (a teleport), dropping its path.
-  void Warp(Vec3 p) {
-    Stop();
-    position_ = p;
-  }
-  // Shifts the walker aside (another walker's push) keeping its path and speed.
-  void Nudge(Vec3 p) { position_ = p; }
   void Step(float dt);
 
   Vec3 position() const { return position_; }
   Vec3 velocity() const { return velocity_; }
   bool hasPath() const { return next_ < path_.corners.size(); }
-  // The end of the path being walked (the start's point when there is none).
-  Vec3 pathEnd() const { return path_.corners.empty() ? position_ : path_.corners.back(); }
   // Paths are found when asked for, so one is never still being worked out.
   bool pathPending() const { return false; }
   // Along the path still ahead; 0 once arrived or without a path.

@@ -13,33 +13,27 @@ NavMeshAgent::NavMeshAgent(const NavMeshAgent& o)
       acceleration(o.acceleration),
       autoBraking(o.autoBraking),
       radius(o.radius),
+      height(o.height),
       destinationReach(o.destinationReach),
       turnSpeed(o.turnSpeed),
       isStopped(o.isStopped) {}
 
-Vec3 NavMeshAgent::destination() const { return nav_ ? nav_->pathEnd() : transform().position(); }
+NavCrowd* NavMeshAgent::crowd() const {
+  NavSurface* s = surface_.get();
+  return s && id_ >= 0 ? s->crowd_.get() : nullptr;
+}
 
 bool NavMeshAgent::Bind() {
+  if (id_ >= 0) return true;
+  if (!isActiveAndEnabled() || isStopped) return false;
   NavSurface* s = surface_.get();
-  if (!s || !s->isActiveAndEnabled()) {
-    s = NavSurface::Of(world());
-    if (!s || !s->mesh) return false;
-    surface_ = s;
-  }
-  if (s->mesh != mesh_ || !nav_) {
-    mesh_ = s->mesh;
-    Vec3 at = transform().position();
-    nav_ = std::make_unique<NavAgent>(mesh_, mesh_->NearestPoint(at, 2.0f).value_or(at));
-  }
-  if (isActiveAndEnabled()) s->Join(this);
-  return true;
+  if (!s || !s->isActiveAndEnabled()) s = NavSurface::Of(world());
+  if (!s) return false;
+  surface_ = s;
+  return s->Join(this);
 }
 
-void NavMeshAgent::OnEnable() {
-  if (!Bind()) return;
-  // Moved while switched off (a zone, a reset): walk on from where the object now is.
-  if (Distance(nav_->position(), transform().position()) > 0.05f) Warp(transform().position());
-}
+void NavMeshAgent::OnEnable() { Bind(); }
 
 void NavMeshAgent::OnDisable() {
   if (NavSurface* s = surface_.get()) s->Leave(this);
@@ -50,66 +44,68 @@ bool NavMeshAgent::SetDestination(Vec3 target) {
   ++pathRequests_;
   // Taken to the surface first: off it, no path would be found and the walker would ask
   // again every frame.
-  Vec3 goal = mesh_->NearestPoint(target, destinationReach).value_or(target);
-  nav_->speed = speed;
-  nav_->acceleration = acceleration;
-  nav_->autoBraking = autoBraking;
-  return nav_->SetDestination(goal);
+  const NavMesh& mesh = *surface_->mesh;
+  Vec3 goal = mesh.NearestPoint(target, destinationReach).value_or(target);
+  return crowd()->RequestMove(id_, goal);
 }
 
 void NavMeshAgent::ResetPath() {
-  if (nav_) nav_->Stop();
+  if (NavCrowd* c = crowd()) c->ResetMove(id_);
 }
 
-bool NavMeshAgent::Warp(Vec3 p) {
-  if (!Bind()) return false;
-  auto on = mesh_->NearestPoint(p, 2.0f);
-  nav_->Warp(on.value_or(p));
-  transform().SetPosition(nav_->position());
-  return on.has_value();
+bool NavMeshAgent::pathPending() const {
+  NavCrowd* c = crowd();
+  return c && c->PathPending(id_);
 }
 
-void NavMeshAgent::Separate() {
-  NavSurface* s = surface_.get();
-  if (!s) return;
-  Vec3 me = nav_->position(), push;
-  for (NavMeshAgent* other : s->agents()) {
-    if (other == this || !other->nav_) continue;
-    Vec3 d = me - other->nav_->position();
-    d.y = 0;
-    float gap = radius + other->radius, dist = d.Length();
-    if (dist >= gap) continue;
-    // Two on the same spot part along x, by the order they joined.
-    Vec3 away = dist > 1e-4f ? d / dist : Vec3{this < other ? -1.0f : 1.0f, 0, 0};
-    push += away * ((gap - dist) * 0.5f);
-  }
-  if (push.SqrLength() < 1e-8f) return;
-  // Stay on the surface: a push over its edge is taken back to the nearest point.
-  if (auto on = mesh_->NearestPoint(me + push, 1.0f)) nav_->Nudge(*on);
+bool NavMeshAgent::hasPath() const {
+  NavCrowd* c = crowd();
+  return c && c->HasTarget(id_) && !c->PathPending(id_);
+}
+
+float NavMeshAgent::remainingDistance() const {
+  NavCrowd* c = crowd();
+  return c ? c->RemainingDistance(id_) : 0;
+}
+
+Vec3 NavMeshAgent::velocity() const {
+  NavCrowd* c = crowd();
+  return c ? c->Velocity(id_) : Vec3{};
+}
+
+Vec3 NavMeshAgent::destination() const {
+  NavCrowd* c = crowd();
+  return c && c->HasTarget(id_) ? c->Target(id_) : transform().position();
 }
 
 void NavMeshAgent::Update() {
-  if (!nav_) {
-    // No surface yet (the map builds it after its walkers, or has none): look again now
-    // and then rather than every frame.
-    double now = world().time().time;
-    if (now < nextBindTry_) return;
-    nextBindTry_ = now + 1.0;
-    if (!Bind()) return;
-  }
-  float dt = world().time().deltaTime;
+  // Stopped, it leaves the crowd and stands exactly where it is; it rejoins from there.
   if (isStopped) {
-    if (nav_->hasPath()) nav_->Stop();
+    if (NavSurface* s = surface_.get(); s && id_ >= 0) s->Leave(this);
     return;
   }
-  nav_->speed = speed;
-  nav_->acceleration = acceleration;
-  nav_->autoBraking = autoBraking;
-  nav_->Step(dt);
-  Separate();
-  transform().SetPosition(nav_->position());
-  Vec3 v = nav_->velocity();
-  if (v.x * v.x + v.z * v.z < 0.01f || !(dt > 0)) return;
+  if (id_ >= 0) return;
+  // Back from a stop on a surface it knows: rejoin at once.
+  if (NavSurface* s = surface_.get(); s && s->isActiveAndEnabled()) {
+    Bind();
+    return;
+  }
+  // No surface yet (the map builds it after its walkers, or has none): look again now and
+  // then rather than every frame.
+  double now = world().time().time;
+  if (now < nextBindTry_) return;
+  nextBindTry_ = now + 1.0;
+  Bind();
+}
+
+void NavMeshAgent::Follow(float dt) {
+  NavCrowd* c = crowd();
+  if (!c || isStopped) return;
+  // Arrived: stand, with no path left.
+  if (c->HasTarget(id_) && !c->PathPending(id_) && c->RemainingDistance(id_) < 0.1f) c->ResetMove(id_);
+  transform().SetPosition(c->Position(id_));
+  Vec3 v = c->Velocity(id_);
+  if (v.x * v.x + v.z * v.z < 0.01f) return;
   // Turn about the vertical by at most the turn rate, the short way round.
   constexpr float kDeg = 57.2957795f;
   Vec3 f = transform().forward();

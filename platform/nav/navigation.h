@@ -33,9 +33,45 @@ struct NavPath {
   bool complete = false;
 };
 
+// Walkers moved together over one surface, each along its path while steering round the
+// others (Detour's crowd). Paths are worked out during the steps, a few a step, so a new
+// destination is pending until a step has taken it up. Agents are small numbers, valid
+// from Add until Remove.
+class NavCrowd {
+ public:
+  struct Walker {
+    float radius = 0.35f;
+    float height = 1.8f;
+    float speed = 1.4f;         // m/s
+    float acceleration = 4.0f;  // m/s²
+  };
+  virtual ~NavCrowd() = default;
+  // -1 when the crowd is full or `at` is not near the surface.
+  virtual int Add(Vec3 at, const Walker& w) = 0;
+  virtual void Remove(int id) = 0;
+  virtual void Update(int id, const Walker& w) = 0;
+  // False when the target is not near the surface.
+  virtual bool RequestMove(int id, Vec3 target) = 0;
+  // Drops the destination: the walker slows to a stand.
+  virtual void ResetMove(int id) = 0;
+  virtual void Step(float dt) = 0;
+
+  virtual Vec3 Position(int id) const = 0;
+  virtual Vec3 Velocity(int id) const = 0;
+  virtual bool PathPending(int id) const = 0;
+  // Along the path still ahead; 0 without a destination.
+  virtual float RemainingDistance(int id) const = 0;
+  // Where the walk ends: the target, or the nearest point to it a partial path reaches.
+  virtual Vec3 Target(int id) const = 0;
+  virtual bool HasTarget(int id) const = 0;
+};
+
 class NavMesh {
  public:
   virtual ~NavMesh() = default;
+  // A crowd over this surface for up to `maxAgents` walkers no wider than `maxRadius`;
+  // null when the surface cannot host one. The crowd must not outlive the surface.
+  virtual std::unique_ptr<NavCrowd> MakeCrowd(int /*maxAgents*/, float /*maxRadius*/) const { return nullptr; }
   // A path between the points of the surface nearest `from` and `to`.
   virtual NavPath FindPath(Vec3 from, Vec3 to) const = 0;
   // The point of the surface nearest `p` within `reach` (across; twice that up and down).

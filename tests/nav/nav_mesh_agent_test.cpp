@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -51,22 +52,33 @@ TEST(NavMeshAgent, WalksItsObjectThereFacingItsWayAndFindsALateSurface) {
   EXPECT_EQ(agent.remainingDistance(), 0.0f);
 }
 
-TEST(NavMeshAgent, AgentsOnOneSpotMoveApartAndAStoppedOneStands) {
+TEST(NavMeshAgent, TwoWalkersHeadOnStepRoundEachOtherAndAStoppedOneStands) {
   World w;
   w.CreateObject("Map").AddComponent<NavSurface>().mesh = Floor();
   NavMeshAgent* a[2];
   for (int i = 0; i < 2; ++i) {
     Object& o = w.CreateObject("Walker" + std::to_string(i));
+    o.transform().SetPosition({0, 0, i ? 6.0f : -6.0f});
     a[i] = &o.AddComponent<NavMeshAgent>();
   }
-  Seconds(w, 1);
-  Vec3 p0 = a[0]->transform().position(), p1 = a[1]->transform().position();
-  EXPECT_GT(Distance(p0, p1), a[0]->radius + a[1]->radius - 0.05f);
+  w.Frame(1.0f / 60.0f);
   EXPECT_EQ(NavSurface::Of(w)->agents().size(), 2u);
+  ASSERT_TRUE(a[0]->SetDestination({0, 0, 6}));
+  ASSERT_TRUE(a[1]->SetDestination({0, 0, -6}));
+  EXPECT_TRUE(a[0]->pathPending());  // worked out in the next step
+  float closest = 1e9f;
+  for (int i = 0; i < 60 * 15; ++i) {
+    w.Frame(1.0f / 60.0f);
+    closest = std::min(closest, Distance(a[0]->transform().position(), a[1]->transform().position()));
+  }
+  EXPECT_GT(closest, (a[0]->radius + a[1]->radius) * 0.8f);
+  EXPECT_LT(Distance(a[0]->transform().position(), {0, 0, 6}), 0.5f);
+  EXPECT_LT(Distance(a[1]->transform().position(), {0, 0, -6}), 0.5f);
+
   a[1]->object().SetActive(false);
   EXPECT_EQ(NavSurface::Of(w)->agents().size(), 1u);
-
-  a[0]->SetDestination({0, 0, 8});
+  Vec3 p0 = a[0]->transform().position();
+  a[0]->SetDestination({0, 0, -8});
   a[0]->isStopped = true;
   Seconds(w, 1);
   EXPECT_LT(Distance(a[0]->transform().position(), p0), 0.01f);

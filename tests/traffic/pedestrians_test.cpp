@@ -294,6 +294,7 @@ TEST(Pedestrians, WithOnlyTheLeftTargetOnlyTheLeftHandFollowsIt) {
   }
   EXPECT_EQ(anim.lookAtWeight(), 0.0f);
   EXPECT_GT(Distance(Hand(ped, "HandL")->transform().position(), phone->transform().position()), 0.1f);
+  EXPECT_EQ(Hand(ped, "HandL")->transform().localRotation, Quat::Identity());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ class DetourMesh : public NavMesh {
 
   NavPath FindPath(Vec3 from, Vec3 to) const override;
   std::optional<Vec3> NearestPoint(Vec3 p, float reach) const override;
+  std::unique_ptr<NavCrowd> MakeCrowd(int maxAgents, float maxRadius) const override;
 
   // Longest path searched, in polygons; a longer one ends early, reported as incomplete.
   static constexpr int kMaxPolys = 512;
