@@ -48,13 +48,15 @@ class Autopilot : public Component {
   // long legs (a junction) is planned as an arc of at most gripCornerRadius.
   float gripAccel = 5.5f;         // m/s² of sideways pull planned in a corner
   float gripCornerRadius = 9.0f;  // metres
+  float gripBraking = 4.0f;       // m/s² planned when slowing for a corner
 
   // Traffic: objects with one of these tags in the path ahead are braked for. A body
   // counts as in the path when its centre is within laneHalfWidth of the path; the car
-  // stops with stopGap between the two centres.
+  // stops with stopGap between the two centres, and follows a moving one headway further back.
   std::vector<std::string> yieldTo = {"Traffic"};
   float laneHalfWidth = 2.0f;  // metres
   float stopGap = 7.5f;        // metres
+  float headway = 1.0f;        // seconds of the other's speed kept on top of stopGap
   float yieldBraking = 4.5f;   // m/s² planned when slowing for a body
   // Metres along the path to the nearest body in the way, as seen at the last step;
   // negative when the way is clear.
