@@ -67,6 +67,18 @@ TEST(IsoView, EnteredItSitsHighOverTheCarFacingItAndFollowsAtItsHeight) {
   s.Frames(120);
   EXPECT_NEAR(s.camAt().x, -40 + s.iso->offsetX, 0.05f);
 
+  // A slow-motion shot switches the follow camera off and flies the camera to its
+  // viewpoint: the iso view keeps off it, and settles back over the car after.
+  s.cam->SetEnabled(false);
+  s.cam->transform().SetPosition({5, 2, 5});
+  s.Frames(30);
+  EXPECT_EQ(s.camAt(), (Vec3{5, 2, 5}));
+  s.cam->SetEnabled(true);
+  s.Frames(1);
+  EXPECT_EQ(s.camAt().y, height);
+  EXPECT_NEAR(s.camAt().x, -40 + s.iso->offsetX, 0.05f);
+  EXPECT_GT(Dot(s.cam->transform().forward(), (other.transform().position() - s.camAt()).Normalized()), 0.999f);
+
   // On to chase: the iso view lets go and the follow camera is behind the car again.
   s.cam->NextView();
   EXPECT_EQ(s.cam->viewName(), "chase");
