@@ -41,7 +41,10 @@ constexpr float kGatherEvery = 0.25f;           // seconds between looks for bod
 
 const std::vector<Vec3>& Autopilot::Path() {
   if (path.empty())
-    if (auto* p = world().FindObjectOfType<AutopilotPath>()) path = p->points;
+    if (auto* p = world().FindObjectOfType<AutopilotPath>()) {
+      path = p->points;
+      if (p->grip) drift = false;
+    }
   if (seg_.size() != path.size()) Prepare();
   return path;
 }

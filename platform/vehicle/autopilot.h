@@ -25,13 +25,16 @@ class AutopilotPath : public Component {
  public:
   std::vector<Vec3> points;
   bool closed = true;
+  // A street loop with square junctions: an autopilot that takes this path grips round
+  // its corners (drift off) rather than sliding them.
+  bool grip = false;
 };
 
 class Autopilot : public Component {
  public:
   bool engaged = false;    // drive this car even when World input's switch is off
   std::vector<Vec3> path;  // empty: the first AutopilotPath in the world
-  bool drift = true;       // slide through corners rather than grip round them
+  bool drift = true;       // slide through corners rather than grip round them (a grip path turns it off)
   // Drive with on/off buttons only (steer left/right, gas, brake, handbrake), as a
   // touch player does, instead of a stick and progressive pedals.
   bool digital = false;

@@ -130,7 +130,12 @@ TEST(AutopilotGripMode, RoundsABlocksSquareCornersWithoutSlidingOrRunningWide) {
     SCOPED_TRACE("car " + std::to_string(index));
     VehicleFixture f;
     CarController& car = f.Spawn(index, {0, 0.3f, 20});
-    Autopilot& ap = Engage(car, block, 60);
+    Autopilot& ap = Engage(car, {}, 60);
+    // The map's loop, marked as a street loop: taking it turns the autopilot's drifting off.
+    ap.drift = true;
+    auto& loop = f.world.CreateObject("RacingLine").AddComponent<AutopilotPath>();
+    loop.points = block;
+    loop.grip = true;
     float worstSlip = 0, worstOff = 0, top = 0;
     for (int i = 0; i < 60 * 90 && ap.laps() < 2; ++i) {
       f.Frames(1);
@@ -139,6 +144,7 @@ TEST(AutopilotGripMode, RoundsABlocksSquareCornersWithoutSlidingOrRunningWide) {
       top = std::max(top, car.speed());
     }
     EXPECT_EQ(ap.laps(), 2);
+    EXPECT_FALSE(ap.drift);
     EXPECT_LT(worstSlip, 10.0f) << "gripping, not drifting";
     EXPECT_LT(worstOff, 3.0f) << "stays in the junction, off the pavement";
     EXPECT_GT(top, 40.0f) << "picks up speed on the straights";
