@@ -16,7 +16,10 @@ void IsoCamera::FollowHandedCar() {
 }
 
 void IsoCamera::OnEnable() {
-  if (!handedBy) return;
+  if (handedBy) Settle();
+}
+
+void IsoCamera::Settle() {
   FollowHandedCar();
   Object* target = player.get();
   if (!target) return;
@@ -27,6 +30,20 @@ void IsoCamera::OnEnable() {
 }
 
 void IsoCamera::LateUpdate() {
+  if (handedBy) {
+    // A shot that switches the follow camera off (a slow-motion moment) has the camera
+    // meanwhile; once it hands back, the view settles over the car again, height and all.
+    FollowCamera* cam = handedBy.get();
+    if (!cam || !cam->isActiveAndEnabled()) {
+      resettle_ = true;
+      return;
+    }
+    if (resettle_) {
+      resettle_ = false;
+      Settle();
+      return;
+    }
+  }
   FollowHandedCar();
   Object* target = player.get();
   if (!target) return;

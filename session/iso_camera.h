@@ -25,7 +25,8 @@ class IsoCamera : public Component {
 
   // Set when it serves as a follow camera's offered view: the player is that camera's
   // car, and on entering the view the camera is put viewHeight over the car's point,
-  // facing the car.
+  // facing the car. While that follow camera is switched off (another shot holds the
+  // camera) it leaves the camera alone, and settles again when it is back.
   Ref<FollowCamera> handedBy;
   float viewHeight = 0;
 
@@ -34,6 +35,8 @@ class IsoCamera : public Component {
 
  private:
   void FollowHandedCar();
+  void Settle();
+  bool resettle_ = false;
 };
 
 // The iso view's name in the cycle (and in the dump's camera field).

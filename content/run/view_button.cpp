@@ -25,7 +25,10 @@ Button& AddViewButton(World& w, Object& controls) {
   view.GetComponent<Image>()->cornerRadius = 55;
   // A word, not a glyph: small enough to sit inside the circle in either language.
   if (Transform* label = view.transform().Find("Text"))
-    if (Text* t = label->object().GetComponent<Text>()) t->fontSize = 30;
+    if (Text* t = label->object().GetComponent<Text>()) {
+      t->fontSize = 30;
+      t->color = ui::palette::kText;  // light on the dark panel
+    }
   view.object().AddComponent<ViewKeyControl>();
   return view;
 }

@@ -24,12 +24,16 @@ float SignedYaw(Vec3 a, Vec3 b) {
   return std::atan2(Cross(a, b).y, Dot(a, b)) * kRad2Deg;
 }
 float Sign(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
+// Metres to the aim point when gripping round: close in, so a square corner is rounded
+// inside the junction.
+float GripReach(float v) { return 4.0f + 0.35f * v; }
 bool Under(const Transform& t, const Transform& root) {
   for (const Transform* p = &t; p; p = p->parent())
     if (p == &root) return true;
   return false;
 }
 constexpr float kReach = 6.0f;                  // a path point counts as passed this close
+constexpr float kGripReach = 2.5f;              // the same when gripping round a junction
 constexpr float kCornerCurvature = 1 / 110.0f;  // tighter than this is a corner
 constexpr float kClear = 1e9f;                  // the speed cap with nothing in the way
 constexpr float kGatherEvery = 0.25f;           // seconds between looks for bodies nearby
@@ -37,7 +41,10 @@ constexpr float kGatherEvery = 0.25f;           // seconds between looks for bod
 
 const std::vector<Vec3>& Autopilot::Path() {
   if (path.empty())
-    if (auto* p = world().FindObjectOfType<AutopilotPath>()) path = p->points;
+    if (auto* p = world().FindObjectOfType<AutopilotPath>()) {
+      path = p->points;
+      if (p->grip) drift = false;
+    }
   if (seg_.size() != path.size()) Prepare();
   return path;
 }
@@ -106,7 +113,8 @@ float Autopilot::YieldSpeed(const CarController& car, Vec3 pos, float v, float d
         if (off < laneHalfWidth && along <= look) {
           float u = 0;  // the body's own speed along the way
           if (auto* rb = o->GetComponent<Rigidbody>()) u = std::max(0.0f, Dot(Flat(rb->velocity()), dir));
-          cap = std::min(cap, std::sqrt(std::max(0.0f, u * u + 2.0f * yieldBraking * (along - stopGap))));
+          const float room = along - stopGap - headway * u;
+          cap = std::min(cap, std::sqrt(std::max(0.0f, u * u + 2.0f * yieldBraking * room)));
           if (blockedAt_ < 0 || along < blockedAt_) blockedAt_ = along;
           break;
         }
@@ -153,8 +161,12 @@ void Autopilot::Track(Vec3 pos) {
   }
   for (size_t guard = 0; guard < n; ++guard) {
     Vec3 a = p[next_], b = p[(next_ + 1) % n];
-    bool near = Flat(a - pos).Length() < kReach;
-    bool beyond = Dot(Flat(pos - a), Flat(b - a)) > 0;  // past the point's cross line
+    bool near = Flat(a - pos).Length() < (drift ? kReach : kGripReach);
+    Vec3 across = Flat(b - a);
+    // Gripping round a sharp corner, the point is passed at the corner's bisector, not as
+    // soon as the car turns off the leg it came along.
+    if (!drift) across = Flat(a - p[(next_ + n - 1) % n]).Normalized() + across.Normalized();
+    bool beyond = Dot(Flat(pos - a), across) > 0;  // past the point's cross line
     if (!near && !beyond) break;
     next_ = (next_ + 1) % n;
     if (++passed_ >= n) {
@@ -227,7 +239,7 @@ CarInputs Autopilot::Steer(const CarController& car, float dt) {
     if (!drift) {
       // Gripping round: every bend ahead at the speed its arc allows, braked for in time.
       vc = std::min(want, GripCornerSpeed(k));
-      want = std::min(want, std::sqrt(vc * vc + 2.0f * braking * std::max(0.0f, dist - 2.0f)));
+      want = std::min(want, std::sqrt(vc * vc + 2.0f * gripBraking * std::max(0.0f, dist - 2.0f)));
     } else if (std::fabs(c) > kCornerCurvature) {
       vc = std::clamp(std::sqrt(cornerGrip / std::fabs(c)), minCornerSpeed / 3.6f, maxCornerSpeed / 3.6f);
       // Be at the bend's speed where the slide starts, a little before the bend.
@@ -278,8 +290,7 @@ CarInputs Autopilot::Steer(const CarController& car, float dt) {
     exiting_ = true;
   if (exiting_ && (std::fabs(beta) < 12.0f || v * 3.6f < 30.0f)) sliding_ = exiting_ = false;
 
-  // Gripping, it aims closer in, so a square corner is rounded inside the junction.
-  Vec3 target = drift ? PointAhead(pos, 6.0f + 0.55f * v) : PointAhead(pos, 4.0f + 0.35f * v);
+  Vec3 target = drift ? PointAhead(pos, 6.0f + 0.55f * v) : PointAhead(pos, GripReach(v));
   if (sliding_) {
     if (kickTimer_ > 0) {
       kickTimer_ -= dt;
@@ -305,16 +316,30 @@ CarInputs Autopilot::Steer(const CarController& car, float dt) {
   }
   float err = SignedYaw(heading, target - pos);
   in.steer = std::clamp(err / 15.0f, -1.0f, 1.0f);
-  if (yielding) {
-    // Pedals eased in proportion, so the car settles at its gap rather than lurching.
-    // Held at a standstill the brake would select reverse: the handbrake holds it instead.
-    if (want < 0.5f && v < 1.0f) {
-      in.handbrake = true;
-      in.brake = 0.4f;
-    } else if (v > want) {
+  if (!drift) {
+    // Turning onto the aim point bends the path by about 2·sin(err)/reach: no faster
+    // than the planned grip allows on that bend, through the corner and out of it.
+    float bend = 2.0f * std::sin(std::min(std::fabs(err), 90.0f) * kDeg2Rad) / GripReach(v);
+    if (bend > 1e-3f) want = std::min(want, std::sqrt(gripAccel / bend));
+  }
+  // Held at a standstill the brake would select reverse: the handbrake holds it instead.
+  if (yielding && want < 0.5f && v < 1.0f) {
+    in.handbrake = true;
+    in.brake = 0.4f;
+    return in;
+  }
+  if (yielding || !drift) {
+    // Pedals eased in proportion, so the car settles at its gap or its corner speed
+    // rather than lurching; gripping, the throttle gives way to steering and to a rear
+    // that starts to step out.
+    if (v > want + 0.5f) {
       in.brake = std::clamp(0.2f + (v - want) * 0.4f, 0.0f, 1.0f);
-    } else {
+    } else if (v < want) {
       in.throttle = std::clamp((want - v) * 0.4f, 0.15f, 1.0f);
+      if (!drift) {
+        in.throttle *= 1.0f - 0.6f * std::fabs(in.steer);
+        if (std::fabs(beta) > 6.0f) in.throttle = std::min(in.throttle, 0.15f);
+      }
     }
     return in;
   }

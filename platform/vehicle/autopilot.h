@@ -25,13 +25,16 @@ class AutopilotPath : public Component {
  public:
   std::vector<Vec3> points;
   bool closed = true;
+  // A street loop with square junctions: an autopilot that takes this path grips round
+  // its corners (drift off) rather than sliding them.
+  bool grip = false;
 };
 
 class Autopilot : public Component {
  public:
   bool engaged = false;    // drive this car even when World input's switch is off
   std::vector<Vec3> path;  // empty: the first AutopilotPath in the world
-  bool drift = true;       // slide through corners rather than grip round them
+  bool drift = true;       // slide through corners rather than grip round them (a grip path turns it off)
   // Drive with on/off buttons only (steer left/right, gas, brake, handbrake), as a
   // touch player does, instead of a stick and progressive pedals.
   bool digital = false;
@@ -48,13 +51,15 @@ class Autopilot : public Component {
   // long legs (a junction) is planned as an arc of at most gripCornerRadius.
   float gripAccel = 5.5f;         // m/s² of sideways pull planned in a corner
   float gripCornerRadius = 9.0f;  // metres
+  float gripBraking = 4.0f;       // m/s² planned when slowing for a corner
 
   // Traffic: objects with one of these tags in the path ahead are braked for. A body
   // counts as in the path when its centre is within laneHalfWidth of the path; the car
-  // stops with stopGap between the two centres.
+  // stops with stopGap between the two centres, and follows a moving one headway further back.
   std::vector<std::string> yieldTo = {"Traffic"};
   float laneHalfWidth = 2.0f;  // metres
   float stopGap = 7.5f;        // metres
+  float headway = 1.0f;        // seconds of the other's speed kept on top of stopGap
   float yieldBraking = 4.5f;   // m/s² planned when slowing for a body
   // Metres along the path to the nearest body in the way, as seen at the last step;
   // negative when the way is clear.

@@ -3,6 +3,7 @@
 #include "input_fixture.h"
 #include "platform/input/pedal_button.h"
 #include "platform/input/steer_button.h"
+#include "platform/input/view_key_control.h"
 
 namespace tolvan {
 namespace {
@@ -185,6 +186,24 @@ TEST_F(Pointers, EscPressesTheControlTheGameBoundToIt) {
   Send(Key(true, SDL_SCANCODE_ESCAPE));
   EXPECT_EQ(pauses + backs, 2) << "no bound control can be pressed: nothing";
   EXPECT_EQ(others, 0);
+}
+
+TEST_F(Pointers, TheViewKeyAndPadButtonTapTheMarkedViewControl) {
+  int views = 0;
+  auto& view = Place<Button>("ViewButton", 0, 900);
+  view.AddListener([&] { ++views; });
+  Send(Key(true, SDL_SCANCODE_C));
+  EXPECT_EQ(views, 0) << "a name alone binds nothing";
+  view.object().AddComponent<ViewKeyControl>();
+  Send(Key(true, SDL_SCANCODE_C));
+  Send(Key(false, SDL_SCANCODE_C));
+  Send(Key(true, SDL_SCANCODE_C, /*repeat=*/true));
+  EXPECT_EQ(views, 1) << "one press, one view; holding it does not keep cycling";
+  Send(PadButton(true, 0, SDL_CONTROLLER_BUTTON_Y));
+  EXPECT_EQ(views, 2);
+  view.object().SetActive(false);  // the run paused: its driving controls hidden
+  Send(Key(true, SDL_SCANCODE_C));
+  EXPECT_EQ(views, 2);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ TEST(IsoCamera, ClosesItsShareOfTheGapAtItsOwnHeight) {
       {"gap along x and z", 2, 0.01f, {9, -3, -4}, {0.2f, 7, -0.2f}},
       {"a long frame stops on the point", 2, 0.5f, {15, 0, 0}, {10, 7, 0}},
       {"no maximum distance: on the point", 0, 0.01f, {15, 0, 4}, {10, 7, 4}},
+      {"a negative maximum distance: on the point, not pushed away", -2, 0.01f, {15, 0, 4}, {10, 7, 4}},
   };
   for (const CameraCase& c : cases) {
     SCOPED_TRACE(c.what);

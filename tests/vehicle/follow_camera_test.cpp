@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/vehicle/vehicle_fixture.h"
 
 namespace tolvan {
@@ -82,6 +85,63 @@ TEST(FollowCamera, EachWorldReachesItsOwnCamera) {
   EXPECT_EQ(FollowCamera::instance(), nullptr) << "world a has none left";
   b.Frame(1.0f / 60);
   EXPECT_EQ(FollowCamera::instance(), &camB) << "b's camera is not lost with a's";
+}
+
+// Stands in for a map's own view: it places the camera only while enabled.
+class StubView : public Component {
+ public:
+  void LateUpdate() override { transform().SetPosition({0, 500, 0}); }
+};
+
+std::vector<std::string> Cycle(FollowCamera& cam, int presses) {
+  std::vector<std::string> seen{cam.viewName()};
+  for (int i = 0; i < presses; ++i) {
+    cam.NextView();
+    seen.push_back(cam.viewName());
+  }
+  return seen;
+}
+
+TEST(FollowCamera, TheCyclePassesThroughAnOfferedViewOnlyWhileOneIsOffered) {
+  using Views = std::vector<std::string>;
+  VehicleFixture f;
+  Object& camObj = f.world.CreateObject("GameplayCamera");
+  auto& cam = camObj.AddComponent<FollowCamera>();
+  CarController& car = f.Spawn();
+  cam.SetTarget(&car);
+  EXPECT_EQ(Cycle(cam, 5), (Views{"chase", "hood", "wheel", "top", "chase", "hood"}));
+  cam.SetView(CameraView::Offered);
+  EXPECT_EQ(cam.view(), CameraView::Chase) << "nothing offered: the chase view";
+
+  auto& stub = camObj.AddComponent<StubView>();
+  cam.OfferView(&stub, "stub");
+  EXPECT_FALSE(stub.enabled()) << "off until the cycle reaches it";
+  EXPECT_EQ(Cycle(cam, 5), (Views{"chase", "hood", "wheel", "top", "stub", "chase"}));
+  EXPECT_FALSE(stub.enabled());
+
+  // Showing, the offered view alone places the camera, from the hood view's seat too.
+  cam.SetView(CameraView::Hood);
+  cam.SetView(CameraView::Offered);
+  EXPECT_TRUE(stub.enabled());
+  EXPECT_EQ(camObj.parent(), nullptr);
+  f.Frames(2);
+  EXPECT_EQ(camObj.transform().position(), (Vec3{0, 500, 0}));
+
+  // Withdrawn while showing: back to chase, and the follow camera places itself again.
+  cam.OfferView(nullptr, "");
+  EXPECT_EQ(cam.viewName(), "chase");
+  EXPECT_FALSE(stub.enabled());
+  f.Frames(2);
+  EXPECT_LT(camObj.transform().position().y, 10.0f);
+
+  // Destroyed while showing: the same.
+  cam.OfferView(&stub, "stub");
+  cam.SetView(CameraView::Offered);
+  f.world.Destroy(stub);
+  f.Frames(2);
+  EXPECT_EQ(cam.viewName(), "chase");
+  EXPECT_LT(camObj.transform().position().y, 10.0f);
+  EXPECT_EQ(Cycle(cam, 4).back(), "chase") << "a gone view is skipped";
 }
 
 }  // namespace
