@@ -12,7 +12,7 @@ void BuildCityScene(World& w, Scene& s) {
   for (Object* root : s.roots)
     if (root->name == "City") PopulateCity(w, *root);
   // Behind the ring of edge buildings: only a car thrown over a roof reaches them.
-  BuildRun(w, s, {{-130, -330}, {130, 330}, false});
+  BuildRun(w, s, {{-130, -330}, {130, 330}, false, true});
 }
 
 }  // namespace tolvan

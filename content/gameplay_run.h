@@ -9,6 +9,7 @@ namespace tolvan {
 struct RunMap {
   Vec2 edgeMin, edgeMax;     // walls round the map (x, z); the car is rescued past them
   bool driftLevels = false;  // the ten drift levels are set on this map
+  bool isoView = false;      // the view button offers the high iso view too (open streets)
 };
 
 // Expects of the map, by name below its root: "CarPos", and where it has them

@@ -31,6 +31,7 @@
 #include "session/car_recovery.h"
 #include "session/cars_holder.h"
 #include "session/health_manager.h"
+#include "session/iso_camera.h"
 #include "session/level_manager.h"
 #include "session/mini_game_controller.h"
 #include "session/nos_controller.h"
@@ -253,7 +254,8 @@ void BuildRun(World& w, Scene& s, const RunMap& map) {
   Object& camera = w.CreateObject("GameplayCamera");
   camera.tag = FollowCamera::kTag;
   camera.AddComponent<Camera>().isMain = true;
-  camera.AddComponent<FollowCamera>();
+  auto& follow = camera.AddComponent<FollowCamera>();
+  if (map.isoView) OfferIsoView(follow);
   camera.AddComponent<CameraShake>();
   camera.AddComponent<AudioListener>();
   levels.FollowCameraObject = camera;

@@ -4,6 +4,7 @@
 // whole (its bar refilled) so the run lasts: this watches the city, not the driving.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -15,6 +16,7 @@
 #include "session/mini_game_controller.h"
 #include "traffic/custom_ai.h"
 #include "traffic/pedestrian_census.h"
+#include "traffic/ragdoll_switcher.h"
 #include "traffic/spawning_manager.h"
 #include "traffic/traffic_census.h"
 
@@ -54,6 +56,7 @@ TEST(CitySoak, TenMinutesAmongTrafficAndPedestrians) {
   const int pool = CountTraffic(w).active + CountTraffic(w).parked;
   ASSERT_GE(pool, 20);
   std::map<const CustomAI*, Vec3> lastPlace;  // where each walker stood 30 s ago
+  int maxFallen = 0;
   size_t objectsAtTwoMinutes = 0;
   int maxActive = 0;
   for (int second = 1; second <= 600; ++second) {
@@ -64,13 +67,15 @@ TEST(CitySoak, TenMinutesAmongTrafficAndPedestrians) {
     ASSERT_EQ(t.active + t.parked, pool) << "a car lost or doubled at " << second << " s";
     ASSERT_EQ(t.stuck, 0) << "a car stuck at " << second << " s";
     maxActive = std::max(maxActive, t.active);
+    maxFallen = std::max(maxFallen, CountPedestrians(w).fallen);
     for (Rigidbody* b : w.FindObjectsOfType<Rigidbody>())
       if (b->isActiveAndEnabled())
         ASSERT_GT(b->transform().position().y, -2.0f) << b->object().path() << " fell through at " << second << " s";
     if (second % 30 == 0) {
       std::map<const CustomAI*, Vec3> now;
       for (CustomAI* ai : w.FindObjectsOfType<CustomAI>()) {
-        if (!ai->isActiveAndEnabled()) continue;
+        const RagdollSwitcher* sw = ai->GetComponent<RagdollSwitcher>();
+        if (!ai->isActiveAndEnabled() || (sw && sw->fallen())) continue;  // a fallen one lies still
         Vec3 p = ai->transform().position();
         if (auto it = lastPlace.find(ai); it != lastPlace.end())
           EXPECT_GT(Distance(it->second, p), 1.0f) << ai->object().path() << " stood still 30 s at " << second << " s";
@@ -82,6 +87,8 @@ TEST(CitySoak, TenMinutesAmongTrafficAndPedestrians) {
   }
   EXPECT_GT(maxActive, 0) << "no traffic ever drove";
   EXPECT_GT(CountPedestrians(w).walking, 0);
+  std::printf("most traffic out at once %d, most pedestrians down at once %d, objects %zu at 2 min, %zu at 10\n",
+              maxActive, maxFallen, objectsAtTwoMinutes, w.AllObjects().size());
   // Fallen pedestrians leave a bounded number of ragdolls; nothing else is created.
   EXPECT_LE(w.AllObjects().size(), objectsAtTwoMinutes + 200);
   game = {};
