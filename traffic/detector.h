@@ -17,6 +17,9 @@ class Detector : public Component {
   static constexpr float kFarDistance = 100.0f;
   // A point with a car (or the player) this close is taken and skipped for this entry.
   static constexpr float kOccupiedRadius = 4.0f;
+  // A point the main camera looks at within this range is skipped too: a car must not
+  // appear out of nothing in front of the player. Past it the fog hides the pop.
+  static constexpr float kViewRange = 160.0f;
 
   ObjectRef Player;
   std::vector<ObjectRef> Spawners;        // points free to take a car

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/physics/rigidbody.h"
+#include "platform/runtime/render_components.h"
 #include "platform/runtime/world.h"
 
 namespace tolvan {
@@ -104,6 +105,34 @@ TEST(Detector, AnOccupiedPointIsSkippedAndStaysOnTheList) {
     ExpectNear(far.transform().position(), s.detector->Spawners.back()->transform().position());
     ExpectNear(waiting.transform().position(), {1, 0, 301});
     EXPECT_EQ(s.detector->Spawners.size(), 2u);
+  }
+}
+
+// A car must not pop up in front of the player: points the camera sees nearby are passed over.
+TEST(Detector, APointInThePlayersViewIsSkipped) {
+  for (uint64_t seed = 1; seed <= 10; ++seed) {
+    ZoneScene s(0, seed);
+    s.player->transform().SetPosition({0, 0, 250});
+    Object& cam = s.w.CreateObject("Camera");
+    cam.AddComponent<Camera>().isMain = true;
+    cam.transform().SetPosition({0, 3, 244});  // behind the player, looking along +z
+    Object& ahead = s.w.CreateObject("Ahead");
+    ahead.transform().SetPosition({0, 0, 320});
+    Object& behind = s.w.CreateObject("Behind");
+    behind.transform().SetPosition({0, 0, 180});
+    Object& beyondFog = s.w.CreateObject("BeyondFog");
+    beyondFog.transform().SetPosition({0, 0, 244 + Detector::kViewRange + 20});
+    s.detector->Spawners = {ahead, behind, beyondFog};
+    Object& a = s.Car("A", {0, 0, -200});
+    Object& b = s.Car("B", {0, 0, -220});
+    Object& c = s.Car("C", {0, 0, -240});
+    s.Enter();
+    std::set<float> took;
+    for (Object* car : {&a, &b, &c}) took.insert(car->transform().position().z);
+    EXPECT_EQ(took.count(320.0f), 0u) << "seed " << seed;
+    EXPECT_EQ(took.count(180.0f), 1u) << "seed " << seed;
+    EXPECT_EQ(took.count(244 + Detector::kViewRange + 20), 1u) << "seed " << seed;
+    EXPECT_EQ(s.detector->Spawners.size(), 3u);
   }
 }
 
