@@ -78,7 +78,9 @@ RunPanels BuildRunPanels(World& w, MiniGameController& run, HealthManager& healt
   // mission banner.
   for (const char* bar : {"uPBar", "DownBar"}) {
     bool top = bar[0] == 'u';
-    Image& b = MakePanel(w, bar, canvas, AnchoredAt({0.5f, top ? 1.0f : 0.0f}, 1920, 190), {0, 0, 0, 1});
+    // Edge to edge on screens wider than the reference, as cinema bars are.
+    const float y = top ? 1.0f : 0.0f;
+    Image& b = MakePanel(w, bar, canvas, {{0, y}, {1, y}, {0, 0}, {0, 190}, {0.5f, y}}, {0, 0, 0, 1});
     b.cornerRadius = 0;
     b.raycastTarget = false;
     b.object().AddComponent<Animator>();
