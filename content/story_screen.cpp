@@ -27,6 +27,8 @@ inline constexpr Words kSkip{"SKIP", "تخطي"};
 }  // namespace
 
 Object& OpenStoryScreen(World& w) {
+  // A second tap while it is up opens no second screen behind the first.
+  if (Object* open = w.Find("StoryScreen"); open && !open->pendingDestroy()) return *open;
   PlayerInventory* p = PlayerInventory::Instance.get();
   const bool arabic = !p || p->GetLanguageSelected() == 0;
   Object& canvas = MakeCanvas(w, "StoryScreen", 30);

@@ -7,7 +7,7 @@
 namespace tolvan {
 
 // A fresh screen on a canvas of its own over the current one (so the story types out
-// anew each time); closing it removes it. Returns the screen's root.
+// anew each time), or the one already up; closing it removes it. Returns the screen's root.
 Object& OpenStoryScreen(World& w);
 
 }  // namespace tolvan

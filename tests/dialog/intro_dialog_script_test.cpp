@@ -103,13 +103,14 @@ TEST_F(DialogScript, SkippingTheIntroTakesTheBarAwayMidLine) {
 }
 
 // The story types out from the main menu; OK comes after 3 s and closes it, SKIP closes
-// it at once.
+// it at once (one SKIP, however often STORY was tapped).
 TEST_F(DialogScript, StoryScreenTypesAndClosesBySkipOrOk) {
   const std::string story = "texts.StoryScreen/Dim/Card/Story";
   std::string s = "wait 7\ntap PickLanguageButtonEnglish\ntap StoryButton\ndump " + story + "\n";
   s += "wait 1\ndump " + story + "\nwait-until texts.StoryScreen/Dim/Card/StoryOk/Text==\"OK\" 2.5\n";
   s += "tap StoryOk\nframes 1\ndump objects\n";
-  s += "tap StoryButton\ntap StorySkip\nframes 1\ndump objects\ntap StoryButton\nwait 1\ndump " + story + "\n";
+  s += "tap StoryButton\ntap StoryButton\ntap StorySkip\nframes 1\ndump objects\ntap StoryButton\nwait 1\ndump " +
+       story + "\n";
   std::string out;
   ASSERT_EQ(Run(s, out), 0) << out;
   EXPECT_NE(out.find("{\"" + story + "\":\"T\"}"), std::string::npos) << out;
