@@ -52,6 +52,10 @@ Routine DestroyMissionObj::Run() {
   object().SetActive(false);
 }
 
+void IntroOnly::Update() {
+  if (!LEVELMANAGER::instance || !LEVELMANAGER::instance->introRunning()) object().SetActive(false);
+}
+
 void LevelObjectiveActivator::ActivatePlayerObjective() {
   if (LEVELMANAGER::instance) LEVELMANAGER::instance->ShowObjective();
 }

@@ -37,6 +37,14 @@ class DestroyMissionObj : public Component {
   Routine Run();
 };
 
+// On what belongs to the intro alone (its dialog bar): it goes as the intro ends, by
+// the last shot, the skip control or the time limit, so none of it stays over the
+// driving controls that come back then.
+class IntroOnly : public Component {
+ public:
+  void Update() override;
+};
+
 class LevelObjectiveActivator : public Component {
  public:
   // Shows the stored level's objective (the level manager's list).

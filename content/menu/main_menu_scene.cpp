@@ -7,6 +7,7 @@
 #include "content/cars.h"
 #include "content/game_scenes.h"
 #include "content/menu/menu_icons.h"
+#include "content/story_screen.h"
 #include "content/ui_kit.h"
 #include "menu/main_menu_handler.h"
 #include "menu/show_car_turntable.h"
@@ -221,6 +222,9 @@ void BuildMainMenuScene(World& w, Scene&) {
                     en, Call(m, &MainMenuHandler::MoreGames)));
   Clicks(DarkButton(w, "Exit", main, AnchoredAt({0, 0}, 200, small, 710, 90), "خروج", "EXIT", en,
                     Call(m, &MainMenuHandler::Exit)));
+  Clicks(DarkButton(w, "StoryButton", main, AnchoredAt({0, 0}, 240, small, 930, 90), "القصة", "STORY", en, [m] {
+    if (MainMenuHandler* h = m.get()) OpenStoryScreen(h->world());
+  }));
 
   // ---- settings
   {

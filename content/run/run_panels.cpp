@@ -2,6 +2,7 @@
 
 #include "content/game_scenes.h"
 #include "content/look/effects.h"
+#include "content/run/intro_dialog.h"
 #include "content/run/run_texts.h"
 #include "content/ui_kit.h"
 #include "platform/runtime/animator.h"
@@ -73,16 +74,20 @@ RunPanels BuildRunPanels(World& w, MiniGameController& run, HealthManager& healt
   flash.object().SetActive(false);
   health.GameOverFlash = flash.object();
 
-  // Intro: cinematic bars, the skip control and the mission banner.
+  // Intro: cinematic bars with the dialog in the bottom one, the skip control and the
+  // mission banner.
   for (const char* bar : {"uPBar", "DownBar"}) {
     bool top = bar[0] == 'u';
-    Image& b = MakePanel(w, bar, canvas, AnchoredAt({0.5f, top ? 1.0f : 0.0f}, 1920, 190), {0, 0, 0, 1});
+    // Edge to edge on screens wider than the reference, as cinema bars are.
+    const float y = top ? 1.0f : 0.0f;
+    Image& b = MakePanel(w, bar, canvas, {{0, y}, {1, y}, {0, 0}, {0, 190}, {0.5f, y}}, {0, 0, 0, 1});
     b.cornerRadius = 0;
     b.raycastTarget = false;
     b.object().AddComponent<Animator>();
     b.object().SetActive(false);
     (top ? levels.uPBar : levels.DownBar) = b.object();
   }
+  BuildIntroDialog(w, *levels.DownBar);
   Ref<LEVELMANAGER> lm(&levels);
   Button& skip = MakeButton(
       w, "SkipIntroButton", canvas, AnchoredAt({1, 0}, 220, 80, -40, 25), Say(hud_text::kSkipIntro),

@@ -64,4 +64,36 @@ inline constexpr Words kGarage{"GARAGE", "المرآب"};
 inline constexpr Words kMission{"MISSION", "المهمة"};
 }  // namespace level_text
 
+// The intro's dialog bar: two lines for each level, by level index.
+namespace intro_dialog_text {
+inline constexpr Words kContinue{"CONTINUE", "متابعة"};
+inline constexpr int kLinesPerLevel = 2;
+inline constexpr Words kLines[10][kLinesPerLevel] = {
+    {{"MR.TAVO : HEY DUDE ! WELCOME TO THE TRACK.", "مستر تافو : أهلاً يا صديقي! مرحباً بك في الحلبة."},
+     {"MR.TAVO : SLIDE THROUGH THE CORNERS AND WATCH YOUR SCORE GROW.",
+      "مستر تافو : انجرف في المنعطفات وشاهد نقاطك تكبر."}},
+    {{"MR.TAVO : NOT BAD FOR A ROOKIE.", "مستر تافو : ليس سيئاً لمبتدئ."},
+     {"MR.TAVO : SOME CHECKPOINTS ONLY COUNT WHILE YOU DRIFT.",
+      "مستر تافو : بعض نقاط التفتيش لا تُحتسب إلا وأنت تنجرف."}},
+    {{"MR.TAVO : THE CROWD CAME FOR SMOKE. GIVE THEM SOME.", "مستر تافو : الجمهور جاء ليرى الدخان. أعطهم إياه."},
+     {"MR.TAVO : A HARD HIT DROPS THE DRIFT YOU ARE HOLDING.", "مستر تافو : الاصطدام القوي يُضيع الانجراف الذي تمسكه."}},
+    {{"MR.TAVO : SLOW-MOTION ZONES MULTIPLY YOUR DRIFT.", "مستر تافو : مناطق الحركة البطيئة تضاعف انجرافك."},
+     {"MR.TAVO : KEEP SLIDING WHILE THE WORLD SLOWS DOWN.", "مستر تافو : واصل الانزلاق بينما يتباطأ العالم."}},
+    {{"MR.TAVO : HALFWAY THERE, DUDE.", "مستر تافو : وصلت إلى المنتصف يا صديقي."},
+     {"MR.TAVO : NITRO OUT OF A CORNER KEEPS THE SPEED UP.",
+      "مستر تافو : النيترو عند الخروج من المنعطف يحافظ على السرعة."}},
+    {{"MR.TAVO : THE FINISH ASKS FOR MORE POINTS NOW.", "مستر تافو : خط النهاية يطلب نقاطاً أكثر الآن."},
+     {"MR.TAVO : POINTS BANK THREE SECONDS AFTER A SLIDE.", "مستر تافو : تُحفظ النقاط بعد ثلاث ثوانٍ من الانجراف."}},
+    {{"MR.TAVO : THEY SAY NOBODY DRIFTS THIS TRACK CLEAN.", "مستر تافو : يقولون لا أحد ينجرف في هذه الحلبة بلا أخطاء."},
+     {"MR.TAVO : PROVE THEM WRONG.", "مستر تافو : أثبت أنهم مخطئون."}},
+    {{"MR.TAVO : YOUR TYRES ARE SMOKING. GOOD.", "مستر تافو : إطاراتك تدخّن. هذا جيد."},
+     {"MR.TAVO : MIND THE BLOCKS OFF THE RACING LINE.", "مستر تافو : انتبه للحواجز خارج خط السباق."}},
+    {{"MR.TAVO : ONE MORE AFTER THIS ONE.", "مستر تافو : بقيت مرحلة واحدة بعد هذه."},
+     {"MR.TAVO : LONG SLIDES, NO WALLS. YOU KNOW THE DRILL.",
+      "مستر تافو : انجرافات طويلة، بلا جدران. أنت تعرف الطريقة."}},
+    {{"MR.TAVO : THE LAST LEVEL, DUDE. THE BIG ONE.", "مستر تافو : المرحلة الأخيرة يا صديقي. الكبرى."},
+     {"MR.TAVO : DRIFT IT LIKE YOU OWN THE TRACK.", "مستر تافو : انجرف كأنك تملك الحلبة."}},
+};
+}  // namespace intro_dialog_text
+
 }  // namespace tolvan
