@@ -20,8 +20,7 @@ Button& MakeTwoLanguageButton(World& w, const std::string& name, Object& parent,
   const float h = r.size.y;
   MakeLabel(w, "Text", bg.object(), Centered(r.size.x, h * 0.5f, 0, h * 0.2f), arabic, h * 0.3f, palette::kInk).bold =
       true;
-  MakeLabel(w, "TextEn", bg.object(), Centered(r.size.x, h * 0.45f, 0, -h * 0.22f), english, h * 0.25f,
-            palette::kInk)
+  MakeLabel(w, "TextEn", bg.object(), Centered(r.size.x, h * 0.45f, 0, -h * 0.22f), english, h * 0.25f, palette::kInk)
       .bold = true;
   return b;
 }
@@ -41,8 +40,8 @@ Object& AddPrivacyPanel(World& w, Object& game) {
   Image& card = MakePanel(w, "Card", panel.object(), Centered(1320, 900, 0, 0), palette::kPanel);
   card.cornerRadius = 28;
   Object& c = card.object();
-  MakeLabel(w, "Title", c, Centered(1200, 90, 0, 370), "سياسة الخصوصية", 64, palette::kAccent).bold = true;
-  MakeLabel(w, "TitleEn", c, Centered(1200, 70, 0, 295), "Privacy Policy", 50, palette::kAccent).bold = true;
+  MakeLabel(w, "PolicyTitle", c, Centered(1200, 90, 0, 370), "سياسة الخصوصية", 64, palette::kAccent).bold = true;
+  MakeLabel(w, "PolicyTitleEn", c, Centered(1200, 70, 0, 295), "Privacy Policy", 50, palette::kAccent).bold = true;
   const char* arabic[] = {"تعرض هذه اللعبة إعلانات من شبكتين إعلانيتين.",
                           "بالموافقة تسمح لهما باستخدام بيانات جهازك لعرض الإعلانات."};
   const char* english[] = {"This game shows ads from two ad networks.",
@@ -53,13 +52,24 @@ Object& AddPrivacyPanel(World& w, Object& game) {
               palette::kMuted);
   }
   Ref<PrivacyPolicy> ref(&policy);
-  MakeTwoLanguageButton(w, "OnClickPrivayButton", c, Centered(600, 110, 0, -130), "اقرأ السياسة",
-                        "Read the policy", [ref] { if (auto* p = ref.get()) p->OnClickPrivayButton(); },
-                        palette::kMuted);
-  MakeTwoLanguageButton(w, "OnClickQuitButton", c, Centered(500, 130, -300, -320), "رفض وخروج", "Decline & quit",
-                        [ref] { if (auto* p = ref.get()) p->OnClickQuitButton(); }, palette::kMuted);
-  MakeTwoLanguageButton(w, "OnClickContinueButton", c, Centered(500, 130, 300, -320), "موافق", "Accept",
-                        [ref] { if (auto* p = ref.get()) p->OnClickContinueButton(); }, palette::kAccent);
+  MakeTwoLanguageButton(
+      w, "OnClickPrivayButton", c, Centered(600, 110, 0, -130), "اقرأ السياسة", "Read the policy",
+      [ref] {
+        if (auto* p = ref.get()) p->OnClickPrivayButton();
+      },
+      palette::kMuted);
+  MakeTwoLanguageButton(
+      w, "OnClickQuitButton", c, Centered(500, 130, -300, -320), "رفض وخروج", "Decline & quit",
+      [ref] {
+        if (auto* p = ref.get()) p->OnClickQuitButton();
+      },
+      palette::kMuted);
+  MakeTwoLanguageButton(
+      w, "OnClickContinueButton", c, Centered(500, 130, 300, -320), "موافق", "Accept",
+      [ref] {
+        if (auto* p = ref.get()) p->OnClickContinueButton();
+      },
+      palette::kAccent);
   return panel.object();
 }
 

@@ -20,7 +20,8 @@ class AdConsent : public Component {
   static constexpr const char* kKey = "consent";
   static constexpr const char* kValue = "true";
 
-  using MetadataSink = std::function<void(const std::string& category, const std::string& key, const std::string& value)>;
+  using MetadataSink =
+      std::function<void(const std::string& category, const std::string& key, const std::string& value)>;
 
   void Awake() override;
   void OnDestroy() override;

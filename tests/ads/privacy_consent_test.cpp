@@ -9,8 +9,8 @@
 #include "content/game_scenes.h"
 #include "platform/adnet/ad_consent.h"
 #include "platform/adnet/fake_ad_network.h"
-#include "platform/store/encrypted_prefs.h"
 #include "platform/runtime/pointer.h"
+#include "platform/store/encrypted_prefs.h"
 
 namespace tolvan {
 namespace {
@@ -36,9 +36,8 @@ struct Start {
     EXPECT_NE(consent, nullptr);
     if (!consent) return;
     for (FakeAdNetwork* n : {&a, &b})
-      consent->AddNetwork([n](const std::string& c, const std::string& k, const std::string& v) {
-        n->SetMetadata(c, k, v);
-      });
+      consent->AddNetwork(
+          [n](const std::string& c, const std::string& k, const std::string& v) { n->SetMetadata(c, k, v); });
     consent->WhenGranted([this] { ++started; });
   }
   Object* FindAny(const std::string& name) {
