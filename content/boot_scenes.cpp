@@ -1,6 +1,7 @@
 // The two boot scenes: the splash, then the preload scene that creates the
 // long-lived objects and hands over to the main menu.
 #include "ads/splash_panel.h"
+#include "content/ads/ad_screens.h"
 #include "content/ads/privacy_panel.h"
 #include "content/bilingual_labels.h"
 #include "content/game_scenes.h"
@@ -8,7 +9,6 @@
 #include "flow/boot_cover.h"
 #include "flow/scene_loader.h"
 #include "flow/shared_object.h"
-#include "platform/adnet/ad_consent.h"
 #include "platform/audio/clips.h"
 #include "platform/runtime/render_components.h"
 #include "profile/language_on_show.h"
@@ -22,8 +22,8 @@ namespace tolvan {
 using namespace ui;
 
 void BuildSplashScene(World& w, Scene&) {
-  // The networks wait on the player's consent from the first frame, so it lives from here on.
-  w.CreateObject("AdConsent").AddComponent<AdConsent>();
+  // The ad networks wait on the player's consent from the first frame: both live from here on.
+  AddAdObjects(w);
   Object& canvas = MakeCanvas(w, "SplashCanvas");
   Image& bg = MakePanel(w, "SplashPanel", canvas, Fill(), palette::kInk);
   bg.cornerRadius = 0;
