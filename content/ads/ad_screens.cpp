@@ -34,7 +34,9 @@ void DrawnAdScreen::Present(const AdShowing& ad, std::function<void(bool)> close
   shade.cornerRadius = 0;
   Object& s = shade.object();
   Image& creative = MakePanel(w, "AdCreative", s, Centered(1280, 720, 0, -20), {1, 1, 1, 1});
-  creative.picture = HouseCreative(rewarded ? CreativeKind::kRewarded : CreativeKind::kInterstitial);
+  const CreativeKind kind = rewarded ? CreativeKind::kRewarded : CreativeKind::kInterstitial;
+  AdNetworks* nets = AdNetworks::Instance.in(w);
+  creative.picture = nets ? nets->Creative(kind) : HouseCreative(kind);
   creative.cornerRadius = 12;
   MakeLabel(w, "AdTitle", creative.object(), Centered(1200, 120, 0, 60), "TOLVAN RACER", 110, palette::kInk).bold =
       true;
@@ -96,7 +98,7 @@ void AdBannerView::Update() {
   while (slots_.size() < banners.size()) {
     Image& img =
         MakePanel(world(), "AdBanner" + std::to_string(slots_.size() + 1), object(), Centered(640, 100), {1, 1, 1, 1});
-    img.picture = HouseCreative(CreativeKind::kBanner);
+    img.picture = nets->Creative(CreativeKind::kBanner);
     img.cornerRadius = 0;
     MakeLabel(world(), "Text", img.object(), Fill(), "TOLVAN RACER  •  AD", 40, palette::kInk).bold = true;
     slots_.push_back(ObjectRef(&img.object()));

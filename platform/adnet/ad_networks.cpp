@@ -20,6 +20,16 @@ void AdNetworks::Awake() {
   }
 }
 
+void AdNetworks::SetCreatives(std::shared_ptr<AdCreatives> c) {
+  creatives_ = std::move(c);
+  if (!creatives_) return;
+  if (a_) a_->SetNativeIcon(creatives_->Get(CreativeKind::kNativeIcon));
+  Ref<AdNetworks> self(this);
+  creatives_->OnArrived = [self](CreativeKind kind, const PictureRef& p) {
+    if (AdNetworks* n = self.get(); n && n->a_ && kind == CreativeKind::kNativeIcon) n->a_->SetNativeIcon(p);
+  };
+}
+
 void AdNetworks::OnDestroy() {
   if (Instance.in(world()) == this) Instance = nullptr;
 }

@@ -4,6 +4,7 @@
 // player's consent (AdConsent) before they start.
 #include <memory>
 
+#include "platform/adnet/ad_creatives.h"
 #include "platform/adnet/ad_network_a.h"
 #include "platform/adnet/ad_network_b.h"
 #include "platform/runtime/singleton.h"
@@ -20,12 +21,17 @@ class AdNetworks : public Component {
   void Awake() override;
   void OnDestroy() override;
 
+  // The pictures the ads show: the ad server's once they arrive, the house set until then.
+  void SetCreatives(std::shared_ptr<AdCreatives> c);
+  PictureRef Creative(CreativeKind kind) const { return creatives_ ? creatives_->Get(kind) : HouseCreative(kind); }
+
   AdNetworkA* a() const { return a_.get(); }
   AdNetworkB* b() const { return b_.get(); }
 
  private:
   std::unique_ptr<AdNetworkA> a_;
   std::unique_ptr<AdNetworkB> b_;
+  std::shared_ptr<AdCreatives> creatives_;
 };
 
 }  // namespace tolvan

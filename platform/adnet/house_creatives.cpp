@@ -32,17 +32,14 @@ PictureRef Gradient(const char* name, int w, int h, float stripe) {
 }  // namespace
 
 PictureRef HouseCreative(CreativeKind kind) {
-  switch (kind) {
-    case CreativeKind::kInterstitial:
-      return Gradient("house-interstitial", 256, 144, 0.05f);
-    case CreativeKind::kRewarded:
-      return Gradient("house-rewarded", 256, 144, 0.12f);
-    case CreativeKind::kBanner:
-      return Gradient("house-banner", 320, 50, 0.03f);
-    case CreativeKind::kNativeIcon:
-      return Gradient("house-icon", 64, 64, 0.15f);
-  }
-  return nullptr;
+  // Drawn once and shared: nothing changes their pixels.
+  static const PictureRef kSet[] = {
+      Gradient("house-interstitial", 256, 144, 0.05f),
+      Gradient("house-rewarded", 256, 144, 0.12f),
+      Gradient("house-banner", 320, 50, 0.03f),
+      Gradient("house-icon", 64, 64, 0.15f),
+  };
+  return kSet[static_cast<size_t>(kind)];
 }
 
 }  // namespace tolvan
