@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "content/game_scenes.h"
+#include "platform/analytics/analytics_service.h"
 #include "platform/physics/physics_world.h"
 #include "platform/runtime/json.h"
 #include "platform/store/store.h"
@@ -100,6 +101,7 @@ Game MakeGame(const AppOptions& options, std::string& error, const std::function
     world->device().systemMemoryMB = static_cast<int>(mem->get<int64_t>());
   if (auto id = settings.find("packageIdentifier"); id != settings.end() && id->is_string())
     world->device().packageIdentifier = id->get<std::string>();
+  AddProfileAnalytics(*world, options.dataDir);
   InstallPhysics(*world);
   RegisterScenes(*world);
   world->scenes().LoadScene(0);

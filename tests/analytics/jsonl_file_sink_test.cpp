@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/analytics/analytics_service.h"
 #include "platform/runtime/json.h"
 
 namespace tolvan {
@@ -139,6 +140,31 @@ TEST(RecordingAnalytics, KeepsEventsInOrder) {
   sink.Report("ValidSDK");
   sink.Report("Cross Promo Ad Clicked");
   EXPECT_EQ(a.events(), (std::vector<std::string>{"ValidSDK", "Cross Promo Ad Clicked"}));
+}
+
+}  // namespace
+}  // namespace tolvan
+
+namespace tolvan {
+namespace {
+
+TEST(AnalyticsService, OnInTheProfileFolderOrAbsentWhenSwitchedOff) {
+  TempDir dir;
+  {
+    World w;
+    AddProfileAnalytics(w, dir.path.string());
+    w.Frame(1.0f / 60);
+    AnalyticsService* a = AnalyticsService::Instance.in(w);
+    ASSERT_NE(a, nullptr);
+    a->Report("ValidSDK");
+    EXPECT_EQ(a->reported(), 1u);
+    ASSERT_EQ(Lines(dir.path / "analytics.jsonl").size(), 1u);
+  }
+  World off;
+  off.device().settings["analytics"] = "false";
+  AddProfileAnalytics(off, dir.path.string());
+  off.Frame(1.0f / 60);
+  EXPECT_EQ(AnalyticsService::Instance.in(off), nullptr);
 }
 
 }  // namespace
