@@ -41,7 +41,7 @@ Object& AddPrivacyPanel(World& w, Object& game) {
   card.cornerRadius = 28;
   Object& c = card.object();
   MakeLabel(w, "PolicyTitle", c, Centered(1200, 90, 0, 370), "سياسة الخصوصية", 64, palette::kAccent).bold = true;
-  MakeLabel(w, "PolicyTitleEn", c, Centered(1200, 70, 0, 295), "Privacy Policy", 50, palette::kAccent).bold = true;
+  MakeLabel(w, "PolicyTitleEn", c, Centered(1200, 64, 0, 288), "Privacy Policy", 50, palette::kAccent).bold = true;
   const char* arabic[] = {"تعرض هذه اللعبة إعلانات من شبكتين إعلانيتين.",
                           "بالموافقة تسمح لهما باستخدام بيانات جهازك لعرض الإعلانات."};
   const char* english[] = {"This game shows ads from two ad networks.",

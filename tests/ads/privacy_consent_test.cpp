@@ -10,6 +10,7 @@
 #include "platform/adnet/ad_consent.h"
 #include "platform/adnet/fake_ad_network.h"
 #include "platform/runtime/pointer.h"
+#include "platform/runtime/ui_layout.h"
 #include "platform/store/encrypted_prefs.h"
 
 namespace tolvan {
@@ -186,6 +187,38 @@ TEST(DisableAdUi, StaysWhileTheGameIsPausedAndStretchesInSlowMotion) {
   EXPECT_TRUE(ov.o->activeSelf());
   for (int i = 0; i < 60; ++i) ov.w.Frame(kDt);
   EXPECT_FALSE(ov.o->activeSelf());
+}
+
+}  // namespace
+}  // namespace tolvan
+
+namespace tolvan {
+namespace {
+
+// The panel at the narrowest and the widest phone shapes: everything on screen, the three
+// controls apart from each other and from the text.
+TEST(PrivacyConsent, ThePanelFitsFourByThreeAndTwentyByNine) {
+  Start s(std::make_shared<MemoryPrefs>());
+  for (ScreenInfo screen : {ScreenInfo{1024, 768}, ScreenInfo{2400, 1080}}) {
+    std::vector<std::pair<std::string, UiRect>> parts;
+    for (const char* name : {"PolicyTitle", "PolicyTitleEn", "Body1", "Body2", "BodyEn1", "BodyEn2",
+                             "OnClickPrivayButton", "OnClickQuitButton", "OnClickContinueButton"}) {
+      Object* o = s.FindAny(name);
+      ASSERT_NE(o, nullptr) << name;
+      UiRect r = ScreenRect(*o, screen);
+      EXPECT_GE(r.x, 0) << name << " at " << screen.width;
+      EXPECT_GE(r.y, 0) << name << " at " << screen.width;
+      EXPECT_LE(r.x + r.w, screen.width) << name << " at " << screen.width;
+      EXPECT_LE(r.y + r.h, screen.height) << name << " at " << screen.width;
+      parts.emplace_back(name, r);
+    }
+    for (size_t i = 0; i < parts.size(); ++i)
+      for (size_t j = i + 1; j < parts.size(); ++j) {
+        const UiRect &a = parts[i].second, &b = parts[j].second;
+        bool overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+        EXPECT_FALSE(overlap) << parts[i].first << " and " << parts[j].first << " at " << screen.width;
+      }
+  }
 }
 
 }  // namespace
