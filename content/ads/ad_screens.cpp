@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "ads/disable_ad_ui.h"
 #include "content/ui_kit.h"
 #include "platform/adnet/ad_consent.h"
 #include "platform/adnet/ad_networks.h"
@@ -172,7 +173,16 @@ void AddAdObjects(World& w) {
   nets.SetActive(false);
   nets.AddComponent<AdNetworks>().Screen = std::make_shared<DrawnAdScreen>(w);
   nets.SetActive(true);
-  MakeCanvas(w, "AdBannerCanvas", kAdSortingOrder - 1).AddComponent<AdBannerView>();
+  Object& banners = MakeCanvas(w, "AdBannerCanvas", kAdSortingOrder - 1);
+  banners.AddComponent<AdBannerView>();
+  // "No video available", shown for a moment when a rewarded request finds none ready. The
+  // language may not be chosen yet when it first shows, so it says it in both.
+  Image& note = MakePanel(w, "NoVideoOverlay", banners, AnchoredAt({0.5f, 0.5f}, 900, 150, 0, 0), palette::kPanel);
+  note.cornerRadius = 24;
+  MakeLabel(w, "Text", note.object(), Centered(880, 60, 0, 32), "لا يوجد فيديو متاح الآن", 44).bold = true;
+  MakeLabel(w, "TextEn", note.object(), Centered(880, 56, 0, -34), "No video available right now", 40, palette::kMuted);
+  note.object().SetActive(false);
+  note.object().AddComponent<DisableAdUi>();
 }
 
 }  // namespace tolvan

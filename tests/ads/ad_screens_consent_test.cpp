@@ -139,3 +139,52 @@ TEST(AdScreens, BannersSitAtTheirAnchorsAndMoveOffAControlTheyWouldCover) {
 
 }  // namespace
 }  // namespace tolvan
+
+namespace tolvan {
+namespace {
+
+TEST(AdScreens, EverySizeAtEachOfTheSevenAnchors) {
+  using P = AdNetworkA::AdPosition;
+  using S = AdNetworkA::AdSize;
+  struct Case {
+    P position;
+    float x, y;  // the standard banner's bottom-left corner in reference pixels
+  } cases[] = {
+      {P::kTop, 640, 980},    {P::kBottom, 640, 0},       {P::kTopLeft, 0, 980},  {P::kTopRight, 1280, 980},
+      {P::kBottomLeft, 0, 0}, {P::kBottomRight, 1280, 0}, {P::kCenter, 640, 490},
+  };
+  for (const Case& c : cases)
+    for (S size : {S::kBanner, S::kSmartBanner}) {
+      Ads ads;
+      ads.nets().a()->Initialize([] {});
+      ads.Seconds(1.1);
+      auto b = ads.nets().a()->CreateBanner("b", size, c.position);
+      b->LoadAd();
+      ads.Seconds(1.1);
+      Object* o = ads.Shown("AdBanner1");
+      ASSERT_NE(o, nullptr);
+      UiRect r = LayoutRect(*o, {1920, 1080});
+      const bool smart = size == S::kSmartBanner;
+      EXPECT_FLOAT_EQ(r.w, smart ? 1920 : 640) << static_cast<int>(c.position);
+      EXPECT_FLOAT_EQ(r.h, 100);
+      EXPECT_FLOAT_EQ(r.x, smart ? 0 : c.x) << static_cast<int>(c.position);
+      EXPECT_FLOAT_EQ(r.y, c.y) << static_cast<int>(c.position);
+    }
+}
+
+TEST(AdScreens, TheNoVideoNoteShowsForAMomentInBothLanguages) {
+  Ads ads;
+  Object* note = nullptr;
+  for (Object* o : ads.w.AllObjects(true))
+    if (o->name == "NoVideoOverlay") note = o;
+  ASSERT_NE(note, nullptr);
+  EXPECT_FALSE(note->activeSelf());
+  note->SetActive(true);
+  ads.w.Frame(kDt);
+  EXPECT_EQ(ads.TextOf("TextEn"), "No video available right now");
+  ads.Seconds(1);
+  EXPECT_FALSE(note->activeSelf());
+}
+
+}  // namespace
+}  // namespace tolvan
