@@ -1,6 +1,8 @@
 // The two boot scenes: the splash, then the preload scene that creates the
 // long-lived objects and hands over to the main menu.
 #include "ads/splash_panel.h"
+#include "content/ads/ad_screens.h"
+#include "content/ads/privacy_panel.h"
 #include "content/bilingual_labels.h"
 #include "content/game_scenes.h"
 #include "content/ui_kit.h"
@@ -20,9 +22,14 @@ namespace tolvan {
 using namespace ui;
 
 void BuildSplashScene(World& w, Scene&) {
+  // The ad networks wait on the player's consent from the first frame: both live from here on.
+  AddAdObjects(w);
   Object& canvas = MakeCanvas(w, "SplashCanvas");
   Image& bg = MakePanel(w, "SplashPanel", canvas, Fill(), palette::kInk);
   bg.cornerRadius = 0;
+  // Held back until the privacy policy is accepted: its timer starts with it.
+  bg.object().SetActive(false);
+  AddPrivacyPanel(w, bg.object());
   bg.object().AddComponent<SplashPanel>();
   MakeLabel(w, "Title", bg.object(), Centered(1400, 200, 0, 60), "TOLVAN RACER", 150, palette::kAccent).bold = true;
   // The profile is not open yet: the line stands in both languages.

@@ -18,7 +18,7 @@ def main(binary):
                 if not line or line.startswith("line "): sys.exit("drive_track: " + (line or "tolvan ended"))
             d = json.loads(line)
             return d["car"], d["time"]
-        send("wait 7", "tap PickLanguageButtonEnglish", "tap PlayButton", "frames 20", "load DriftTrack", "wait 1")
+        send("frames 1", "tap OnClickContinueButton", "wait 7", "tap PickLanguageButtonEnglish", "tap PlayButton", "frames 20", "load DriftTrack", "wait 1")
         (car, start), passed, last, worst = look(), 0, None, 0.0
         n = car["racing_line"]["count"]
         while passed < n and (now := look())[1] - start < 120:

@@ -55,6 +55,9 @@ int RunDemo(World& w, std::ostream& out) {
     out << "demo: " << why << "\n";
     return 1;
   };
+  // A first start asks for the privacy policy before anything else: the demo accepts it.
+  RunUntil(w, 0.1, [] { return false; });
+  if (FindActiveControl(w, "OnClickContinueButton")) Tap(w, "OnClickContinueButton");
   if (!RunUntil(w, 15, [&] { return ActiveSceneIs(w, "MainMenu"); })) return fail("the main menu never came");
   // A new profile is asked for its language first.
   RunUntil(w, 0.1, [] { return false; });

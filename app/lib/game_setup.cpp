@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "content/game_scenes.h"
+#include "platform/analytics/analytics_service.h"
 #include "platform/physics/physics_world.h"
 #include "platform/runtime/json.h"
 #include "platform/store/store.h"
@@ -91,10 +92,16 @@ Game MakeGame(const AppOptions& options, std::string& error, const std::function
   world->SetPrefs(g.store->prefs(), g.store->secure());
   world->device().systemMemoryMB = PhysicalMemoryMB();
   world->device().applicationVersion = TOLVAN_VERSION;
+  // Texts as they stand; other values (the ad networks' test knobs, switches) as their JSON.
   for (const auto& [key, value] : settings.items())
-    if (value.is_string()) world->device().settings[key] = value.get<std::string>();
+    world->device().settings[key] = value.is_string() ? value.get<std::string>() : value.dump();
+  // For tests of the memory gates: the device's memory as the settings say, when it is sane.
+  if (auto mem = settings.find("deviceMemoryMB");
+      mem != settings.end() && mem->is_number_integer() && mem->get<int64_t>() > 0 && mem->get<int64_t>() < (1 << 30))
+    world->device().systemMemoryMB = static_cast<int>(mem->get<int64_t>());
   if (auto id = settings.find("packageIdentifier"); id != settings.end() && id->is_string())
     world->device().packageIdentifier = id->get<std::string>();
+  AddProfileAnalytics(*world, options.dataDir);
   InstallPhysics(*world);
   RegisterScenes(*world);
   world->scenes().LoadScene(0);

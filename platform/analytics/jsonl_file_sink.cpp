@@ -11,8 +11,12 @@
 
 namespace tolvan {
 
-JsonlFileSink::JsonlFileSink(std::string path) : path_(std::move(path)) {
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+JsonlFileSink::JsonlFileSink(std::string path, uint64_t maxBytes) : path_(std::move(path)), maxBytes_(maxBytes) {
+  Open();
+}
+
+void JsonlFileSink::Open() {
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd_ < 0) error_ = "cannot open " + path_ + ": " + std::strerror(errno);
 }
 
@@ -33,6 +37,19 @@ bool JsonlFileSink::Report(std::string_view event) {
 
   struct stat st {};
   off_t before = ::fstat(fd_, &st) == 0 ? st.st_size : -1;
+  if (before > 0 && static_cast<uint64_t>(before) + line.size() > maxBytes_) {
+    // Full: the older half goes aside and a fresh file starts, rather than growing for ever.
+    std::string aside = path_ + ".1";
+    if (::rename(path_.c_str(), aside.c_str()) == 0) {
+      ::close(fd_);
+      Open();
+      if (fd_ < 0) {
+        ++failures_;
+        return false;
+      }
+      before = 0;
+    }
+  }
   size_t done = 0;
   while (done < line.size()) {
     ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
@@ -49,6 +66,12 @@ bool JsonlFileSink::Report(std::string_view event) {
     return false;
   }
   return true;
+}
+
+std::unique_ptr<AnalyticsSink> OpenProfileAnalytics(const std::string& profileDir, const std::string& setting,
+                                                    uint64_t maxBytes) {
+  if (setting == "false") return nullptr;
+  return std::make_unique<JsonlFileSink>(profileDir + "/analytics.jsonl", maxBytes);
 }
 
 }  // namespace tolvan

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/analytics/analytics_service.h"
 #include "platform/runtime/json.h"
 
 namespace tolvan {
@@ -94,12 +95,76 @@ TEST(JsonlFileSink, AWriteCutShortIsTakenBackSoTheFileHoldsWholeLines) {
   EXPECT_EQ(all.back(), '\n');
 }
 
+TEST(JsonlFileSink, StaysWithinItsBoundMovingTheOlderLinesAside) {
+  TempDir dir;
+  fs::path file = dir.path / "events.jsonl";
+  constexpr uint64_t kCap = 400;
+  JsonlFileSink sink(file.string(), kCap);
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(sink.Report("event " + std::to_string(i))) << sink.lastError();
+  EXPECT_LE(fs::file_size(file), kCap);
+  EXPECT_LE(fs::file_size(file.string() + ".1"), kCap);
+  // The newest event is last in the live file, and the two files run on without a gap.
+  auto now = Lines(file), older = Lines(file.string() + ".1");
+  ASSERT_FALSE(now.empty());
+  ASSERT_FALSE(older.empty());
+  EXPECT_EQ(Json::parse(now.back())["event"], "event 99");
+  std::string lastOld = Json::parse(older.back())["event"], firstNow = Json::parse(now.front())["event"];
+  EXPECT_EQ(std::stoi(lastOld.substr(6)) + 1, std::stoi(firstNow.substr(6)));
+  EXPECT_FALSE(fs::exists(file.string() + ".2"));
+}
+
+TEST(JsonlFileSink, ALinkPlantedWhereTheFileGoesIsNotFollowed) {
+  TempDir dir;
+  fs::path target = dir.path / "elsewhere", file = dir.path / "events.jsonl";
+  std::ofstream(target) << "";
+  fs::create_symlink(target, file);
+  JsonlFileSink sink(file.string());
+  EXPECT_FALSE(sink.Report("ValidSDK"));
+  EXPECT_EQ(fs::file_size(target), 0u);
+}
+
+TEST(ProfileAnalytics, InTheProfileFolderUnlessTheSettingsSwitchItOff) {
+  TempDir dir;
+  for (const char* on : {"", "true", "1"}) {
+    auto sink = OpenProfileAnalytics(dir.path.string(), on);
+    ASSERT_NE(sink, nullptr) << on;
+    EXPECT_TRUE(sink->Report("ValidDevice"));
+  }
+  EXPECT_EQ(Lines(dir.path / "analytics.jsonl").size(), 3u);
+  EXPECT_EQ(OpenProfileAnalytics(dir.path.string(), "false"), nullptr);
+}
+
 TEST(RecordingAnalytics, KeepsEventsInOrder) {
   RecordingAnalytics a;
   AnalyticsSink& sink = a;
   sink.Report("ValidSDK");
   sink.Report("Cross Promo Ad Clicked");
   EXPECT_EQ(a.events(), (std::vector<std::string>{"ValidSDK", "Cross Promo Ad Clicked"}));
+}
+
+}  // namespace
+}  // namespace tolvan
+
+namespace tolvan {
+namespace {
+
+TEST(AnalyticsService, OnInTheProfileFolderOrAbsentWhenSwitchedOff) {
+  TempDir dir;
+  {
+    World w;
+    AddProfileAnalytics(w, dir.path.string());
+    w.Frame(1.0f / 60);
+    AnalyticsService* a = AnalyticsService::Instance.in(w);
+    ASSERT_NE(a, nullptr);
+    a->Report("ValidSDK");
+    EXPECT_EQ(a->reported(), 1u);
+    ASSERT_EQ(Lines(dir.path / "analytics.jsonl").size(), 1u);
+  }
+  World off;
+  off.device().settings["analytics"] = "false";
+  AddProfileAnalytics(off, dir.path.string());
+  off.Frame(1.0f / 60);
+  EXPECT_EQ(AnalyticsService::Instance.in(off), nullptr);
 }
 
 }  // namespace

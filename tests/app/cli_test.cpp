@@ -56,6 +56,11 @@ class Cli : public ::testing::Test {
     std::ofstream(p) << text;
     return p.string();
   }
+  // A player who accepted the privacy policy on an earlier start (the panel has tests of its own).
+  void AcceptedBefore() {
+    Result r = RunTolvan("--data-dir " + dir.string() + " prefs set PolicyAgreed 1");
+    ASSERT_EQ(r.status, 0) << r.out;
+  }
   std::string Headless(const std::string& script) {
     return "--headless --data-dir " + dir.string() + " --script " + Script(script);
   }
@@ -72,6 +77,7 @@ class Cli : public ::testing::Test {
 };
 
 TEST_F(Cli, BootsToTheMainMenuAndTapsIntoTheGarage) {
+  AcceptedBefore();
   Result r = RunTolvan(Headless("wait 7\ndump\ntap PickLanguageButtonArabic\ntap PlayButton\nframes 20\ndump\n"));
   ASSERT_EQ(r.status, 0) << r.out;
   auto d = Dumps(r.out);
@@ -88,6 +94,7 @@ TEST_F(Cli, BootsToTheMainMenuAndTapsIntoTheGarage) {
 }
 
 TEST_F(Cli, NewProfileChoosesArabicThenSwitchesToEnglishInSettingsAndKeepsItAfterARestart) {
+  AcceptedBefore();
   const std::string main = "MainMenuCanvas/MainMenuObject/";
   const std::string settings = "MainMenuCanvas/SettingsPanel/SettingsDim/Box/";
   Result r = RunTolvan(
@@ -178,6 +185,7 @@ TEST_F(Cli, ScriptFilesThatAreNoScriptsAreRefused) {
 
 // Straight into a run by the loading screen, then the gas pedal held as a thumb would.
 TEST_F(Cli, LoadStartsARunAndTouchHoldsThePedalTheCarReads) {
+  AcceptedBefore();
   Result r = RunTolvan(
       Headless("wait 7\ntap PickLanguageButtonEnglish\ntap PlayButton\nframes 20\nload DriftTrack\nwait 1\ndump\n"
                "touch-down GasButton\nwait 2\ndump\ntouch-up GasButton\nwait 1\ndump\n"
@@ -213,6 +221,7 @@ TEST_F(Cli, LoadStartsARunAndTouchHoldsThePedalTheCarReads) {
 // wait-until runs frames until its condition holds on the dump, checked before the first
 // frame and after each; past its time-out (unscaled game seconds) it fails the script.
 TEST_F(Cli, WaitUntilRunsFramesUntilTheDumpMatches) {
+  AcceptedBefore();
   Result r =
       RunTolvan(Headless("wait-until frame>=90 10\ndump frame\nwait-until frame >= 90 10\ndump frame\n"
                          "wait-until active_scene == \"MainMenu\" 15\ndump active_scene frame\n"
@@ -337,7 +346,8 @@ TEST_F(Cli, DamagedStoreIsKeptAsideAndTheGameStartsANewProfile) {
   EXPECT_EQ(r.status, 2) << r.out;
   EXPECT_NE(r.out.find("damaged"), std::string::npos) << r.out;
 
-  r = RunTolvan(Headless("wait 5\ndump\n"));
+  // A new profile: the privacy panel comes first, as on any first start.
+  r = RunTolvan(Headless("frames 1\ntap OnClickContinueButton\nwait 5\ndump\n"));
   ASSERT_EQ(r.status, 0) << r.out;
   fs::path kept;
   for (auto& e : fs::directory_iterator(dir))
@@ -394,6 +404,7 @@ TEST_F(Cli, DemoPlaysTheFirstLevelThroughTheRealScreensAndIsPaid) {
 // A new player's way through the garage into level 1 and back, and the same garage
 // after the game is started again.
 TEST_F(Cli, GarageChoicesReachTheDriveAndComeBackAfterARestart) {
+  AcceptedBefore();
   const std::string intoGarage = "wait 7\ntap PlayButton\nframes 20\n";
   Result r =
       RunTolvan(Headless("wait 7\ntap PickLanguageButtonArabic\ntap PlayButton\nframes 20\n"

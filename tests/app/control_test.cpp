@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +120,11 @@ class Control : public ::testing::Test {
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
+    // A player who has accepted the privacy policy before: the panel itself has its own tests.
+    ASSERT_EQ(std::system((std::string(TOLVAN_BINARY) + " --data-dir '" + dir.string() +
+                           "' prefs set PolicyAgreed 1 >/dev/null")
+                              .c_str()),
+              0);
   }
   void TearDown() override { fs::remove_all(dir); }
   std::vector<std::string> Args(const std::string& control) {

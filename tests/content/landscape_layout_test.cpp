@@ -114,6 +114,7 @@ class LandscapeLayout : public ::testing::Test {
     std::string err;
     game_ = MakeGame(o, err);
     ASSERT_TRUE(game_.world) << err;
+    game_.world->prefs().SetInt("PolicyAgreed", 1);  // accepted on an earlier start
   }
   void TearDown() override {
     game_ = {};

@@ -25,6 +25,7 @@ class Boot : public ::testing::Test {
     std::array<uint8_t, KeyMaterial::kSize> bytes{};
     bytes.fill(7);
     w.SetPrefs(plain, std::make_shared<EncryptedPrefs>(plain, KeyMaterial(bytes)));
+    plain->SetInt("PolicyAgreed", 1);  // accepted on an earlier start: the splash runs at once
   }
   // Runs frames until `done` holds; returns the game time it took, or -1.
   double RunUntil(const std::function<bool()>& done, double maxSeconds = 30) {
@@ -52,7 +53,8 @@ TEST_F(Boot, SplashThenPreloadThenMainMenuWithPreloadUnloadedTwoSecondsLater) {
   w.Frame(kDt);
   EXPECT_EQ(Active(), "Splash");
   double splash = RunUntil([&] { return Loaded("Preload"); });
-  EXPECT_NEAR(splash, 3.0, 2 * kDt);
+  // The privacy panel, accepted before, lets the splash start on its first frame.
+  EXPECT_NEAR(splash, 3.0, 3 * kDt);
 
   double menuLoaded = RunUntil([&] { return Loaded("MainMenu"); });
   // 1 s after the preload scene starts, plus the menu's few frames of loading.

@@ -25,6 +25,7 @@ class MainMenuTest : public ::testing::Test {
     bytes.fill(9);
     secure = std::make_shared<EncryptedPrefs>(plain, KeyMaterial(bytes));
     w.SetPrefs(plain, secure);
+    plain->SetInt("PolicyAgreed", 1);  // accepted on an earlier start
     w.log().SetSink([](const std::string&) {});
   }
   // Boots to the menu and lets it start.

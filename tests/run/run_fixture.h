@@ -29,6 +29,7 @@ class RealGame {
     std::string error;
     game = MakeGame(o, error);
     world().log().SetSink([](const std::string&) {});
+    world().prefs().SetInt("PolicyAgreed", 1);  // accepted on an earlier start
     Until(15, [this] { return Active("MainMenu"); });
   }
   ~RealGame() {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -24,6 +25,11 @@ class RunScript : public ::testing::Test {
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
+    // A player who has accepted the privacy policy before: the panel itself has its own tests.
+    ASSERT_EQ(std::system((std::string(TOLVAN_BINARY) + " --data-dir '" + dir.string() +
+                           "' prefs set PolicyAgreed 1 >/dev/null")
+                              .c_str()),
+              0);
   }
   void TearDown() override { fs::remove_all(dir); }
 
