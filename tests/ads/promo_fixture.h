@@ -39,6 +39,7 @@ class PromoFixture : public ::testing::Test {
       Answer a;
       {
         std::lock_guard<std::mutex> g(lock);
+        ++hits[q.path];
         auto it = answers.find(q.path);
         if (it == answers.end()) {
           r.status = 404;
@@ -115,6 +116,11 @@ class PromoFixture : public ::testing::Test {
   int port = 0;
   std::mutex lock;
   std::map<std::string, Answer> answers;  // under lock
+  std::map<std::string, int> hits;        // requests by path, under lock
+  int Hits(const std::string& path) {
+    std::lock_guard<std::mutex> g(lock);
+    return hits[path];
+  }
 };
 
 }  // namespace tolvan::test
