@@ -10,8 +10,11 @@
 
 #include "content/game_scenes.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/picture_decode.h"
 #include "platform/runtime/json.h"
 #include "platform/store/store.h"
+#include "platform/web/curl_web_client.h"
+#include "platform/web/web_settings.h"
 
 namespace tolvan {
 
@@ -91,8 +94,16 @@ Game MakeGame(const AppOptions& options, std::string& error, const std::function
   world->SetPrefs(g.store->prefs(), g.store->secure());
   world->device().systemMemoryMB = PhysicalMemoryMB();
   world->device().applicationVersion = TOLVAN_VERSION;
+  // Strings as they are; numbers, switches and lists as their JSON text, for the readers
+  // that take them (the web limits, the promotion list).
   for (const auto& [key, value] : settings.items())
-    if (value.is_string()) world->device().settings[key] = value.get<std::string>();
+    world->device().settings[key] = value.is_string() ? value.get<std::string>() : value.dump();
+  if (auto v = settings.find("applicationVersion"); v != settings.end() && v->is_string())
+    world->device().applicationVersion = v->get<std::string>();
+  CurlSettings web;
+  web.decodePicture = DecodePicture;
+  g.web = std::make_shared<CurlWebClient>(*world, web);
+  g.web->limits = WebLimitsFromSettings(world->device().settings);
   if (auto id = settings.find("packageIdentifier"); id != settings.end() && id->is_string())
     world->device().packageIdentifier = id->get<std::string>();
   InstallPhysics(*world);
