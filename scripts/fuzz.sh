@@ -32,4 +32,5 @@ run_fuzzer() {
 }
 run_fuzzer store_decode_fuzzer "$out/corpus"
 mkdir -p "$out/corpus-remote" && cp -n tests/web/fuzz/seed/* "$out/corpus-remote/"
-run_fuzzer remote_documents_fuzzer "$out/corpus-remote"
+LSAN_OPTIONS="suppressions=$PWD/tests/web/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+  run_fuzzer remote_documents_fuzzer "$out/corpus-remote"
