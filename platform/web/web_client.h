@@ -4,8 +4,8 @@
 //
 // A request is owned by the handle Get returns: cancelling it, or dropping the handle, means
 // its callback never runs, so a component that holds its request as a member is never
-// called after it is gone. A downloaded picture is decoded with DecodePicture
-// (platform/render/picture_decode.h) from the response's bytes.
+// called after it is gone. A picture request (GetPicture) is decoded by the client off the
+// main thread and arrives as the response's `picture`.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>

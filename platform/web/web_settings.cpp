@@ -22,7 +22,8 @@ WebLimits WebLimitsFromSettings(const std::map<std::string, std::string>& settin
   // Upper bounds keep a typing slip from asking for gigabytes or a day-long wait.
   if (auto v = Read(settings, "webTextMaxBytes", 1, 16 << 20)) l.textBytes = static_cast<size_t>(*v);
   if (auto v = Read(settings, "webPictureMaxBytes", 1, 64 << 20)) l.pictureBytes = static_cast<size_t>(*v);
-  if (auto v = Read(settings, "webPictureMaxSide", 1, 16384)) l.pictureSide = static_cast<int>(*v);
+  // The decoder itself refuses a side over 4096, so the setting can only lower it.
+  if (auto v = Read(settings, "webPictureMaxSide", 1, 4096)) l.pictureSide = static_cast<int>(*v);
   if (auto v = Read(settings, "webConnectTimeoutSeconds", 0.001, 300)) l.connectTimeoutSeconds = *v;
   if (auto v = Read(settings, "webTimeoutSeconds", 0.001, 3600)) l.timeoutSeconds = *v;
   return l;
