@@ -48,8 +48,10 @@ TEST_F(CpManagerTest, SwitchesFollowTheDocumentsAndTheVersion) {
     ASSERT_TRUE(Settle(m)) << c.interstitial;
     EXPECT_EQ(m.InterstitialsAllowed(), c.interstitials) << c.interstitial << " / " << c.version;
     EXPECT_EQ(m.BannersAllowed(), c.banners) << '"' << c.banner << '"';
-    if (c.status != 200) EXPECT_EQ(m.getIntersitialStatus, "");  // not stored either
-    m.isAdBackendCall = false;                                   // the switches then govern nothing
+    if (c.status != 200) {
+      EXPECT_EQ(m.getIntersitialStatus, "");  // not stored either
+    }
+    m.isAdBackendCall = false;  // the switches then govern nothing
     EXPECT_TRUE(m.InterstitialsAllowed());
     EXPECT_TRUE(m.BannersAllowed());
   }
