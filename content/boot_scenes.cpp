@@ -5,6 +5,7 @@
 #include "content/ads/privacy_panel.h"
 #include "content/bilingual_labels.h"
 #include "content/game_scenes.h"
+#include "content/promo_setup.h"
 #include "content/ui_kit.h"
 #include "flow/boot_cover.h"
 #include "flow/scene_loader.h"
@@ -58,6 +59,7 @@ void BuildPreloadScene(World& w, Scene&) {
   auto& player = music.AddComponent<MusicPlayers>();
   for (int i = 0; i < kMusicTrackCount; ++i) player.Music.push_back(MusicClip(i));
 
+  AddCpManager(w);  // the remote ad switches and the promotion list, fetched once a start
   w.CreateObject("SceneLoader").AddComponent<SceneLoader>();
   Object& canvas = MakeCanvas(w, "PreloadCanvas");
   canvas.AddComponent<BootCover>();

@@ -55,8 +55,8 @@ void LanguageManager::UpdateLanguage() {
     for (const auto& c : ui->components())
       if (auto* aware = dynamic_cast<LanguageAware*>(c.get()); aware && !c->destroyed()) aware->ApplyLanguage(lang);
   if (firstSelection) {
-    // The cross-promotion offer follows the first choice; the game has none yet.
     firstSelection = false;
+    if (onFirstLanguagePick) onFirstLanguagePick();
   }
 }
 

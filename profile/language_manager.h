@@ -23,6 +23,7 @@
 //
 // The manager's `UIManagerObject` may carry a component that also implements
 // LanguageAware (the garage's "or" label); it is told each time a language is applied.
+#include <functional>
 #include <vector>
 
 #include "platform/runtime/singleton.h"
@@ -47,6 +48,8 @@ class LanguageManager : public Component {
   ObjectRef SettingsArabicButton;       // shown while English is active
   ObjectRef UIManagerObject;            // its LanguageAware components are told the language
   bool firstSelection = false;
+  // Run once, after the player's first language pick (the promotion popup's check).
+  std::function<void()> onFirstLanguagePick;
 
   void Awake() override { ClaimInstance(Instance, this); }
   void OnDestroy() override;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer target for the store's decoders with clang and runs it for a
-# bounded time: TOLVAN_FUZZ_SECONDS (60 by default). TOLVAN_FUZZ=0 skips it. The corpus
+# Builds the libFuzzer targets (the store's decoders; the remote documents and pictures)
+# with clang and runs each for a bounded time: TOLVAN_FUZZ_SECONDS (60 by default). TOLVAN_FUZZ=0 skips it. The corpus
 # and any failing input stay in $FUZZ_DIR (build-fuzz by default).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,11 +14,23 @@ mkdir -p "$out/corpus"
 # The whole store library goes in, so a new source file of it never breaks the link.
 clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I. \
   tests/store/fuzz/store_decode_fuzzer.cpp platform/store/*.cpp -lsqlite3 -lcrypto -o "$out/store_decode_fuzzer"
-echo "fuzz: store_decode_fuzzer for ${seconds} s"
-if ! "$out/store_decode_fuzzer" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-  -artifact_prefix="$out/" "$out/corpus" >"$out/fuzz.log" 2>&1; then
-  tail -n 80 "$out/fuzz.log"
-  echo "fuzz: store_decode_fuzzer failed; the input is in $out/ (full log: $out/fuzz.log)"
-  exit 1
-fi
-grep -E '^stat::(number_of_executed_units|new_units_added)' "$out/fuzz.log" | sed 's/^/fuzz: /'
+clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I. \
+  tests/web/fuzz/remote_documents_fuzzer.cpp platform/web/decimal_text.cpp platform/web/picture_header.cpp \
+  ads/promo_address.cpp platform/render/picture_decode.cpp -lSDL2 -lSDL2_image -o "$out/remote_documents_fuzzer"
+# The store's corpus stays where it always was; each other target keeps its own.
+run_fuzzer() {
+  local name=$1 corpus=$2 log="$out/$1.log"
+  mkdir -p "$corpus"
+  echo "fuzz: $name for ${seconds} s"
+  if ! "$out/$name" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+    -artifact_prefix="$out/" "$corpus" >"$log" 2>&1; then
+    tail -n 80 "$log"
+    echo "fuzz: $name failed; the input is in $out/ (full log: $log)"
+    exit 1
+  fi
+  grep -E '^stat::(number_of_executed_units|new_units_added)' "$log" | sed "s/^/fuzz: $name: /"
+}
+run_fuzzer store_decode_fuzzer "$out/corpus"
+mkdir -p "$out/corpus-remote" && cp -n tests/web/fuzz/seed/* "$out/corpus-remote/"
+LSAN_OPTIONS="suppressions=$PWD/tests/web/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+  run_fuzzer remote_documents_fuzzer "$out/corpus-remote"

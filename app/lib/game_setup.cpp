@@ -11,8 +11,11 @@
 #include "content/game_scenes.h"
 #include "platform/analytics/analytics_service.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/picture_decode.h"
 #include "platform/runtime/json.h"
 #include "platform/store/store.h"
+#include "platform/web/curl_web_client.h"
+#include "platform/web/web_settings.h"
 
 namespace tolvan {
 
@@ -99,6 +102,12 @@ Game MakeGame(const AppOptions& options, std::string& error, const std::function
   if (auto mem = settings.find("deviceMemoryMB");
       mem != settings.end() && mem->is_number_integer() && mem->get<int64_t>() > 0 && mem->get<int64_t>() < (1 << 30))
     world->device().systemMemoryMB = static_cast<int>(mem->get<int64_t>());
+  if (auto v = settings.find("applicationVersion"); v != settings.end() && v->is_string())
+    world->device().applicationVersion = v->get<std::string>();
+  CurlSettings web;
+  web.decodePicture = DecodePicture;
+  g.web = std::make_shared<CurlWebClient>(*world, web);
+  g.web->limits = WebLimitsFromSettings(world->device().settings);
   if (auto id = settings.find("packageIdentifier"); id != settings.end() && id->is_string())
     world->device().packageIdentifier = id->get<std::string>();
   AddProfileAnalytics(*world, options.dataDir);

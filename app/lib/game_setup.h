@@ -12,10 +12,13 @@
 namespace tolvan {
 
 class Store;
+class CurlWebClient;
 
 struct Game {
   std::unique_ptr<World> world;
   std::shared_ptr<Store> store;
+  // Last, so it goes first: transfers under way are abandoned before the world they answer.
+  std::shared_ptr<CurlWebClient> web;
 };
 
 // Opens the store in options.dataDir (a damaged one is moved aside and a new profile

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "ads/promo_address.h"
 #include "app/lib/busy_notice.h"
 #include "app/lib/frame_rate.h"
 #include "app/lib/game_setup.h"
@@ -135,7 +136,8 @@ int RunWindowed(const AppOptions& options) {
     w.log().SetSink([](const std::string& line) { std::cerr << line << "\n"; });
     if (!w.device().openURLHandler)
       w.device().openURLHandler = [&w](const std::string& url) {
-        if (std::string why; !OpenWebAddress(url, why)) w.log().Write("OpenURL: " + why);
+        if (std::string why; !OpenWebAddress(url, why, StoreScheme(w.device().settings)))
+          w.log().Write("OpenURL: " + why);
       };
     if (!s.input.OpenGamepads(error)) std::cerr << "tolvan: no gamepads: " << error << "\n";
 

@@ -7,6 +7,7 @@
 #include "content/cars.h"
 #include "content/game_scenes.h"
 #include "content/menu/menu_icons.h"
+#include "content/promo_setup.h"
 #include "content/story_screen.h"
 #include "content/ui_kit.h"
 #include "menu/main_menu_handler.h"
@@ -354,6 +355,9 @@ void BuildMainMenuScene(World& w, Scene&) {
     popup.SetActive(false);
     lang.LanguagePopup = popup;
   }
+
+  // ---- the promotion popup, above everything else
+  BuildCrossPromoPopup(w, canvas, lang, en, Clicks);
 
   settingsPanel.SetActive(false);
   storePanel.SetActive(false);

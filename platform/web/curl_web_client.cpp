@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/web/internal/web_delivery.h"
+#include "platform/web/picture_header.h"
 
 namespace tolvan {
 
@@ -49,8 +50,8 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 std::string Describe(CURLcode code, const Transfer& t, int maxRedirects) {
   switch (code) {
-    case CURLE_OPERATION_TIMEDOUT:
-      return "timed out after " + std::to_string(t.options.timeoutSeconds) + " s";
+    case CURLE_OPERATION_TIMEDOUT:  // connecting or the whole transfer: curl's text says which
+      return std::string("timed out") + (t.errbuf[0] ? std::string(": ") + t.errbuf : std::string());
     case CURLE_TOO_MANY_REDIRECTS:
       return "more than " + std::to_string(maxRedirects) + " redirects";
     case CURLE_FILESIZE_EXCEEDED:
@@ -98,6 +99,7 @@ struct CurlWebClient::Worker {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!settings.caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, settings.caFile.c_str());
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, TimeoutMs(t.options.connectTimeoutSeconds));
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, TimeoutMs(t.options.timeoutSeconds));
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.options.maxBytes));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
@@ -122,14 +124,36 @@ struct CurlWebClient::Worker {
       long status = 0;
       curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
       f.response.status = static_cast<int>(status);
-      f.response.body = std::move(t.body);
-      if (!f.response.ok()) f.response.error = "HTTP " + std::to_string(status);
+      if (status < 200 || status >= 300) {
+        // An error page is not the document asked for: "503" must not read as a switch.
+        f.response.networkError = true;
+        f.response.error = "HTTP " + std::to_string(status);
+      } else if (t.options.picture) {
+        DecodeInto(t, f.response);
+      } else {
+        f.response.body = std::move(t.body);
+      }
     } else {
       f.response.networkError = true;
       f.response.error = Describe(code, t, settings.maxRedirects);
     }
     std::lock_guard<std::mutex> g(lock);
     finished.push_back(std::move(f));
+  }
+
+  // Runs on the worker: the size is read from the header before any pixel is allocated.
+  void DecodeInto(Transfer& t, WebResponse& r) {
+    auto pic = std::make_shared<Picture>();
+    std::string error;
+    if (!CheckPictureHeader(t.body.data(), t.body.size(), t.options.maxPictureSide, error)) {
+    } else if (!settings.decodePicture) {
+      error = "picture: no picture decoder";
+    } else if (settings.decodePicture(t.body, *pic, error)) {
+      r.picture = std::move(pic);
+      return;
+    }
+    r.networkError = true;
+    r.error = error;
   }
 
   void Run() {

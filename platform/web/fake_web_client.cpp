@@ -7,7 +7,19 @@ namespace tolvan {
 void FakeWebClient::ScriptText(const std::string& url, const std::string& text, int status) {
   WebResponse r;
   r.status = status;
-  r.body.assign(text.begin(), text.end());
+  if (status < 200 || status >= 300) {  // as the real client: an error status is an error
+    r.networkError = true;
+    r.error = "HTTP " + std::to_string(status);
+  } else {
+    r.body.assign(text.begin(), text.end());
+  }
+  Script(url, std::move(r));
+}
+
+void FakeWebClient::ScriptPicture(const std::string& url, PictureRef picture) {
+  WebResponse r;
+  r.status = 200;
+  r.picture = std::move(picture);
   Script(url, std::move(r));
 }
 

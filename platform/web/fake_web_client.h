@@ -18,6 +18,7 @@ class FakeWebClient : public WebClient, public FrameService {
 
   void Script(const std::string& url, WebResponse r) { script_[url] = std::move(r); }
   void ScriptText(const std::string& url, const std::string& text, int status = 200);
+  void ScriptPicture(const std::string& url, PictureRef picture);
   // While held, requests wait unanswered (a slow network) until released.
   void Hold(bool held) { held_ = held; }
 

@@ -4,8 +4,8 @@
 //
 // A request is owned by the handle Get returns: cancelling it, or dropping the handle, means
 // its callback never runs, so a component that holds its request as a member is never
-// called after it is gone. A downloaded picture is decoded with DecodePicture
-// (platform/render/picture_decode.h) from the response's bytes.
+// called after it is gone. A picture request (GetPicture) is decoded by the client off the
+// main thread and arrives as the response's `picture`.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -14,20 +14,42 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/ui.h"
+
 namespace tolvan {
 
 struct WebOptions {
-  double timeoutSeconds = 15;  // the whole transfer, connection included
-  size_t maxBytes = 8u << 20;  // a longer body fails the request rather than filling memory
+  double connectTimeoutSeconds = 10;  // reaching the server (name, connection, TLS handshake)
+  double timeoutSeconds = 15;         // the whole transfer, connection included
+  size_t maxBytes = 64u << 10;        // a longer body fails the request rather than filling memory
+  // Decode the body as a picture (PNG or JPEG) off the main thread; a side over this is
+  // refused from the picture's header, before any pixels are allocated.
+  bool picture = false;
+  int maxPictureSide = 4096;
+};
+
+// The caps and time-outs of the game's two kinds of request, from the settings
+// (web_settings.h): a text is small, a picture larger.
+struct WebLimits {
+  double connectTimeoutSeconds = 10;
+  double timeoutSeconds = 15;
+  size_t textBytes = 64u << 10;
+  size_t pictureBytes = 4u << 20;
+  int pictureSide = 4096;
+
+  WebOptions text() const { return {connectTimeoutSeconds, timeoutSeconds, textBytes, false, pictureSide}; }
+  WebOptions picture() const { return {connectTimeoutSeconds, timeoutSeconds, pictureBytes, true, pictureSide}; }
 };
 
 struct WebResponse {
-  // No answer arrived, or one that could not be used: no connection, time-out, TLS
-  // failure, too many redirects, a body over the size cap, an address refused.
+  // No usable answer: no connection, time-out, TLS failure, too many redirects, a body
+  // over the size cap, an address refused, a status other than 2xx (an error page is not
+  // the document), a picture that would not decode.
   bool networkError = false;
-  int status = 0;     // the HTTP status of the final answer; 0 with a network error
-  std::string error;  // what went wrong, for the log; empty when nothing did
-  std::vector<uint8_t> body;
+  int status = 0;             // the HTTP status of the final answer; 0 when none arrived
+  std::string error;          // what went wrong, for the log; empty when nothing did
+  std::vector<uint8_t> body;  // empty with an error
+  PictureRef picture;         // a picture request's decoded pixels; null with an error
 
   bool ok() const { return !networkError && status >= 200 && status < 300; }
   std::string text() const { return std::string(body.begin(), body.end()); }
@@ -69,6 +91,16 @@ class WebClient {
   // Starts a GET of `url` (http or https only). The callback runs exactly once, on the main
   // thread during a later frame's service poll, unless the request is cancelled first.
   [[nodiscard]] virtual WebRequest Get(const std::string& url, WebCallback done, WebOptions options = {}) = 0;
+
+  // The game's two requests, under `limits`.
+  [[nodiscard]] WebRequest GetText(const std::string& url, WebCallback done) {
+    return Get(url, std::move(done), limits.text());
+  }
+  [[nodiscard]] WebRequest GetPicture(const std::string& url, WebCallback done) {
+    return Get(url, std::move(done), limits.picture());
+  }
+
+  WebLimits limits;
 };
 
 }  // namespace tolvan

@@ -89,7 +89,7 @@ WebResponse Fetch(const std::string& url, const std::string& caFile) {
     w.Frame(1.0f / 60);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  return got.value_or(WebResponse{true, 0, "no answer within 20 s", {}});
+  return got.value_or(WebResponse{true, 0, "no answer within 20 s", {}, {}});
 }
 
 TEST(CurlTls, PeersAndNamesAreVerified) {

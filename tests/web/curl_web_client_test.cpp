@@ -13,6 +13,10 @@
 #include <string>
 #include <thread>
 
+#include "platform/render/picture_decode.h"
+#include "platform/web/picture_header.h"
+#include "tests/web/test_pictures.h"
+
 namespace tolvan {
 namespace {
 
@@ -29,6 +33,19 @@ class CurlWebClientTest : public ::testing::Test {
       r.status = 404;
       r.set_content("gone", "text/plain");
     });
+    server_.Get("/unavailable", [](const httplib::Request&, httplib::Response& r) {
+      r.status = 503;
+      r.set_content("503", "text/plain");  // an error page that reads like a switch value
+    });
+    server_.Get("/png", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(test::AsString(test::TinyPng()), "image/png");
+    });
+    server_.Get("/huge-png", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(test::AsString(test::PngClaiming(20000, 20000)), "image/png");
+    });
+    server_.Get("/hop3", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/hop2"); });
+    server_.Get("/hop2", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/hop"); });
+    server_.Get("/hop4", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/hop3"); });
     server_.Get("/hop", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/text"); });
     server_.Get("/loop", [](const httplib::Request&, httplib::Response& r) { r.set_redirect("/loop"); });
     server_.Get("/to-file",
@@ -76,7 +93,7 @@ class CurlWebClientTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_FALSE(req.pending());
-    return got.value_or(WebResponse{true, 0, "no answer within 20 s", {}});
+    return got.value_or(WebResponse{true, 0, "no answer within 20 s", {}, {}});
   }
 
   httplib::Server server_;
@@ -85,7 +102,19 @@ class CurlWebClientTest : public ::testing::Test {
   int port_ = 0;
   std::thread::id mainThread_ = std::this_thread::get_id();
   World world_;
-  CurlWebClient client_{world_};
+  std::atomic_int decodes_{0};
+  std::atomic_bool decodedOnMain_{false};
+  CurlWebClient client_{world_, CountingDecoder()};
+
+  CurlSettings CountingDecoder() {
+    CurlSettings s;
+    s.decodePicture = [this](const std::vector<uint8_t>& bytes, Picture& out, std::string& error) {
+      ++decodes_;
+      if (std::this_thread::get_id() == mainThread_) decodedOnMain_ = true;
+      return DecodePicture(bytes, out, error);
+    };
+    return s;
+  }
 };
 
 TEST_F(CurlWebClientTest, TextAndBytesArriveWhole) {
@@ -97,16 +126,73 @@ TEST_F(CurlWebClientTest, TextAndBytesArriveWhole) {
   EXPECT_EQ(b.body, (std::vector<uint8_t>{0x89, 'P', 'N', 'G', 0, '\r', '\n', 0xff}));
 }
 
-TEST_F(CurlWebClientTest, AnHttpErrorIsAnAnswerNotANetworkError) {
-  WebResponse r = Fetch("/missing");
-  EXPECT_FALSE(r.networkError);
-  EXPECT_FALSE(r.ok());
-  EXPECT_EQ(r.status, 404);
-  EXPECT_EQ(r.text(), "gone");
+TEST_F(CurlWebClientTest, AStatusOtherThan2xxIsAnErrorWithoutItsBody) {
+  for (const char* path : {"/missing", "/unavailable"}) {
+    WebResponse r = Fetch(path);
+    EXPECT_TRUE(r.networkError) << path;
+    EXPECT_FALSE(r.ok()) << path;
+    EXPECT_TRUE(r.body.empty()) << path;  // "503" never reaches a caller as a document
+    EXPECT_NE(r.error.find("HTTP"), std::string::npos) << r.error;
+  }
+  EXPECT_EQ(Fetch("/unavailable").status, 503);
+}
+
+TEST_F(CurlWebClientTest, TheGamesTwoRequestsCarryTheirCaps) {
+  // A text is capped at 64 KiB, a picture at 4 MiB: the same 100 KiB fails one, not the other.
+  server_.Get("/100k", [](const httplib::Request&, httplib::Response& r) {
+    r.set_content(std::string(100 << 10, 'x'), "text/plain");
+  });
+  std::optional<WebResponse> text, pic;
+  WebRequest a = client_.GetText(Url("/100k"), [&](const WebResponse& r) { text = r; });
+  WebRequest b = client_.GetPicture(Url("/100k"), [&](const WebResponse& r) { pic = r; });
+  for (int i = 0; i < 5000 && !(text && pic); ++i) {
+    world_.Frame(kDt);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(text && pic);
+  EXPECT_NE(text->error.find("larger than 65536"), std::string::npos) << text->error;
+  EXPECT_NE(pic->error.find("not a PNG"), std::string::npos) << pic->error;  // it arrived, then was refused
+}
+
+TEST_F(CurlWebClientTest, PicturesAreDecodedOffTheMainThreadAndHugeOnesNeverDecoded) {
+  WebOptions pictures = client_.limits.picture();
+  WebResponse ok = Fetch("/png", pictures);
+  ASSERT_TRUE(ok.ok()) << ok.error;
+  ASSERT_TRUE(ok.picture);
+  EXPECT_EQ(ok.picture->width, 2);
+  EXPECT_EQ(ok.picture->height, 1);
+  EXPECT_EQ(ok.picture->rgba[0], 255);  // the red pixel
+  EXPECT_EQ(ok.picture->rgba[6], 255);  // the blue one
+  EXPECT_EQ(decodes_, 1);
+  EXPECT_FALSE(decodedOnMain_);
+
+  WebResponse huge = Fetch("/huge-png", pictures);
+  EXPECT_TRUE(huge.networkError);
+  EXPECT_FALSE(huge.picture);
+  EXPECT_NE(huge.error.find("20000x20000"), std::string::npos) << huge.error;
+  WebResponse text = Fetch("/text", pictures);  // a picture that is not a picture
+  EXPECT_TRUE(text.networkError);
+  EXPECT_FALSE(text.picture);
+  EXPECT_EQ(decodes_, 1);  // neither reached the decoder
+}
+
+TEST_F(CurlWebClientTest, APictureRequestWithoutADecoderFails) {
+  CurlWebClient bare(world_);
+  std::optional<WebResponse> got;
+  WebRequest req = bare.GetPicture(Url("/png"), [&](const WebResponse& r) { got = r; });
+  for (int i = 0; i < 5000 && !got; ++i) {
+    world_.Frame(kDt);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(got);
+  EXPECT_TRUE(got->networkError);
+  EXPECT_NE(got->error.find("no picture decoder"), std::string::npos) << got->error;
 }
 
 TEST_F(CurlWebClientTest, RedirectsAreFollowedButBoundedAndStayOnTheWeb) {
   EXPECT_EQ(Fetch("/hop").text(), "1.5\n");
+  EXPECT_EQ(Fetch("/hop3").text(), "1.5\n");  // three redirects: the most followed
+  EXPECT_TRUE(Fetch("/hop4").networkError);   // a fourth is one too many
   WebResponse loop = Fetch("/loop");
   EXPECT_TRUE(loop.networkError);
   EXPECT_NE(loop.error.find("redirects"), std::string::npos) << loop.error;
@@ -134,6 +220,35 @@ TEST_F(CurlWebClientTest, ASlowAnswerTimesOut) {
   WebResponse r = Fetch("/slow", quick);
   EXPECT_TRUE(r.networkError);
   EXPECT_NE(r.error.find("timed out"), std::string::npos) << r.error;
+}
+
+TEST_F(CurlWebClientTest, AServerThatAcceptsButNeverAnswersTimesOutConnecting) {
+  // The kernel completes the connection on a listening socket nobody accepts from; the TLS
+  // handshake then never starts, which is still the connection phase.
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), len), 0);
+  ASSERT_EQ(listen(fd, 16), 0);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  WebOptions o;
+  o.connectTimeoutSeconds = 0.2;
+  o.timeoutSeconds = 60;
+  std::optional<WebResponse> got;
+  auto start = std::chrono::steady_clock::now();
+  WebRequest req = client_.Get(
+      "https://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/", [&](const WebResponse& r) { got = r; }, o);
+  for (int i = 0; i < 10000 && !got; ++i) {
+    world_.Frame(kDt);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  close(fd);
+  ASSERT_TRUE(got);
+  EXPECT_TRUE(got->networkError);
+  EXPECT_NE(got->error.find("timed out"), std::string::npos) << got->error;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));  // not the total time-out
 }
 
 TEST_F(CurlWebClientTest, OnlyWellFormedHttpAndHttpsAddressesAreFetched) {

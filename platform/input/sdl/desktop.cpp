@@ -43,8 +43,10 @@ bool PumpDesktopEvents(World& world, InputDevices& input, const ScreenInfo& scre
   return keepGoing;
 }
 
-bool OpenWebAddress(const std::string& url, std::string& error) {
-  if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
+bool OpenWebAddress(const std::string& url, std::string& error, const std::string& storeScheme) {
+  const bool store = !storeScheme.empty() && url.size() > storeScheme.size() + 1 &&
+                     url.compare(0, storeScheme.size() + 1, storeScheme + ":") == 0;
+  if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0 && !store) {
     error = "not a web address, not opened: " + url;
     return false;
   }

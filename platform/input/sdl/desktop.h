@@ -28,9 +28,10 @@ class DesktopSession {
 bool PumpDesktopEvents(World& world, InputDevices& input, const ScreenInfo& screen,
                        const std::function<void()>& toggleFullscreen, const std::function<void()>& toggleFps = {});
 
-// Opens an http or https address with the desktop's handler; anything else is refused,
-// since addresses can come from remote documents.
-bool OpenWebAddress(const std::string& url, std::string& error);
+// Opens an http or https address, or one of the store app's `storeScheme` (none when
+// empty), with the desktop's handler, as one argument and without a shell; anything else
+// is refused, since addresses can come from remote documents.
+bool OpenWebAddress(const std::string& url, std::string& error, const std::string& storeScheme = "");
 
 void SleepMilliseconds(int ms);
 
