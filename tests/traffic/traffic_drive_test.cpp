@@ -118,13 +118,13 @@ TEST(TrafficDrive, PlatoonBrakingFrom50KmHKeepsItsGapsAndSettlesAtTheHeadway) {
   lead.target = 5;  // brakes at 3 m/s², twice the comfortable rate
   lead.rate = 3;
   s.Seconds(60, watch);
-  for (float g : gaps()) EXPECT_NEAR(g, settled(5), 0.8f);
+  for (float g : gaps()) EXPECT_NEAR(g, settled(5), 0.3f);
   for (TrafficDriver* c : cars) EXPECT_NEAR(c->speed(), 5, 0.2f);
   lead.target = 0;
   s.Seconds(40, watch);
-  for (float g : gaps()) EXPECT_NEAR(g, p.minimumGap, 0.6f);
+  for (float g : gaps()) EXPECT_NEAR(g, p.minimumGap, 0.2f);
   for (TrafficDriver* c : cars) EXPECT_LT(c->GetComponent<Rigidbody>()->velocity().Length(), 0.1f);
-  EXPECT_GT(closest, 1.0f);  // never closer than that bumper to bumper
+  EXPECT_GT(closest, p.minimumGap - 0.2f);  // never closer than standing cars, bumper to bumper
 }
 
 TEST(TrafficDrive, CarsGiveWayAtTheJunctionCrossingWaysOneAtATimeAndAllGetThrough) {
