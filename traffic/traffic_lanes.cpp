@@ -100,7 +100,7 @@ TrafficLanes::Ahead TrafficLanes::FindLeader(const TrafficDriver& me) const {
   for (const auto& r : drivers_) {
     const TrafficDriver* o = r.get();
     if (!o || o == &me || !o->isActiveAndEnabled()) continue;
-    if (o->state_ == TrafficDriver::State::Driving) {
+    if (o->state_ == TrafficDriver::State::Driving && !o->rejoining_) {
       // Another driver ahead on this lane, or already on the lane this car takes next.
       if (o->lane_ == me.lane_) {
         // Past the lane's end it shares this car's way only while both take the same exit.
@@ -111,7 +111,8 @@ TrafficLanes::Ahead TrafficLanes::FindLeader(const TrafficDriver& me) const {
       }
       continue;
     }
-    // A car that is not driving (knocked aside, off its lane) stops those whose way it is in.
+    // A car not driving its lane (knocked aside, finding its way back to one) stops those
+    // whose way it is in.
     Vec3 p = o->transform().position();
     if (auto x = AlongPath(p, me.s_, end, pathHalfWidth, [&](float v) { return me.PathPoint(v); }))
       consider(*x, o->halfLength, 0);
