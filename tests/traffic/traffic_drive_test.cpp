@@ -301,6 +301,25 @@ TEST(TrafficDrive, ShovedByThePlayerItStopsWaitsAndRejoinsItsLane) {
   EXPECT_LT(car.secondsStill(), 2);
 }
 
+TEST(TrafficDrive, StopsBehindAKnockedCarInItsWayThatHasNoPoolToGoTo) {
+  auto cross = Cross();
+  DriveScene s(GraphOf(cross));
+  TrafficDriver& wreck = s.Car("Wreck", {CrossRoads::kLaneOffset, 0, 70}, {0, 0, 1});
+  wreck.transform().SetRotation(Quat::Euler(0, 0, 180));
+  TrafficDriver& car = s.Car("Car", {CrossRoads::kLaneOffset, 0, 20}, {0, 0, 1});
+  s.Seconds(25);
+  EXPECT_EQ(wreck.state(), TrafficDriver::State::Shoved);
+  EXPECT_TRUE(wreck.object().activeSelf());  // built outside a pool: it stays, and says so once
+  EXPECT_EQ(std::count_if(s.log.begin(), s.log.end(),
+                          [](const std::string& l) { return l.find("cannot go back to a pool") != std::string::npos; }),
+            1);
+  EXPECT_EQ(car.state(), TrafficDriver::State::Driving);
+  EXPECT_LT(car.speed(), 0.1f);
+  float gap = wreck.transform().position().z - car.transform().position().z - kCarLength;
+  EXPECT_GT(gap, 1);
+  EXPECT_LT(gap, 4);
+}
+
 TEST(TrafficDrive, ACarOnItsRoofOrOffTheRoadGoesBackToThePool) {
   struct Case {
     const char* what;
