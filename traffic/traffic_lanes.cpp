@@ -94,7 +94,7 @@ TrafficLanes::Ahead TrafficLanes::FindLeader(const TrafficDriver& me) const {
   const float link = me.linkLength();
   const float end = std::min(me.s_ + lookAhead, me.PathLength());
   auto consider = [&](float x, float halfLength, float speed) {
-    float gap = x - me.s_ - me.halfLength - halfLength;
+    float gap = x - me.s_ - me.half_ - halfLength;
     if (x > me.s_ && gap < best.gap) best = {gap, speed};
   };
   for (const auto& r : drivers_) {
@@ -105,9 +105,9 @@ TrafficLanes::Ahead TrafficLanes::FindLeader(const TrafficDriver& me) const {
       if (o->lane_ == me.lane_) {
         // Past the lane's end it shares this car's way only while both take the same exit.
         if (o->s_ > laneLen + 3 && o->next_ != me.next_) continue;
-        consider(o->s_, o->halfLength, o->speed_);
+        consider(o->s_, o->half_, o->speed_);
       } else if (me.next_ >= 0 && o->lane_ == me.next_) {
-        consider(laneLen + link + o->s_, o->halfLength, o->speed_);
+        consider(laneLen + link + o->s_, o->half_, o->speed_);
       }
       continue;
     }
@@ -115,13 +115,13 @@ TrafficLanes::Ahead TrafficLanes::FindLeader(const TrafficDriver& me) const {
     // whose way it is in.
     Vec3 p = o->transform().position();
     if (auto x = AlongPath(p, me.s_, end, pathHalfWidth, [&](float v) { return me.PathPoint(v); }))
-      consider(*x, o->halfLength, 0);
+      consider(*x, o->half_, 0);
   }
   if (player_ && player_->activeInHierarchy()) {
     if (auto x = AlongPath(player_->transform().position(), me.s_, end, pathHalfWidth,
                            [&](float v) { return me.PathPoint(v); })) {
       Vec3 way = me.PathDirection(*x);
-      consider(*x, me.halfLength, std::max(0.0f, Dot(playerVelocity_, way)));
+      consider(*x, me.half_, std::max(0.0f, Dot(playerVelocity_, way)));
     }
   }
   return best;
