@@ -19,6 +19,7 @@ std::optional<float> AlongPath(Vec3 p, float from, float to, float halfWidth, co
     float len2 = ab.SqrLength();
     float t = len2 > 0 ? std::clamp(Dot(Vec3{p.x - a.x, 0, p.z - a.z}, ab) / len2, 0.0f, 1.0f) : 0;
     Vec3 q = a + (b - a) * t;
+    if (x0 == from && t <= 0) continue;  // level with or behind the car: not ahead of it
     if (std::hypot(p.x - q.x, p.z - q.z) <= halfWidth) return x0 + (x1 - x0) * t;
   }
   return std::nullopt;
