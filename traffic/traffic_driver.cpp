@@ -345,9 +345,11 @@ void TrafficDriver::Follow(float dt) {
       p.desiredSpeed = std::min(p.desiredSpeed, std::sqrt(turnSpeed * turnSpeed + 2 * idm.comfortableBraking * before));
   }
   TrafficLanes::Ahead ahead = lanes.FindLeader(*this);
-  // Stopped short of the line by something in its way (the player, a knocked car): the
-  // junction's queue goes on without it until it can reach the line.
-  heldBack_ = ahead.gap + 1 < lineGap && speed_ < 1;
+  // Kept from the line by something ahead (the car before it, the player, a knocked car):
+  // the junction's queue goes on without it, and its turn counts from when its way to the
+  // line is clear, so the heads of the lanes take turns rather than one lane emptying first.
+  heldBack_ = ahead.gap + 1 < lineGap;
+  if (heldBack_ && waiting_ >= 0) arrival_ = lanes.clock();
   float gap = ahead.gap, leaderSpeed = ahead.speed;
   if (stopGap < gap) gap = stopGap, leaderSpeed = 0;
   speed_ = IdmNextSpeed(speed_, IdmAcceleration(p, speed_, gap, speed_ - leaderSpeed), dt);
