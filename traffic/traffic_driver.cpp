@@ -44,6 +44,12 @@ void TrafficDriver::FindLanes() {
 }
 
 void TrafficDriver::OnEnable() {
+  half_ = halfLength;
+  if (!(half_ > 0)) {
+    // From the car's own box: the one place its size is authored.
+    auto* box = object().GetComponentInChildren<BoxCollider>(true);
+    half_ = box ? 0.5f * box->size.z * std::abs(box->transform().lossyScale().z) : 2.3f;
+  }
   stillAt_ = transform().position();
   stillSince_ = world().time().time;
   FindLanes();
@@ -295,10 +301,10 @@ void TrafficDriver::Follow(float dt) {
 
   // Junctions: queue when near the end of the lane, go once given way.
   int junction = next_ >= 0 ? g.JunctionBetween(lane_, next_) : -1;
-  if (passing_ >= 0 && lane_ != passingFrom_ && s_ >= std::min(lanes.clearDistance + halfLength, len)) passing_ = -1;
+  if (passing_ >= 0 && lane_ != passingFrom_ && s_ >= std::min(lanes.clearDistance + half_, len)) passing_ = -1;
   // Queued early enough to stop at the line with comfortable braking.
   float approach =
-      std::max(lanes.approachDistance, speed_ * speed_ / (2 * idm.comfortableBraking) + halfLength + idm.minimumGap);
+      std::max(lanes.approachDistance, speed_ * speed_ / (2 * idm.comfortableBraking) + half_ + idm.minimumGap);
   if (junction >= 0 && passing_ != junction && waiting_ != junction && s_ >= len - approach && s_ <= len) {
     waiting_ = junction;
     waitingFrom_ = lane_;
@@ -313,7 +319,7 @@ void TrafficDriver::Follow(float dt) {
   }
   float stopGap = INFINITY;
   if (waiting_ >= 0) {
-    float toLine = len - s_ - halfLength;
+    float toLine = len - s_ - half_;
     // Once given way a car keeps it: only cars that queue later come in meanwhile.
     bool mayGo = lanes.MayEnterJunction(*this);
     // Over the line without leave (put there by a move): going on is the only way out.
@@ -326,8 +332,8 @@ void TrafficDriver::Follow(float dt) {
       stopGap = std::max(0.01f, toLine + idm.minimumGap);  // the stop line is a standing car's back
     }
   }
-  float lineGap = waiting_ >= 0 ? std::max(0.01f, len - s_ - halfLength + idm.minimumGap) : INFINITY;
-  if (next_ < 0) stopGap = std::min(stopGap, std::max(0.01f, len - s_ - halfLength + idm.minimumGap));
+  float lineGap = waiting_ >= 0 ? std::max(0.01f, len - s_ - half_ + idm.minimumGap) : INFINITY;
+  if (next_ < 0) stopGap = std::min(stopGap, std::max(0.01f, len - s_ - half_ + idm.minimumGap));
 
   // The speed: the lane's, slower into a sharp turn, kept from what is ahead.
   IdmParams p = idm;
@@ -335,13 +341,15 @@ void TrafficDriver::Follow(float dt) {
   if (next_ >= 0 &&
       std::abs(YawBetween(Flat(g.DirectionAt(lane_, len)), Flat(g.DirectionAt(next_, 0)))) > 20 * kDeg2Rad) {
     float before = std::max(0.0f, len - s_);
-    if (s_ < len + link + halfLength)
+    if (s_ < len + link + half_)
       p.desiredSpeed = std::min(p.desiredSpeed, std::sqrt(turnSpeed * turnSpeed + 2 * idm.comfortableBraking * before));
   }
   TrafficLanes::Ahead ahead = lanes.FindLeader(*this);
-  // Stopped short of the line by something in its way (the player, a knocked car): the
-  // junction's queue goes on without it until it can reach the line.
-  heldBack_ = ahead.gap + 1 < lineGap && speed_ < 1;
+  // Kept from the line by something ahead (the car before it, the player, a knocked car):
+  // the junction's queue goes on without it, and its turn counts from when its way to the
+  // line is clear, so the heads of the lanes take turns rather than one lane emptying first.
+  heldBack_ = ahead.gap + 1 < lineGap;
+  if (heldBack_ && waiting_ >= 0) arrival_ = lanes.clock();
   float gap = ahead.gap, leaderSpeed = ahead.speed;
   if (stopGap < gap) gap = stopGap, leaderSpeed = 0;
   speed_ = IdmNextSpeed(speed_, IdmAcceleration(p, speed_, gap, speed_ - leaderSpeed), dt);

@@ -27,8 +27,10 @@ class TrafficDriver : public Component {
   // briskly: it must clear a junction soon for those waiting at it.
   IdmParams idm{.maxAcceleration = 2.0f};
   float speedFactor = 1;
-  float halfLength = 2.3f;  // metres from the car's centre to its bumpers
-  float turnSpeed = 6;      // m/s through a junction turn of more than 20°
+  // Metres from the car's centre to its bumpers; 0 takes half its box collider's length
+  // (2.3 m without one).
+  float halfLength = 0;
+  float turnSpeed = 6;  // m/s through a junction turn of more than 20°
   // Knocked off its lane past these, the car stops driving.
   float shoveOffset = 2.5f;    // metres off the lane
   float shoveHeading = 60;     // degrees off its way
@@ -90,7 +92,8 @@ class TrafficDriver : public Component {
   State state_ = State::Detached;
   LaneId lane_ = -1, next_ = -1;
   float s_ = 0, speed_ = 0;
-  Vec3 commanded_;  // the horizontal velocity set last step
+  float half_ = 2.3f;  // the half length in use
+  Vec3 commanded_;     // the horizontal velocity set last step
   bool rejoining_ = false;
   float rejoinFor_ = 0;
   float shovedFor_ = 0;

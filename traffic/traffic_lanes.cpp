@@ -19,6 +19,7 @@ std::optional<float> AlongPath(Vec3 p, float from, float to, float halfWidth, co
     float len2 = ab.SqrLength();
     float t = len2 > 0 ? std::clamp(Dot(Vec3{p.x - a.x, 0, p.z - a.z}, ab) / len2, 0.0f, 1.0f) : 0;
     Vec3 q = a + (b - a) * t;
+    if (x0 == from && t <= 0) continue;  // level with or behind the car: not ahead of it
     if (std::hypot(p.x - q.x, p.z - q.z) <= halfWidth) return x0 + (x1 - x0) * t;
   }
   return std::nullopt;
@@ -94,33 +95,34 @@ TrafficLanes::Ahead TrafficLanes::FindLeader(const TrafficDriver& me) const {
   const float link = me.linkLength();
   const float end = std::min(me.s_ + lookAhead, me.PathLength());
   auto consider = [&](float x, float halfLength, float speed) {
-    float gap = x - me.s_ - me.halfLength - halfLength;
+    float gap = x - me.s_ - me.half_ - halfLength;
     if (x > me.s_ && gap < best.gap) best = {gap, speed};
   };
   for (const auto& r : drivers_) {
     const TrafficDriver* o = r.get();
     if (!o || o == &me || !o->isActiveAndEnabled()) continue;
-    if (o->state_ == TrafficDriver::State::Driving) {
+    if (o->state_ == TrafficDriver::State::Driving && !o->rejoining_) {
       // Another driver ahead on this lane, or already on the lane this car takes next.
       if (o->lane_ == me.lane_) {
         // Past the lane's end it shares this car's way only while both take the same exit.
         if (o->s_ > laneLen + 3 && o->next_ != me.next_) continue;
-        consider(o->s_, o->halfLength, o->speed_);
+        consider(o->s_, o->half_, o->speed_);
       } else if (me.next_ >= 0 && o->lane_ == me.next_) {
-        consider(laneLen + link + o->s_, o->halfLength, o->speed_);
+        consider(laneLen + link + o->s_, o->half_, o->speed_);
       }
       continue;
     }
-    // A car that is not driving (knocked aside, off its lane) stops those whose way it is in.
+    // A car not driving its lane (knocked aside, finding its way back to one) stops those
+    // whose way it is in.
     Vec3 p = o->transform().position();
     if (auto x = AlongPath(p, me.s_, end, pathHalfWidth, [&](float v) { return me.PathPoint(v); }))
-      consider(*x, o->halfLength, 0);
+      consider(*x, o->half_, 0);
   }
   if (player_ && player_->activeInHierarchy()) {
     if (auto x = AlongPath(player_->transform().position(), me.s_, end, pathHalfWidth,
                            [&](float v) { return me.PathPoint(v); })) {
       Vec3 way = me.PathDirection(*x);
-      consider(*x, me.halfLength, std::max(0.0f, Dot(playerVelocity_, way)));
+      consider(*x, me.half_, std::max(0.0f, Dot(playerVelocity_, way)));
     }
   }
   return best;

@@ -9,8 +9,9 @@
 // (farther at speed, so it can stop with comfortable braking). It may pass its stop line
 // once no car from another lane whose way crosses its own is inside the junction, and no
 // such car came into the queue before it (same moment: the one registered first), leaving
-// out a queued car that something in its way (the player, a knocked car) keeps from its
-// line. Ways cross when they come within `wayClearance` of each other or end in the same
+// out a queued car that something ahead (the car before it, the player, a knocked car)
+// keeps from its line: its turn counts from when its way to the line is clear, so the
+// heads of the lanes take turns. Ways cross when they come within `wayClearance` of each other or end in the same
 // lane, so opposite straights and turns that do not meet go together. Every car waits only
 // for cars queued before it, one order for everyone, so four arriving together never wait
 // on each other in a ring. Cars from one lane follow each other through, kept apart by the

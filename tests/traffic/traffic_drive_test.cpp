@@ -118,13 +118,13 @@ TEST(TrafficDrive, PlatoonBrakingFrom50KmHKeepsItsGapsAndSettlesAtTheHeadway) {
   lead.target = 5;  // brakes at 3 m/s², twice the comfortable rate
   lead.rate = 3;
   s.Seconds(60, watch);
-  for (float g : gaps()) EXPECT_NEAR(g, settled(5), 0.8f);
+  for (float g : gaps()) EXPECT_NEAR(g, settled(5), 0.3f);
   for (TrafficDriver* c : cars) EXPECT_NEAR(c->speed(), 5, 0.2f);
   lead.target = 0;
   s.Seconds(40, watch);
-  for (float g : gaps()) EXPECT_NEAR(g, p.minimumGap, 0.6f);
+  for (float g : gaps()) EXPECT_NEAR(g, p.minimumGap, 0.2f);
   for (TrafficDriver* c : cars) EXPECT_LT(c->GetComponent<Rigidbody>()->velocity().Length(), 0.1f);
-  EXPECT_GT(closest, 1.0f);  // never closer than that bumper to bumper
+  EXPECT_GT(closest, p.minimumGap - 0.2f);  // never closer than standing cars, bumper to bumper
 }
 
 TEST(TrafficDrive, CarsGiveWayAtTheJunctionCrossingWaysOneAtATimeAndAllGetThrough) {
@@ -299,6 +299,25 @@ TEST(TrafficDrive, ShovedByThePlayerItStopsWaitsAndRejoinsItsLane) {
   auto on = cross->graph.Nearest(car.transform().position(), 1, Vec3{0, 0, 1});
   EXPECT_TRUE(on) << "off the road at " << car.transform().position().x << ", " << car.transform().position().z;
   EXPECT_LT(car.secondsStill(), 2);
+}
+
+TEST(TrafficDrive, StopsBehindAKnockedCarInItsWayThatHasNoPoolToGoTo) {
+  auto cross = Cross();
+  DriveScene s(GraphOf(cross));
+  TrafficDriver& wreck = s.Car("Wreck", {CrossRoads::kLaneOffset, 0, 70}, {0, 0, 1});
+  wreck.transform().SetRotation(Quat::Euler(0, 0, 180));
+  TrafficDriver& car = s.Car("Car", {CrossRoads::kLaneOffset, 0, 20}, {0, 0, 1});
+  s.Seconds(25);
+  EXPECT_EQ(wreck.state(), TrafficDriver::State::Shoved);
+  EXPECT_TRUE(wreck.object().activeSelf());  // built outside a pool: it stays, and says so once
+  EXPECT_EQ(std::count_if(s.log.begin(), s.log.end(),
+                          [](const std::string& l) { return l.find("cannot go back to a pool") != std::string::npos; }),
+            1);
+  EXPECT_EQ(car.state(), TrafficDriver::State::Driving);
+  EXPECT_LT(car.speed(), 0.1f);
+  float gap = wreck.transform().position().z - car.transform().position().z - kCarLength;
+  EXPECT_GT(gap, 1);
+  EXPECT_LT(gap, 4);
 }
 
 TEST(TrafficDrive, ACarOnItsRoofOrOffTheRoadGoesBackToThePool) {
