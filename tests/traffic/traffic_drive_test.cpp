@@ -168,21 +168,28 @@ TEST(TrafficDrive, CarsGiveWayAtTheJunctionCrossingWaysOneAtATimeAndAllGetThroug
 }
 
 TEST(TrafficDrive, ACarHeldBackBeforeTheLineDoesNotHoldUpTheJunction) {
-  auto cross = Cross();
-  DriveScene s(GraphOf(cross));
-  // First in the queue, but the player stands between it and its line.
-  TrafficDriver& held = s.Car("Held", BeforeLine(kNorth, 15), -kArm[kNorth]);
-  Object& player = s.Body("Player", BeforeLine(kNorth, 6), -kArm[kNorth]);
-  player.tag = "Player";
-  player.GetComponent<Rigidbody>()->isKinematic = true;
-  TrafficDriver& other = s.Car("Other", BeforeLine(kEast, 25), -kArm[kEast]);
-  std::set<LaneId> outs(cross->out.begin(), cross->out.end());
-  bool through = false;
-  s.Seconds(20, [&] { through = through || outs.count(other.lane()); });
-  EXPECT_TRUE(through) << "kept waiting for a car that cannot come";
-  EXPECT_EQ(held.lane(), cross->in[kNorth]);
-  EXPECT_GT(held.transform().position().z, player.transform().position().z + kCarLength);
-  EXPECT_EQ(held.state(), TrafficDriver::State::Driving);
+  int crossed = 0;
+  // Over several seeds, so that some draw ways through the junction that cross.
+  for (uint64_t seed = 1; seed <= 6; ++seed) {
+    auto cross = Cross();
+    DriveScene s(GraphOf(cross), seed);
+    // First in the queue, but the player stands between it and its line.
+    TrafficDriver& held = s.Car("Held", BeforeLine(kNorth, 15), -kArm[kNorth]);
+    Object& player = s.Body("Player", BeforeLine(kNorth, 6), -kArm[kNorth]);
+    player.tag = "Player";
+    player.GetComponent<Rigidbody>()->isKinematic = true;
+    TrafficDriver& other = s.Car("Other", BeforeLine(kEast, 25), -kArm[kEast]);
+    crossed += cross->graph.WaysCross(held.lane(), held.nextLane(), other.lane(), other.nextLane(),
+                                      s.lanes->wayClearance, s.lanes->clearDistance);
+    std::set<LaneId> outs(cross->out.begin(), cross->out.end());
+    bool through = false;
+    s.Seconds(20, [&] { through = through || outs.count(other.lane()); });
+    EXPECT_TRUE(through) << "kept waiting for a car that cannot come, seed " << seed;
+    EXPECT_EQ(held.lane(), cross->in[kNorth]);
+    EXPECT_GT(held.transform().position().z, player.transform().position().z + kCarLength);
+    EXPECT_EQ(held.state(), TrafficDriver::State::Driving);
+  }
+  EXPECT_GT(crossed, 0);
 }
 
 TEST(TrafficDrive, TurnsRepeatWithTheSeedAndVaryAcrossSeeds) {
