@@ -38,6 +38,7 @@ struct Booted {
     game = MakeGame(o, error);
     if (!game.world) return;
     game.world->log().SetSink([](const std::string&) {});
+    game.world->prefs().SetInt("PolicyAgreed", 1);  // accepted on an earlier start
   }
   ~Booted() {
     game = {};

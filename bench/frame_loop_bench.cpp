@@ -54,6 +54,7 @@ void BM_StartToMainMenu(benchmark::State& state) {
       state.SkipWithError(error.c_str());
       return;
     }
+    g.world->prefs().SetInt("PolicyAgreed", 1);  // accepted on an earlier start
     frames = 0;
     while (!(g.world->scenes().GetActiveScene() && g.world->scenes().GetActiveScene()->name == "MainMenu")) {
       g.world->Frame(1 / 60.f);
@@ -81,6 +82,7 @@ void BM_DriftTrackFrame(benchmark::State& state) {
     return;
   }
   World& w = *g.world;
+  w.prefs().SetInt("PolicyAgreed", 1);  // accepted on an earlier start
   while (!(w.scenes().GetActiveScene() && w.scenes().GetActiveScene()->name == "MainMenu")) w.Frame(1 / 60.f);
   w.prefs().SetInt("Mode", 0);
   w.scenes().LoadScene("DriftTrack");

@@ -181,8 +181,9 @@ bool EnterMap(World& w, bool city) {
   if (FindActiveControl(w, "PickLanguageButtonEnglish")) tap("PickLanguageButtonEnglish");
   if (!tap("PlayButton") || !RunUntil(w, 10, [&] { return active("Garage"); })) return false;
   // The garage's television: the drift levels channel, level 1, play; or the free channel's city.
-  const std::vector<const char*> taps = city ? std::vector<const char*>{"PlayButton", "FreeRide_City", "TVPlay"}
-                                             : std::vector<const char*>{"PlayButton", "NextChannel", "Level1", "TVPlay"};
+  const std::vector<const char*> taps = city
+                                            ? std::vector<const char*>{"PlayButton", "FreeRide_City", "TVPlay"}
+                                            : std::vector<const char*>{"PlayButton", "NextChannel", "Level1", "TVPlay"};
   for (const char* c : taps)
     if (!tap(c)) return false;
   if (!RunUntil(w, 20, [&] { return active(city ? "City" : "DriftTrack"); })) return false;
@@ -262,6 +263,7 @@ int main(int argc, char** argv) {
     AppOptions options;
     options.dataDir = dir;
     Game game = MakeGame(options, err);
+    if (game.world) game.world->prefs().SetInt("PolicyAgreed", 1);  // accepted on an earlier start
     const char* mapName = city ? "city" : "drift track";
     if (!game.world || !EnterMap(*game.world, city)) {
       std::fprintf(stderr, "bench_render: the %s did not come: %s\n", mapName, err.c_str());

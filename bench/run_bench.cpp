@@ -34,6 +34,7 @@ struct Booted {
     if (!game.world) return;
     World& w = *game.world;
     w.log().SetSink([](const std::string&) {});
+    w.prefs().SetInt("PolicyAgreed", 1);  // accepted on an earlier start
     while (!Active("MainMenu")) w.Frame(kFrame);
   }
   ~Booted() {

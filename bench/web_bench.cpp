@@ -51,6 +51,7 @@ void BM_MainMenuFrame(benchmark::State& state) {
     return;
   }
   World& w = *g.world;
+  w.prefs().SetInt("PolicyAgreed", 1);  // accepted on an earlier start
   while (!(w.scenes().GetActiveScene() && w.scenes().GetActiveScene()->name == "MainMenu")) w.Frame(1 / 60.f);
   for (int i = 0; i < 120; ++i) w.Frame(1 / 60.f);  // the menu settled
   g.web->limits.timeoutSeconds = 3600;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -24,6 +25,11 @@ std::vector<json> RunScript(const std::string& script, int& status, std::string&
   fs::remove_all(dir);
   fs::create_directories(dir);
   std::ofstream(dir / "script.txt") << script;
+  // A player who has accepted the privacy policy before: the panel itself has its own tests.
+  if (std::system(
+          (std::string(TOLVAN_BINARY) + " --data-dir '" + dir.string() + "' prefs set PolicyAgreed 1 >/dev/null")
+              .c_str()) != 0)
+    return {};
   std::string cmd = std::string(TOLVAN_BINARY) + " --headless --data-dir " + dir.string() + " --script " +
                     (dir / "script.txt").string() + " 2>&1";
   FILE* f = popen(cmd.c_str(), "r");

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -32,6 +33,11 @@ class DialogScript : public ::testing::Test {
 
   // Runs the script headless; its exit status, and what it printed on stdout.
   int Run(const std::string& script, std::string& out) {
+    // A player who has accepted the privacy policy before: the panel itself has its own tests.
+    if (std::system(
+            (std::string(TOLVAN_BINARY) + " --data-dir '" + dir.string() + "' prefs set PolicyAgreed 1 >/dev/null")
+                .c_str()) != 0)
+      return -1;
     fs::path p = dir / "script.txt";
     std::ofstream(p) << script;
     std::string cmd = std::string(TOLVAN_BINARY) + " --headless --data-dir " + dir.string() + " --script " +

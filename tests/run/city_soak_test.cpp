@@ -37,6 +37,7 @@ TEST(CitySoak, TenMinutesAmongTrafficAndPedestrians) {
   ASSERT_TRUE(game.world) << error;
   World& w = *game.world;
   w.log().SetSink([](const std::string&) {});
+  w.prefs().SetInt("PolicyAgreed", 1);  // accepted on an earlier start
   auto active = [&w](const char* name) {
     Scene* s = w.scenes().GetActiveScene();
     return s && s->name == name;
