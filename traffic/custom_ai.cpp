@@ -13,7 +13,8 @@ void CustomAI::Start() {
 void CustomAI::NextLeg() {
   NavMeshAgent* a = agent.get();
   if (!a) return;
-  legStart_ = transform().position();
+  legStart_ = progressAt_ = transform().position();
+  progressSince_ = world().time().time;
   walking_ = a->SetDestination(legStart_ + Vec3{0, 0, NextWaypointDistance * direction_});
 }
 
@@ -26,9 +27,18 @@ void CustomAI::Update() {
     stalls_ = 0;
     return;
   }
-  if (world().time().time < standUntil_) return;
-  if (a->pathPending() || a->remainingDistance() >= kArrived) return;
-  if (walking_ && Distance(transform().position(), legStart_) < kArrived) {
+  const double now = world().time().time;
+  if (now < standUntil_ || a->pathPending()) return;
+  const Vec3 at = transform().position();
+  if (Distance(at, progressAt_) >= kArrived) {
+    progressAt_ = at;
+    progressSince_ = now;
+  }
+  // A leg ends at its end, or once it has got nowhere for a while: two walkers met in a
+  // corner, or the crowd holds this one back.
+  const bool held = walking_ && now - progressSince_ > kHeldSeconds;
+  if (!held && a->remainingDistance() >= kArrived) return;
+  if (walking_ && (held || Distance(at, legStart_) < kArrived)) {
     // That leg got nowhere: try the other way, and after both, stand a while.
     direction_ = -direction_;
     if (++stalls_ >= 2) {

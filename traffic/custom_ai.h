@@ -13,6 +13,8 @@ class CustomAI : public Component {
   float NextWaypointDistance = 40.0f;  // length of one leg, m
   // A leg is over this close to its end; one that covered less than this got nowhere.
   static constexpr float kArrived = 0.5f;
+  // A leg that has not brought the walker kArrived further in this long got nowhere.
+  static constexpr double kHeldSeconds = 4.0;
   // When neither way goes anywhere, how long the walker stands before it tries again.
   float standSeconds = 2.0f;
 
@@ -26,6 +28,8 @@ class CustomAI : public Component {
   void NextLeg();
   float direction_ = 1;
   Vec3 legStart_;
+  Vec3 progressAt_;  // where it last made kArrived of headway, and when
+  double progressSince_ = 0;
   bool walking_ = false;  // a leg was set and has not ended yet
   int stalls_ = 0;        // legs in a row that got nowhere
   double standUntil_ = 0;

@@ -254,7 +254,17 @@ CarInputs Autopilot::Steer(const CarController& car, float dt) {
   }
 
   // A body in the way: no slide, and a speed that stops short of it.
-  const float yield = YieldSpeed(car, pos, v, dt);
+  float yield = YieldSpeed(car, pos, v, dt);
+  // Out of patience behind a body that stays: drive on into it for a moment.
+  waited_ = yield < want && v < 1.0f && pushing_ <= 0 ? waited_ + dt : 0.0f;
+  if (waited_ > patience) {
+    waited_ = 0;
+    pushing_ = pushFor;
+  }
+  if (pushing_ > 0) {
+    pushing_ -= dt;
+    yield = kClear;
+  }
   const bool yielding = yield < want;
   if (yielding) {
     want = yield;

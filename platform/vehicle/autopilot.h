@@ -61,6 +61,11 @@ class Autopilot : public Component {
   float stopGap = 7.5f;        // metres
   float headway = 1.0f;        // seconds of the other's speed kept on top of stopGap
   float yieldBraking = 4.5f;   // m/s² planned when slowing for a body
+  // Seconds stood behind a body that does not move off before driving on into it, for
+  // `pushFor` seconds, as a driver out of patience would: a knocked car waiting for the
+  // way to clear and this car waiting for it would otherwise stand there for good.
+  float patience = 8.0f;
+  float pushFor = 3.0f;
   // Metres along the path to the nearest body in the way, as seen at the last step;
   // negative when the way is clear.
   float blockedAt() const { return blockedAt_; }
@@ -90,6 +95,8 @@ class Autopilot : public Component {
   std::vector<ObjectRef> others_;         // bodies that might be in the way
   float othersAge_ = 1e9f;                // seconds since others_ was gathered
   float blockedAt_ = -1;
+  float waited_ = 0;   // seconds stood behind a body
+  float pushing_ = 0;  // seconds left driving on regardless
   int laps_ = 0;
   size_t next_ = 0;
   size_t passed_ = 0;  // points passed this lap

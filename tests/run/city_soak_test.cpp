@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <string>
 
 #include "app/lib/game_setup.h"
 #include "platform/physics/rigidbody.h"
@@ -19,12 +20,60 @@
 #include "traffic/ragdoll_switcher.h"
 #include "traffic/spawning_manager.h"
 #include "traffic/traffic_census.h"
+#include "traffic/traffic_driver.h"
 
 namespace {
 
 using namespace tolvan;
 namespace fs = std::filesystem;
 constexpr float kFrame = 1 / 60.f;
+
+// What a walker was doing, for the failure message.
+std::string Walker(const CustomAI& ai) {
+  const NavMeshAgent* a = ai.agent.get();
+  if (!a) return " with no agent";
+  const Vec3 d = a->destination();
+  char line[200];
+  std::snprintf(line, sizeof line,
+                " going %+.0f to (%.1f, %.1f, %.1f), %s, path %d, pending %d, left %.1f m, stopped %d", ai.direction(),
+                d.x, d.y, d.z, a->onSurface() ? "on the surface" : "off it", a->hasPath(), a->pathPending(),
+                a->remainingDistance(), a->isStopped);
+  std::string out = line;
+  for (CustomAI* other : ai.world().FindObjectsOfType<CustomAI>())
+    if (other != &ai && Distance(other->transform().position(), ai.transform().position()) < 2.0f) {
+      const Vec3 p = other->transform().position();
+      const RagdollSwitcher* sw = other->GetComponent<RagdollSwitcher>();
+      std::snprintf(line, sizeof line, "; beside it (%.1f, %.1f)%s", p.x, p.z, sw && sw->fallen() ? " fallen" : "");
+      out += line;
+    }
+  return out;
+}
+
+// What the stuck cars were doing, for the failure message.
+std::string StuckCars(World& w) {
+  std::string out;
+  const TrafficWatch* watch = w.FindObjectOfType<TrafficWatch>();
+  for (Object* car : w.FindObjectsWithTag("Traffic")) {
+    if (!watch || watch->SecondsStill(*car) < TrafficWatch::kStuckSeconds) continue;
+    const Vec3 p = car->transform().position();
+    char line[256];
+    std::snprintf(line, sizeof line, "\n  %s at (%.1f, %.1f, %.1f)", car->path().c_str(), p.x, p.y, p.z);
+    out += line;
+    if (const TrafficDriver* d = car->GetComponent<TrafficDriver>()) {
+      std::snprintf(line, sizeof line, " state %d lane %d next %d s %.1f speed %.1f waiting %d passing %d",
+                    int(d->state()), d->lane(), d->nextLane(), d->laneDistance(), d->speed(), d->waitingJunction(),
+                    d->passingJunction());
+      out += line;
+    }
+  }
+  if (auto* player = w.FindObjectsWithTag("Player").empty() ? nullptr : w.FindObjectsWithTag("Player").front()) {
+    const Vec3 p = player->transform().position();
+    char line[128];
+    std::snprintf(line, sizeof line, "\n  player at (%.1f, %.1f, %.1f)", p.x, p.y, p.z);
+    out += line;
+  }
+  return out;
+}
 
 TEST(CitySoak, TenMinutesAmongTrafficAndPedestrians) {
   fs::path dir = fs::temp_directory_path() / ("tolvan-city-soak-" + std::to_string(::getpid()));
@@ -66,7 +115,7 @@ TEST(CitySoak, TenMinutesAmongTrafficAndPedestrians) {
     if (HealthManager::Instance) HealthManager::Instance->Refill();
     TrafficCensus t = CountTraffic(w);
     ASSERT_EQ(t.active + t.parked, pool) << "a car lost or doubled at " << second << " s";
-    ASSERT_EQ(t.stuck, 0) << "a car stuck at " << second << " s";
+    ASSERT_EQ(t.stuck, 0) << "a car stuck at " << second << " s:" << StuckCars(w);
     maxActive = std::max(maxActive, t.active);
     maxFallen = std::max(maxFallen, CountPedestrians(w).fallen);
     for (Rigidbody* b : w.FindObjectsOfType<Rigidbody>())
@@ -79,7 +128,9 @@ TEST(CitySoak, TenMinutesAmongTrafficAndPedestrians) {
         if (!ai->isActiveAndEnabled() || (sw && sw->fallen())) continue;  // a fallen one lies still
         Vec3 p = ai->transform().position();
         if (auto it = lastPlace.find(ai); it != lastPlace.end())
-          EXPECT_GT(Distance(it->second, p), 1.0f) << ai->object().path() << " stood still 30 s at " << second << " s";
+          EXPECT_GT(Distance(it->second, p), 1.0f)
+              << ai->object().path() << " stood still 30 s at " << second << " s, at (" << p.x << ", " << p.y << ", "
+              << p.z << ")" << Walker(*ai);
         now[ai] = p;
       }
       lastPlace = std::move(now);

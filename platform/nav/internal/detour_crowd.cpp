@@ -23,9 +23,9 @@ class DetourCrowd : public NavCrowd {
     // Walkers at walking pace need only a coarse search of the velocities round them.
     if (crowd_) {
       dtObstacleAvoidanceParams p = *crowd_->getObstacleAvoidanceParams(0);
-      p.adaptiveDivs = 5;
+      p.adaptiveDivs = 7;
       p.adaptiveRings = 2;
-      p.adaptiveDepth = 1;
+      p.adaptiveDepth = 3;
       crowd_->setObstacleAvoidanceParams(0, &p);
     }
   }
