@@ -64,7 +64,7 @@ class Autopilot : public Component {
   // Seconds stood behind a body that does not move off before driving on into it, for
   // `pushFor` seconds, as a driver out of patience would: a knocked car waiting for the
   // way to clear and this car waiting for it would otherwise stand there for good.
-  float patience = 8.0f;
+  float patience = 12.0f;
   float pushFor = 3.0f;
   // Metres along the path to the nearest body in the way, as seen at the last step;
   // negative when the way is clear.
