@@ -18,7 +18,7 @@ if [ "${TOLVAN_SANITIZE_PASS:-1}" != "0" ]; then
   BUILD_DIR=build-asan BUILD_TYPE=Debug CMAKE_EXTRA="-DTOLVAN_SANITIZE=ON -DTOLVAN_WERROR=ON" ./scripts/build.sh
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 1800 \
-      -L '^(runtime|geometry|look|store|profile|flow|session|menu|garage|app|physics|vehicle|audio|input|content|web|adnet|analytics|nav|traffic_system|traffic)$'
+      -L '^(runtime|geometry|look|store|profile|flow|session|menu|garage|app|physics|vehicle|audio|input|content|web|adnet|analytics|nav|traffic_system|traffic|dialog|ads)$'
 fi
 ./scripts/fuzz.sh
 echo "all tests passed"
