@@ -66,7 +66,9 @@ TEST(CityCruiseLoop, ClosesOnTheRoadsKeepingRight) {
     EXPECT_LT(p.x, k.x1);
     EXPECT_GT(p.z, k.z0);
     EXPECT_LT(p.z, k.z1);
-    if (std::fabs(p.x) < city::kBoulevardHalf) EXPECT_GT(p.x, 0) << "northbound on the boulevard's east half";
+    if (std::fabs(p.x) < city::kBoulevardHalf) {
+      EXPECT_GT(p.x, 0) << "northbound on the boulevard's east half";
+    }
   }
 }
 
