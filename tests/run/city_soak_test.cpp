@@ -118,19 +118,21 @@ TEST(CitySoak, TenMinutesAmongTrafficAndPedestrians) {
     ASSERT_EQ(t.stuck, 0) << "a car stuck at " << second << " s:" << StuckCars(w);
     maxActive = std::max(maxActive, t.active);
     maxFallen = std::max(maxFallen, CountPedestrians(w).fallen);
-    for (Rigidbody* b : w.FindObjectsOfType<Rigidbody>())
-      if (b->isActiveAndEnabled())
-        ASSERT_GT(b->transform().position().y, -2.0f) << b->object().path() << " fell through at " << second << " s";
+    for (Rigidbody* b : w.FindObjectsOfType<Rigidbody>()) {
+      if (!b->isActiveAndEnabled()) continue;
+      ASSERT_GT(b->transform().position().y, -2.0f) << b->object().path() << " fell through at " << second << " s";
+    }
     if (second % 30 == 0) {
       std::map<const CustomAI*, Vec3> now;
       for (CustomAI* ai : w.FindObjectsOfType<CustomAI>()) {
         const RagdollSwitcher* sw = ai->GetComponent<RagdollSwitcher>();
         if (!ai->isActiveAndEnabled() || (sw && sw->fallen())) continue;  // a fallen one lies still
         Vec3 p = ai->transform().position();
-        if (auto it = lastPlace.find(ai); it != lastPlace.end())
+        if (auto it = lastPlace.find(ai); it != lastPlace.end()) {
           EXPECT_GT(Distance(it->second, p), 1.0f)
               << ai->object().path() << " stood still 30 s at " << second << " s, at (" << p.x << ", " << p.y << ", "
               << p.z << ")" << Walker(*ai);
+        }
         now[ai] = p;
       }
       lastPlace = std::move(now);
