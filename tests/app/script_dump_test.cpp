@@ -28,8 +28,10 @@ std::vector<json> RunScript(const std::string& script, int& status, std::string&
   // A player who has accepted the privacy policy before: the panel itself has its own tests.
   if (std::system(
           (std::string(TOLVAN_BINARY) + " --data-dir '" + dir.string() + "' prefs set PolicyAgreed 1 >/dev/null")
-              .c_str()) != 0)
+              .c_str()) != 0) {
+    status = 127;
     return {};
+  }
   std::string cmd = std::string(TOLVAN_BINARY) + " --headless --data-dir " + dir.string() + " --script " +
                     (dir / "script.txt").string() + " 2>&1";
   FILE* f = popen(cmd.c_str(), "r");
