@@ -50,8 +50,6 @@ class TrafficDriver : public Component {
   // Takes the nearest lane (its own side first) as its own after the car was moved, and
   // starts from rest. Without a lane near it, the car waits detached until one is.
   void Reattach();
-  // Seconds since the car last moved 1 m.
-  float secondsStill() const;
 
   State state() const { return state_; }
   LaneId lane() const { return lane_; }
@@ -102,8 +100,6 @@ class TrafficDriver : public Component {
   LaneId waitingFrom_ = -1, passingFrom_ = -1, passingTo_ = -1;
   double arrival_ = 0;
   bool heldBack_ = false;  // queued, but kept from its stop line by what is ahead
-  Vec3 stillAt_;
-  double stillSince_ = 0;
   bool hitByPlayer_ = false;
 };
 
