@@ -83,6 +83,7 @@ void TrafficDriver::Reattach() {
   speed_ = 0;
   commanded_ = {};
   rejoining_ = false;
+  failedRejoins_ = 0;
   shovedFor_ = 0;
   hitByPlayer_ = false;
   if (auto* body = GetComponent<Rigidbody>()) {
@@ -277,10 +278,14 @@ void TrafficDriver::Follow(float dt) {
   float errorDeg = std::abs(headingError) * kRad2Deg;
   if (rejoining_) {
     rejoinFor_ += dt;
-    if (offset < 1 && errorDeg < 20)
+    if (offset < 1 && errorDeg < 20) {
       rejoining_ = false;
-    else if (rejoinFor_ > giveUpSeconds) {
+      failedRejoins_ = 0;
+    } else if (rejoinFor_ > giveUpSeconds) {
       Shove();
+      // Held from its lane time after time (by the player standing in its way, by another
+      // knocked car, by a wall it is wedged against): it would try for good, so it parks.
+      if (++failedRejoins_ >= kRejoinTries) ReturnToPool();
       return;
     }
   } else if (offset > shoveOffset || errorDeg > shoveHeading) {

@@ -331,16 +331,19 @@ TEST(TrafficDrive, StopsBehindAKnockedCarInItsWayThatHasNoPoolToGoTo) {
   EXPECT_LT(gap, 4);
 }
 
-TEST(TrafficDrive, ACarOnItsRoofOrOffTheRoadGoesBackToThePool) {
+TEST(TrafficDrive, ACarOnItsRoofOffTheRoadOrHeldFromItsLaneGoesBackToThePool) {
   struct Case {
     const char* what;
     Vec3 at;
     Quat rotation;
     float within;  // seconds
+    bool blocked;  // the player stands on its lane just ahead of it, for good
   };
   const Case cases[] = {
-      {"on its roof", {CrossRoads::kLaneOffset, 0.7f, 60}, Quat::Euler(0, 0, 180), 4.5f},
-      {"off the road", {40, 0.7f, 40}, Quat::Identity(), 11.5f},
+      {"on its roof", {CrossRoads::kLaneOffset, 0.7f, 60}, Quat::Euler(0, 0, 180), 4.5f, false},
+      {"off the road", {40, 0.7f, 40}, Quat::Identity(), 11.5f, false},
+      // Knocked 3 m aside with the player on its lane: each rejoin finds the lane and cannot reach it.
+      {"held from its lane", {CrossRoads::kLaneOffset + 3, 0.7f, 60}, Quat::Identity(), 28.5f, true},
   };
   for (const Case& k : cases) {
     auto cross = Cross();
@@ -359,6 +362,11 @@ TEST(TrafficDrive, ACarOnItsRoofOrOffTheRoadGoesBackToThePool) {
     ASSERT_EQ(manager.SpawnFromPool(&point), &body);
     EXPECT_EQ(car.state(), TrafficDriver::State::Driving) << k.what;
     s.Seconds(2);
+    if (k.blocked) {
+      Object& player = s.Body("Player", {CrossRoads::kLaneOffset, 0, k.at.z + 3}, {0, 0, 1});
+      player.tag = "Player";
+      player.GetComponent<Rigidbody>()->isKinematic = true;
+    }
     body.transform().SetPositionAndRotation(k.at, k.rotation);
     s.Seconds(2);
     EXPECT_TRUE(body.activeSelf()) << k.what << ": waits first";
