@@ -148,6 +148,12 @@ TEST_P(CitySoak, TenMinutesAmongTrafficAndPedestrians) {
   int maxFallen = 0;
   size_t objectsAtTwoMinutes = 0;
   int maxActive = 0;
+  // Far cars the zones bring back: where they come out, against the way the player drives.
+  std::vector<Vec3> zonePoints;
+  for (Object* o : w.AllObjects())
+    if (o->name.rfind("ZoneSpawn", 0) == 0) zonePoints.push_back(o->transform().position());
+  std::map<const Object*, Vec3> carWas;
+  int backAhead = 0, backBehind = 0;
   for (int second = 1; second <= 600; ++second) {
     for (int f = 0; f < 60; ++f) w.Frame(kFrame);
     ASSERT_EQ(MiniGameController::Instance->state(), RunState::Driving) << "at " << second << " s";
@@ -156,6 +162,23 @@ TEST_P(CitySoak, TenMinutesAmongTrafficAndPedestrians) {
     ASSERT_EQ(t.active + t.parked, pool) << "a car lost or doubled at " << second << " s";
     ASSERT_EQ(t.stuck, 0) << "a car stuck at " << second << " s:" << StuckCars(w);
     maxActive = std::max(maxActive, t.active);
+    if (Object* player = w.FindWithTag("Player")) {
+      const Vec3 me = player->transform().position(), way = player->transform().forward();
+      std::map<const Object*, Vec3> now;
+      for (Object* car : w.FindObjectsWithTag("Traffic")) {
+        if (!car->activeInHierarchy()) continue;
+        const Vec3 p = car->transform().position();
+        now[car] = p;
+        auto was = carWas.find(car);
+        if (was == carWas.end() || Distance(was->second, p) < 30) continue;
+        for (Vec3 z : zonePoints)
+          if (Distance(z, p) < 3) {
+            ++(Dot(p - me, way) > 0 ? backAhead : backBehind);
+            break;
+          }
+      }
+      carWas = std::move(now);
+    }
     maxFallen = std::max(maxFallen, CountPedestrians(w).fallen);
     for (Rigidbody* b : w.FindObjectsOfType<Rigidbody>())
       if (b->isActiveAndEnabled())
@@ -180,8 +203,12 @@ TEST_P(CitySoak, TenMinutesAmongTrafficAndPedestrians) {
   }
   EXPECT_GT(maxActive, 0) << "no traffic ever drove";
   EXPECT_GT(CountPedestrians(w).walking, 0);
-  std::printf("%s: most traffic out at once %d, most pedestrians down at once %d, objects %zu at 2 min, %zu at 10\n",
-              run.name, maxActive, maxFallen, objectsAtTwoMinutes, w.AllObjects().size());
+  // Northbound the zones' points lie round the corner ahead: far cars come back in front.
+  if (!run.otherWay) EXPECT_GT(backAhead, 0) << "far cars only ever came back behind";
+  std::printf(
+      "%s: most traffic out at once %d, most pedestrians down at once %d, far cars back ahead %d and behind %d, "
+      "objects %zu at 2 min, %zu at 10\n",
+      run.name, maxActive, maxFallen, backAhead, backBehind, objectsAtTwoMinutes, w.AllObjects().size());
   // Fallen pedestrians leave a bounded number of ragdolls; nothing else is created.
   EXPECT_LE(w.AllObjects().size(), objectsAtTwoMinutes + 200);
   game = {};
