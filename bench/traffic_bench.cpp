@@ -8,6 +8,7 @@
 
 #include "platform/physics/physics_world.h"
 #include "platform/traffic/cross_roads.h"
+#include "traffic/traffic_census.h"
 #include "traffic/traffic_driver.h"
 #include "traffic/traffic_lanes.h"
 
@@ -18,6 +19,7 @@ struct TrafficScene {
   World world;
   PhysicsWorld& physics = InstallPhysics(world);
   TrafficLanes* lanes = nullptr;
+  TrafficWatch* watch = nullptr;
   std::vector<TrafficDriver*> cars;
 
   explicit TrafficScene(int count) {
@@ -26,6 +28,7 @@ struct TrafficScene {
     ground.transform().SetPosition({0, -0.5f, 0});
     ground.AddComponent<BoxCollider>().size = {400, 1, 400};
     auto cross = std::make_shared<const CrossRoads>(BuildCrossRoads(150));
+    watch = &world.CreateObject("Watch").AddComponent<TrafficWatch>();
     lanes = &world.CreateObject("TrafficSystem").AddComponent<TrafficLanes>();
     lanes->graph = std::shared_ptr<const LaneGraph>(cross, &cross->graph);
     // Spread over the eight lanes of the four arms, 25 m apart, each facing its way.
@@ -51,7 +54,7 @@ void BM_TrafficFrame20Cars(benchmark::State& state) {
   for (auto _ : state) scene.world.Frame(1.0f / 60.0f);
   int still = 0, off = 0;
   for (TrafficDriver* c : scene.cars) {
-    still += c->secondsStill() > 30;
+    still += scene.watch->SecondsStill(c->object()) > 30;
     off += c->state() != TrafficDriver::State::Driving;
   }
   state.counters["cars"] = double(scene.cars.size());

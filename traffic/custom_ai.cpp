@@ -45,10 +45,6 @@ void CustomAI::Update() {
       stalls_ = 0;
       walking_ = false;
       a->ResetPath();
-      // Put back into the crowd where it stands: a walker wedged in a corner by the
-      // crowd's steering gets a fresh start there.
-      a->SetEnabled(false);
-      a->SetEnabled(true);
       standUntil_ = world().time().time + standSeconds;
       return;
     }

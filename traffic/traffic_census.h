@@ -19,7 +19,8 @@ struct TrafficCensus {
 TrafficCensus CountTraffic(World& world);
 
 // Watches the cars out of the pool it sits beside (the SpawningManager puts it on its
-// own object): for each, the spot it last moved a metre from and when it got there.
+// own object), or with no pool there every car that drives itself: for each, the spot it
+// last moved a metre from and when it got there. The one clock of a car's standstill.
 class TrafficWatch : public Component {
  public:
   static constexpr float kStuckRadius = 1.0f;    // metres

@@ -50,8 +50,6 @@ void TrafficDriver::OnEnable() {
     auto* box = object().GetComponentInChildren<BoxCollider>(true);
     half_ = box ? 0.5f * box->size.z * std::abs(box->transform().lossyScale().z) : 2.3f;
   }
-  stillAt_ = transform().position();
-  stillSince_ = world().time().time;
   FindLanes();
   Reattach();
 }
@@ -63,19 +61,12 @@ void TrafficDriver::OnDisable() {
 }
 
 void TrafficDriver::Update() {
-  Vec3 at = transform().position();
-  if (Distance(at, stillAt_) >= 1) {
-    stillAt_ = at;
-    stillSince_ = world().time().time;
-  }
   // Built before its traffic system, or that system came later: look again now and then.
   if (!lanesRef_ && world().time().time >= lanesSearchAt_) {
     lanesSearchAt_ = world().time().time + 1.0;
     FindLanes();
   }
 }
-
-float TrafficDriver::secondsStill() const { return static_cast<float>(world().time().time - stillSince_); }
 
 void TrafficDriver::OnCollisionEnter(const Collision& c) {
   if (c.otherTag == "Player" && c.relativeSpeed > 2) hitByPlayer_ = true;
@@ -92,10 +83,9 @@ void TrafficDriver::Reattach() {
   speed_ = 0;
   commanded_ = {};
   rejoining_ = false;
+  failedRejoins_ = 0;
   shovedFor_ = 0;
   hitByPlayer_ = false;
-  stillAt_ = transform().position();
-  stillSince_ = world().time().time;
   if (auto* body = GetComponent<Rigidbody>()) {
     body->SetVelocity({});
     body->SetAngularVelocity({});
@@ -288,10 +278,14 @@ void TrafficDriver::Follow(float dt) {
   float errorDeg = std::abs(headingError) * kRad2Deg;
   if (rejoining_) {
     rejoinFor_ += dt;
-    if (offset < 1 && errorDeg < 20)
+    if (offset < 1 && errorDeg < 20) {
       rejoining_ = false;
-    else if (rejoinFor_ > giveUpSeconds) {
+      failedRejoins_ = 0;
+    } else if (rejoinFor_ > giveUpSeconds) {
       Shove();
+      // Held from its lane time after time (by the player standing in its way, by another
+      // knocked car, by a wall it is wedged against): it would try for good, so it parks.
+      if (++failedRejoins_ >= kRejoinTries) ReturnToPool();
       return;
     }
   } else if (offset > shoveOffset || errorDeg > shoveHeading) {

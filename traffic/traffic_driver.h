@@ -7,7 +7,8 @@
 //
 // A car knocked off its lane (hit hard, pushed too far off it or turned too far from it)
 // lets go of the body, waits, then rejoins the nearest lane. One left on its roof or side,
-// or with no lane near for long, goes back to the traffic pool.
+// with no lane near for long, or kept from getting back onto its lane twice, goes back to
+// the traffic pool.
 #include <cstdint>
 
 #include "platform/runtime/world.h"
@@ -38,6 +39,9 @@ class TrafficDriver : public Component {
   float waitSeconds = 3;       // before it tries to rejoin
   float rejoinRadius = 6;      // how far a lane may be to rejoin it
   float giveUpSeconds = 10;    // with no lane near, or upside down, this long: to the pool
+  // Rejoins in a row that found the lane but could not get onto it within giveUpSeconds,
+  // after which the car goes back to the pool.
+  static constexpr int kRejoinTries = 2;
 
   TrafficDriver() = default;
   TrafficDriver(const TrafficDriver& o);  // authored fields only; the state starts fresh
@@ -50,8 +54,6 @@ class TrafficDriver : public Component {
   // Takes the nearest lane (its own side first) as its own after the car was moved, and
   // starts from rest. Without a lane near it, the car waits detached until one is.
   void Reattach();
-  // Seconds since the car last moved 1 m.
-  float secondsStill() const;
 
   State state() const { return state_; }
   LaneId lane() const { return lane_; }
@@ -96,14 +98,13 @@ class TrafficDriver : public Component {
   Vec3 commanded_;     // the horizontal velocity set last step
   bool rejoining_ = false;
   float rejoinFor_ = 0;
+  int failedRejoins_ = 0;
   float shovedFor_ = 0;
   bool poolRefusalLogged_ = false;
   int waiting_ = -1, passing_ = -1;
   LaneId waitingFrom_ = -1, passingFrom_ = -1, passingTo_ = -1;
   double arrival_ = 0;
   bool heldBack_ = false;  // queued, but kept from its stop line by what is ahead
-  Vec3 stillAt_;
-  double stillSince_ = 0;
   bool hitByPlayer_ = false;
 };
 

@@ -200,23 +200,27 @@ std::vector<Object*> BuildPedestrianSpots(World& w, Object& root) {
 // the stretch's pedestrians come out. Each has two arrows blinking over the road.
 void BuildZones(World& w, Object& root, const std::vector<Object*>& groups) {
   Object& zones = Place(w, &root, "Zones", {});
-  const std::vector<float> lanes = LaneOffsets(true);
+  const float lane = LaneOffsets(false).back();
   for (int g = 0; g < kPedGroups; ++g) {
-    const float z = kStreetZ.front() + kStretch * float(g) + 50.0f;
+    // Just short of the stretch's first inner cross street, northbound.
+    const float street = kStreetZ[size_t(1 + 2 * g)];
+    const float z = street - 10.0f;
     Object& zone = Trigger(w, zones, "Zone" + std::to_string(g), {0, 1.5f, z}, {2 * kBoulevardHalf, 3, 4});
     auto& d = zone.AddComponent<Detector>();
     d.seed = uint64_t(31 + g);
     d.CurrentPedsHolder = *groups[size_t(g)];
+    // Far traffic comes back on that cross street, in the lanes running towards the
+    // boulevard, hidden behind the corner buildings: so far to the side of the chase view
+    // (over 70° off its axis, wider than any screen or nitro's field of view) that it is
+    // never seen appearing, then it drives out onto the boulevard just ahead.
     int n = 0;
-    for (float ahead : {70.0f, 85.0f, -70.0f})
-      for (size_t k = 0; k < lanes.size(); ++k)
-        for (float side : {1.0f, -1.0f}) {
-          float pz = z + ahead + (k == 1 ? 6.0f : 0.0f);
-          if (std::fabs(pz) > 285 || NearCrossStreet(pz, 4)) continue;
-          Object& p = Place(w, &zones, "ZoneSpawn" + std::to_string(g) + "_" + std::to_string(n++),
-                            {side * lanes[k], 0.05f, pz}, side > 0 ? 0.0f : 180.0f);
-          d.Spawners.emplace_back(&p);
-        }
+    for (float out : {60.0f, 75.0f, 90.0f})
+      for (float side : {1.0f, -1.0f}) {
+        // East of the boulevard the lane towards it runs west on the street's north half.
+        Object& p = Place(w, &zones, "ZoneSpawn" + std::to_string(g) + "_" + std::to_string(n++),
+                          {side * out, 0.05f, street + side * lane}, side > 0 ? -90.0f : 90.0f);
+        d.Spawners.emplace_back(&p);
+      }
     Object& arrows = Place(w, &zone, "Arrows", {0, 4.0f, 0});
     auto& blink = arrows.AddComponent<ACTIVEDEACTIVE>();
     blink.indicator1 = Place(w, &arrows, "ArrowNorth", {3.5f, 0, 0});

@@ -255,11 +255,12 @@ CarInputs Autopilot::Steer(const CarController& car, float dt) {
 
   // A body in the way: no slide, and a speed that stops short of it.
   float yield = YieldSpeed(car, pos, v, dt);
-  // Out of patience behind a body that stays: drive on into it for a moment.
+  // Out of patience behind a body that stays: back off, then drive on past it.
   waited_ = yield < want && v < 1.0f && pushing_ <= 0 ? waited_ + dt : 0.0f;
   if (waited_ > patience) {
     waited_ = 0;
-    pushing_ = pushFor;
+    reverseTimer_ = backFor;
+    pushing_ = backFor + pushFor;
   }
   if (pushing_ > 0) {
     pushing_ -= dt;

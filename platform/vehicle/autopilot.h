@@ -61,10 +61,12 @@ class Autopilot : public Component {
   float stopGap = 7.5f;        // metres
   float headway = 1.0f;        // seconds of the other's speed kept on top of stopGap
   float yieldBraking = 4.5f;   // m/s² planned when slowing for a body
-  // Seconds stood behind a body that does not move off before driving on into it, for
-  // `pushFor` seconds, as a driver out of patience would: a knocked car waiting for the
-  // way to clear and this car waiting for it would otherwise stand there for good.
+  // Seconds stood behind a body that does not move off before backing away from it for
+  // `backFor` seconds, nose swinging towards the path, then driving on regardless for
+  // `pushFor`, as a driver out of patience would: a car waiting for this one to clear its
+  // way (nose to nose in its lane) and this one waiting for it would otherwise stand for good.
   float patience = 12.0f;
+  float backFor = 2.0f;
   float pushFor = 3.0f;
   // Metres along the path to the nearest body in the way, as seen at the last step;
   // negative when the way is clear.

@@ -2,6 +2,7 @@
 // and that its static parts are merged into few draws.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -59,7 +60,10 @@ TEST_F(CityMap, PedestrianGroupsStandOnPavementsOneStretchEach) {
       EXPECT_GT(std::fabs(at.x), city::kBoulevardHalf) << "off the road";
     }
   }
-  // Each zone switches on its own stretch's group and has free spawn points on the road.
+  // Each zone switches on its own stretch's group and has free spawn points ahead on a
+  // lane running towards the boulevard, so far aside from the chase view as the player
+  // enters (the camera a few metres behind) that a car put there is never seen appearing.
+  const LaneGraph lanes = BuildCityLanes();
   std::set<Object*> groups;
   for (int z = 0; z < 3; ++z) {
     Object* zone = world.Find("City/Zones/Zone" + std::to_string(z));
@@ -68,7 +72,16 @@ TEST_F(CityMap, PedestrianGroupsStandOnPavementsOneStretchEach) {
     ASSERT_NE(d, nullptr);
     groups.insert(d->CurrentPedsHolder.get());
     EXPECT_GE(d->Spawners.size(), 3u);
-    for (const ObjectRef& p : d->Spawners) EXPECT_LT(std::fabs(p->transform().position().x), city::kBoulevardHalf);
+    const Vec3 eye = zone->transform().position() - Vec3{0, 0, 8};
+    for (const ObjectRef& p : d->Spawners) {
+      const Vec3 at = p->transform().position(), way = p->transform().forward();
+      EXPECT_GT(at.z, zone->transform().position().z) << p->name << " behind the zone";
+      auto on = lanes.Nearest(at, 0.5f);
+      ASSERT_TRUE(on) << p->name << " off a lane";
+      EXPECT_GT(Dot(lanes.DirectionAt(on->lane, on->s), way), 0.95f) << p->name << " against its lane";
+      EXPECT_LT(way.x * at.x, 0) << p->name << " facing away from the boulevard";
+      EXPECT_GT(std::atan2(std::fabs(at.x - eye.x), at.z - eye.z) * kRad2Deg, 70) << p->name << " in the chase view";
+    }
   }
   EXPECT_EQ(groups.size(), 3u);
 }

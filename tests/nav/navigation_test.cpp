@@ -126,5 +126,33 @@ TEST(NavAgent, OnTheStraightLineFakeWithoutBrakingItArrivesAtSpeed) {
   EXPECT_EQ(agent.position(), (Vec3{0, 0, 40}));
 }
 
+// Two walkers meeting in a strip as narrow as a zebra crossing (3 m, 2.2 m walkable) pass
+// each other, whether they come on one line or each keeps to its own edge: the push that
+// keeps walkers apart must never outweigh walking on, or a pair in a narrow way stands for good.
+TEST(NavCrowd, TwoWalkersMeetingInANarrowCrossingPassEachOther) {
+  NavGeometry strip;
+  strip.vertices = {{0, 0, 0}, {3, 0, 0}, {3, 0, 24}, {0, 0, 24}};
+  strip.triangles = {0, 2, 1, 0, 3, 2};
+  std::string error;
+  auto mesh = BuildNavMesh(strip, {}, error);
+  ASSERT_TRUE(mesh) << error;
+  struct Case {
+    float xA, xB;  // where each walks across the strip
+  };
+  for (Case c : {Case{1.5f, 1.5f}, Case{0.7f, 2.3f}, Case{0.5f, 2.5f}}) {
+    auto crowd = mesh->MakeCrowd(4, 1);
+    ASSERT_TRUE(crowd);
+    NavCrowd::Walker w;
+    int a = crowd->Add({c.xA, 0, 2}, w), b = crowd->Add({c.xB, 0, 22}, w);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    ASSERT_TRUE(crowd->RequestMove(a, {c.xA, 0, 23}));
+    ASSERT_TRUE(crowd->RequestMove(b, {c.xB, 0, 1}));
+    for (int i = 0; i < 60 * 30; ++i) crowd->Step(1 / 60.f);
+    EXPECT_GT(crowd->Position(a).z, 22) << "from x " << c.xA << " and " << c.xB;
+    EXPECT_LT(crowd->Position(b).z, 2) << "from x " << c.xA << " and " << c.xB;
+  }
+}
+
 }  // namespace
 }  // namespace tolvan

@@ -15,6 +15,7 @@
 #include "platform/traffic/cross_roads.h"
 #include "traffic/detector.h"
 #include "traffic/spawning_manager.h"
+#include "traffic/traffic_census.h"
 #include "traffic/traffic_driver.h"
 #include "traffic/traffic_lanes.h"
 
@@ -49,7 +50,9 @@ struct DriveScene {
     lanes = &w.CreateObject("TrafficSystem").AddComponent<TrafficLanes>();
     lanes->graph = std::move(g);
     lanes->seed = seed;
+    watch = &w.CreateObject("Watch").AddComponent<TrafficWatch>();
   }
+  float SecondsStill(const TrafficDriver& car) const { return watch->SecondsStill(car.object()); }
   Object& Body(const std::string& name, Vec3 at, Vec3 facing, Object* parent = nullptr) {
     Object& c = w.CreateObject(name, parent);
     c.transform().SetPositionAndRotation({at.x, 0.7f, at.z}, Quat::LookRotation(facing));
@@ -72,6 +75,7 @@ struct DriveScene {
   PhysicsWorld& physics = InstallPhysics(w);
   std::vector<std::string> log;
   TrafficLanes* lanes = nullptr;
+  TrafficWatch* watch = nullptr;
 };
 
 std::shared_ptr<const CrossRoads> Cross() { return std::make_shared<const CrossRoads>(BuildCrossRoads()); }
@@ -206,7 +210,7 @@ TEST(TrafficDrive, TurnsRepeatWithTheSeedAndVaryAcrossSeeds) {
     });
     for (TrafficDriver* c : cars) {
       EXPECT_EQ(c->state(), TrafficDriver::State::Driving) << c->name() << ", seed " << seed;
-      EXPECT_LT(c->secondsStill(), 30) << c->name() << ", seed " << seed;
+      EXPECT_LT(s.SecondsStill(*c), 30) << c->name() << ", seed " << seed;
     }
     for (auto& t : taken) EXPECT_GE(t.size(), 7u) << "seed " << seed;  // past the junction twice
     return taken;
@@ -272,11 +276,11 @@ TEST(TrafficDrive, DrivesOnlyWhileTheTrafficSystemIsOn) {
   Vec3 stood = car.transform().position();
   s.Seconds(3);
   EXPECT_LT(Distance(car.transform().position(), stood), 0.05f);
-  EXPECT_GT(car.secondsStill(), 2.5f);
+  EXPECT_GT(s.SecondsStill(car), 2.5f);
   s.lanes->object().SetActive(true);
   s.Seconds(3);
   EXPECT_GT(Distance(car.transform().position(), stood), 2);
-  EXPECT_LT(car.secondsStill(), 2);
+  EXPECT_LT(s.SecondsStill(car), 2);
 }
 
 TEST(TrafficDrive, ShovedByThePlayerItStopsWaitsAndRejoinsItsLane) {
@@ -305,7 +309,7 @@ TEST(TrafficDrive, ShovedByThePlayerItStopsWaitsAndRejoinsItsLane) {
   EXPECT_EQ(car.state(), TrafficDriver::State::Driving);
   auto on = cross->graph.Nearest(car.transform().position(), 1, Vec3{0, 0, 1});
   EXPECT_TRUE(on) << "off the road at " << car.transform().position().x << ", " << car.transform().position().z;
-  EXPECT_LT(car.secondsStill(), 2);
+  EXPECT_LT(s.SecondsStill(car), 2);
 }
 
 TEST(TrafficDrive, StopsBehindAKnockedCarInItsWayThatHasNoPoolToGoTo) {
@@ -327,16 +331,19 @@ TEST(TrafficDrive, StopsBehindAKnockedCarInItsWayThatHasNoPoolToGoTo) {
   EXPECT_LT(gap, 4);
 }
 
-TEST(TrafficDrive, ACarOnItsRoofOrOffTheRoadGoesBackToThePool) {
+TEST(TrafficDrive, ACarOnItsRoofOffTheRoadOrHeldFromItsLaneGoesBackToThePool) {
   struct Case {
     const char* what;
     Vec3 at;
     Quat rotation;
     float within;  // seconds
+    bool blocked;  // the player stands on its lane just ahead of it, for good
   };
   const Case cases[] = {
-      {"on its roof", {CrossRoads::kLaneOffset, 0.7f, 60}, Quat::Euler(0, 0, 180), 4.5f},
-      {"off the road", {40, 0.7f, 40}, Quat::Identity(), 11.5f},
+      {"on its roof", {CrossRoads::kLaneOffset, 0.7f, 60}, Quat::Euler(0, 0, 180), 4.5f, false},
+      {"off the road", {40, 0.7f, 40}, Quat::Identity(), 11.5f, false},
+      // Knocked 3 m aside with the player on its lane: each rejoin finds the lane and cannot reach it.
+      {"held from its lane", {CrossRoads::kLaneOffset + 3, 0.7f, 60}, Quat::Identity(), 28.5f, true},
   };
   for (const Case& k : cases) {
     auto cross = Cross();
@@ -355,6 +362,11 @@ TEST(TrafficDrive, ACarOnItsRoofOrOffTheRoadGoesBackToThePool) {
     ASSERT_EQ(manager.SpawnFromPool(&point), &body);
     EXPECT_EQ(car.state(), TrafficDriver::State::Driving) << k.what;
     s.Seconds(2);
+    if (k.blocked) {
+      Object& player = s.Body("Player", {CrossRoads::kLaneOffset, 0, k.at.z + 3}, {0, 0, 1});
+      player.tag = "Player";
+      player.GetComponent<Rigidbody>()->isKinematic = true;
+    }
     body.transform().SetPositionAndRotation(k.at, k.rotation);
     s.Seconds(2);
     EXPECT_TRUE(body.activeSelf()) << k.what << ": waits first";

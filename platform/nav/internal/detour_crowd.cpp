@@ -23,9 +23,9 @@ class DetourCrowd : public NavCrowd {
     // Walkers at walking pace need only a coarse search of the velocities round them.
     if (crowd_) {
       dtObstacleAvoidanceParams p = *crowd_->getObstacleAvoidanceParams(0);
-      p.adaptiveDivs = 7;
+      p.adaptiveDivs = 5;
       p.adaptiveRings = 2;
-      p.adaptiveDepth = 3;
+      p.adaptiveDepth = 1;
       crowd_->setObstacleAvoidanceParams(0, &p);
     }
   }
@@ -119,7 +119,10 @@ class DetourCrowd : public NavCrowd {
     p.maxSpeed = w.speed;
     p.collisionQueryRange = w.radius * 12;
     p.pathOptimizationRange = w.radius * 30;
-    p.separationWeight = 2;
+    // The push apart is a velocity added to the walk: kept well under a walking pace, so
+    // two walkers meeting in a way too narrow to step aside (a zebra crossing) still walk
+    // on past each other rather than being held back by it for good.
+    p.separationWeight = 0.5f;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
                     DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     p.obstacleAvoidanceType = 0;
