@@ -179,7 +179,7 @@ TEST(RewardUser, EachTagGrantsItsOwnThing) {
   EXPECT_EQ(g.ads->videoAds, 1);
 }
 
-TEST(RewardUser, CashIsPaidInAScenWithoutControllersAndRunRewardsWithoutARunOnlyLog) {
+TEST(RewardUser, CashIsPaidInASceneWithoutControllersAndRunRewardsWithoutARunOnlyLog) {
   AdGame g({.memoryMB = 1024});
   g.Load("Bare");
   std::vector<std::string> log;
