@@ -109,6 +109,19 @@ TEST(RewardVideo, AnInterstitialWatchedToTheEndNeverPaysTheLastTagAgain) {
   EXPECT_EQ(g.Rungs(), "01000");
 }
 
+TEST(RewardVideo, AnAdPlayedOutAtOnceStillPaysOnce) {
+  for (bool fromB : {false, true}) {
+    AdGame g({.knobsA = fromB ? kNoFill : R"({"loadDelay":0.1})", .knobsB = "{}", .heldScreen = false});
+    g.Seconds(1.5);
+    const int cash = g.profile->GetCash();
+    g.ads->RewardVideo("CASH 500");
+    g.Frames(3);
+    EXPECT_EQ(g.profile->GetCash(), cash + 500) << fromB;
+    EXPECT_EQ(g.ads->rewardedShown(), 1) << fromB;
+    EXPECT_FALSE(g.noVideo->activeSelf()) << fromB;
+  }
+}
+
 TEST(RewardVideo, WithNoVideoReadyThePlayerIsToldAndNothingIsPaid) {
   AdGame g({.knobsA = kNoFill, .knobsB = kNoFill});
   g.Seconds(1);
