@@ -31,6 +31,9 @@ TEST(RewardTags, OnlyTheExactCashTagsPay) {
                {"CASH 750", 750}, {"cash 150", {}},  {"CASH 150 ", {}},  {"CASH 1000", {}},
                {"", {}},          {"SaveMe", {}},    {"DOUBLE CASH", {}}};
   for (const Case& c : cases) EXPECT_EQ(CashForRewardTag(c.tag), c.cash) << '"' << c.tag << '"';
+  EXPECT_EQ(CarForRewardTag(CarVideoTag("car3")), "car3");
+  EXPECT_EQ(CarForRewardTag("CAR VIDEO "), std::nullopt);
+  EXPECT_EQ(CarForRewardTag("CASH 150"), std::nullopt);
 }
 
 TEST(RewardVideo, NetworkAWatchedToTheEndPaysOnceAndClosedEarlyPaysNothing) {
@@ -179,6 +182,13 @@ TEST(RewardUser, EachTagGrantsItsOwnThing) {
   g.ads->RewardVideo("SaveMe");
   EXPECT_EQ(run.secondChances, 1);
   EXPECT_EQ(g.ladder->Reward_text->text, "2nd Chance");
+
+  std::vector<std::string> cars;
+  RewardReceiver garage;
+  garage.CarVideoWatched = [&](const std::string& car) { cars.push_back(car); };
+  auto garageToken = g.ads->AddRewardReceiver(garage);
+  g.ads->RewardVideo(CarVideoTag("car2"));
+  EXPECT_EQ(cars, std::vector<std::string>{"car2"}) << "the video counts for the car it was asked for";
 
   g.ladder->RewardPanel->SetActive(false);
   g.ads->RewardVideo("DOUBLE CASH");
