@@ -377,9 +377,8 @@ void AdCalls::HandleRewardedAdClosed() {
   CreateAndLoadRewardedAd();
 }
 
-void AdCalls::OnVideoReady(const std::string& placement) {
-  (void)(placement == myPlacementId);  // nothing to do either way: readiness is asked at show time
-}
+// Readiness is asked at show time, so the ready, error and started reports change nothing.
+void AdCalls::OnVideoReady(const std::string&) {}
 
 void AdCalls::OnVideoError(const std::string&) {}
 
