@@ -180,9 +180,10 @@ TEST_P(CitySoak, TenMinutesAmongTrafficAndPedestrians) {
       carWas = std::move(now);
     }
     maxFallen = std::max(maxFallen, CountPedestrians(w).fallen);
-    for (Rigidbody* b : w.FindObjectsOfType<Rigidbody>())
-      if (b->isActiveAndEnabled())
-        ASSERT_GT(b->transform().position().y, -2.0f) << b->object().path() << " fell through at " << second << " s";
+    for (Rigidbody* b : w.FindObjectsOfType<Rigidbody>()) {
+      if (!b->isActiveAndEnabled()) continue;
+      ASSERT_GT(b->transform().position().y, -2.0f) << b->object().path() << " fell through at " << second << " s";
+    }
     // A walker is stuck once it has kept within 1 m of one spot for 30 s on its feet, in a
     // group that was out the whole time: one switched off by a zone or knocked down stands
     // still for good reason, and its watch starts afresh.
@@ -204,7 +205,9 @@ TEST_P(CitySoak, TenMinutesAmongTrafficAndPedestrians) {
   EXPECT_GT(maxActive, 0) << "no traffic ever drove";
   EXPECT_GT(CountPedestrians(w).walking, 0);
   // Northbound the zones' points lie round the corner ahead: far cars come back in front.
-  if (!run.otherWay) EXPECT_GT(backAhead, 0) << "far cars only ever came back behind";
+  if (!run.otherWay) {
+    EXPECT_GT(backAhead, 0) << "far cars only ever came back behind";
+  }
   std::printf(
       "%s: most traffic out at once %d, most pedestrians down at once %d, far cars back ahead %d and behind %d, "
       "objects %zu at 2 min, %zu at 10\n",
