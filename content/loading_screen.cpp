@@ -1,3 +1,4 @@
+#include "ads/ad_calls.h"
 #include "content/bilingual_labels.h"
 #include "content/game_scenes.h"
 #include "content/ui_kit.h"
@@ -18,6 +19,9 @@ Object& AddLoadingScreen(World& w, Object& canvas) {
   Image& bar = MakeBar(w, "loadingslider", bg.object(), Centered(1100, 36, 0, -40));
   auto& loader = bg.object().AddComponent<LoadScene>();
   loader.loadingslider = &bar;
+  loader.ShowInterstitial = [] {
+    if (AdCalls* ads = AdCalls::instance.get()) ads->ShowInterstitialBThenA();
+  };
   // Sits over everything else of its screen while shown.
   bg.object().SetActive(false);
   return bg.object();

@@ -21,6 +21,8 @@ class RimsHolder;
 class CarAttributes;
 class OrbitListener;
 
+struct RewardReceiver;
+
 class UIManager : public Component {
  public:
   static inline InstanceSlot<UIManager> Instance;
@@ -199,6 +201,7 @@ class UIManager : public Component {
   void ReturnNormalLerping(uint32_t move);
   void RewardShareCheckWithDelay();
   void StartMove(bool& flag, bool& opposite, const ObjectRef& target);
+  std::shared_ptr<RewardReceiver> adReceiver_;  // cash videos refresh the labels
   void UpdateCameraMoves();
   void SetCanRotate(bool on);
   void SetMainControls(bool on);
