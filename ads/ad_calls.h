@@ -31,8 +31,6 @@ class AdCalls : public Component {
   std::shared_ptr<AdNetworkA::InterstitialAd> interstitial;
   std::shared_ptr<AdNetworkA::BannerView> bannerView1, bannerView2;
   std::shared_ptr<AdNetworkA::RewardedAd> rewardedAd;
-  // Raised by the native ad's load report (another thread), lowered by the frame.
-  std::atomic<bool> unifiedNativeAdLoaded{false};
   ObjectRef RawImg;  // shows the native ad's icon; set by NativeAd when it starts
 
   std::string VideoNetworkGameId;
@@ -103,6 +101,8 @@ class AdCalls : public Component {
 
   // The last native ad loaded (taken under a lock: its report comes on another thread).
   std::shared_ptr<AdNetworkA::NativeAd> nativeAd() const;
+  // Raised by the native ad's load report, lowered by the frame that shows its icon.
+  bool unifiedNativeAdLoaded() const;
   // True from a RewardVideo that showed an ad until that ad pays or is closed.
   bool rewardPending() const { return rewardPending_; }
   // Counts for the automation.
@@ -110,6 +110,10 @@ class AdCalls : public Component {
   int rewardedShown() const { return rewardedShown_; }
   int bannersRequested() const { return bannersRequested_; }
   bool started() const { return started_; }
+  // Whether a full-screen ad of either network is on screen.
+  bool showing() const;
+  // The "no video available" note shown when a rewarded request finds none ready.
+  ObjectRef NoVideoNote;
 
  private:
   AdNetworkA* A() const;
@@ -126,8 +130,17 @@ class AdCalls : public Component {
 
   std::shared_ptr<AdNetworkB::Listener> listener_;
   std::vector<std::weak_ptr<RewardReceiver>> receivers_;
-  mutable std::mutex nativeMutex_;
-  std::shared_ptr<AdNetworkA::NativeAd> nativeAd_;
+  // Where the native ad's report (any thread) leaves the ad for the frame. Shared with the
+  // loader's report, so a report that outlives this component writes nowhere harmful.
+  struct NativeMailbox {
+    std::mutex mutex;
+    std::shared_ptr<AdNetworkA::NativeAd> ad;
+    std::atomic<bool> unifiedNativeAdLoaded{false};
+    void Put(std::shared_ptr<AdNetworkA::NativeAd> a);
+  };
+  std::shared_ptr<NativeMailbox> native_ = std::make_shared<NativeMailbox>();
+  std::shared_ptr<AdNetworkA::NativeAdLoader> nativeLoader_;
+  void Payout();
   bool started_ = false;
   bool rewardPending_ = false;
   int interstitialsShown_ = 0, rewardedShown_ = 0, bannersRequested_ = 0;

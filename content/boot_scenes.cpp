@@ -1,5 +1,6 @@
 // The two boot scenes: the splash, then the preload scene that creates the
 // long-lived objects and hands over to the main menu.
+#include "ads/ad_calls_setup.h"
 #include "ads/splash_panel.h"
 #include "content/ads/ad_screens.h"
 #include "content/ads/privacy_panel.h"
@@ -60,6 +61,7 @@ void BuildPreloadScene(World& w, Scene&) {
   for (int i = 0; i < kMusicTrackCount; ++i) player.Music.push_back(MusicClip(i));
 
   AddCpManager(w);  // the remote ad switches and the promotion list, fetched once a start
+  AddAdCalls(w);    // the ad mediation: starts the networks once the player has consented
   w.CreateObject("SceneLoader").AddComponent<SceneLoader>();
   Object& canvas = MakeCanvas(w, "PreloadCanvas");
   canvas.AddComponent<BootCover>();
