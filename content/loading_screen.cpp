@@ -3,6 +3,7 @@
 #include "content/game_scenes.h"
 #include "content/ui_kit.h"
 #include "flow/load_scene.h"
+#include "garage/quit_after_interstitial.h"
 #include "profile/language_on_show.h"
 
 namespace tolvan {
@@ -20,6 +21,8 @@ Object& AddLoadingScreen(World& w, Object& canvas) {
   auto& loader = bg.object().AddComponent<LoadScene>();
   loader.loadingslider = &bar;
   loader.ShowInterstitial = [] {
+    // A screen's own interstitial (the television's play) may already be up: never stack two.
+    if (FullScreenAdShowing()) return;
     if (AdCalls* ads = AdCalls::instance.get()) ads->ShowInterstitialBThenA();
   };
   // Sits over everything else of its screen while shown.
