@@ -6,6 +6,9 @@
 #include <limits>
 #include <variant>
 
+#include "ads/ad_calls.h"
+#include "platform/adnet/ad_networks.h"
+#include "platform/analytics/analytics_service.h"
 #include "platform/runtime/animator.h"
 #include "platform/runtime/ui.h"
 #include "platform/vehicle/autopilot.h"
@@ -119,12 +122,35 @@ Json DumpPrefs(World& world) {
   return j;
 }
 
+// The ad mediation's state; null when the game has none.
+Json DumpAds(World& world) {
+  AdCalls* ads = AdCalls::instance.in(world);
+  if (!ads) return nullptr;
+  int banners = 0;
+  if (AdNetworks* n = AdNetworks::Instance.in(world); n && n->a())
+    banners = static_cast<int>(n->a()->bannersOnScreen().size());
+  return {{"reward_tag", ads->_reward},
+          {"video_ads", ads->videoAds},
+          {"interstitials_shown", ads->interstitialsShown()},
+          {"rewarded_shown", ads->rewardedShown()},
+          {"banners", banners},
+          {"showing", ads->showing()}};
+}
+
+Json DumpAnalytics(World& world) {
+  AnalyticsService* a = AnalyticsService::Instance.in(world);
+  if (!a) return nullptr;
+  Json recent = Json::array();
+  for (const std::string& e : a->recent()) recent.push_back(e);
+  return {{"reported", a->reported()}, {"recent", recent}};
+}
+
 }  // namespace
 
 const std::vector<std::string>& DumpFieldNames() {
-  static const std::vector<std::string> names = {"scenes", "active_scene", "time_scale", "time",        "frame",
-                                                 "fps",    "objects",      "texts",      "fills",       "animators",
-                                                 "car",    "camera",       "traffic",    "pedestrians", "prefs"};
+  static const std::vector<std::string> names = {
+      "scenes",    "active_scene", "time_scale", "time",    "frame",       "fps",   "objects", "texts",  "fills",
+      "animators", "car",          "camera",     "traffic", "pedestrians", "prefs", "ads",     "opened", "analytics"};
   return names;
 }
 
@@ -163,6 +189,9 @@ Json DumpField(World& world, const std::string& name, std::optional<double> fps,
   if (name == "traffic") return DumpTraffic(world);
   if (name == "pedestrians") return DumpPedestrians(world);
   if (name == "prefs") return DumpPrefs(world);
+  if (name == "ads") return DumpAds(world);
+  if (name == "opened") return Json(world.device().openedURLs());
+  if (name == "analytics") return DumpAnalytics(world);
   return nullptr;
 }
 

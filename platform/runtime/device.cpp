@@ -26,6 +26,8 @@ void Device::SetQualityLevel(int level, bool /*applyExpensiveChanges*/) {
 
 void Device::OpenURL(const std::string& url) {
   lastURL_ = url;
+  if (opened_.size() == kOpenedKept) opened_.erase(opened_.begin());
+  opened_.push_back(url);
   if (openURLHandler) openURLHandler(url);
 }
 

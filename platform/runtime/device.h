@@ -43,6 +43,9 @@ class Device {
   // Opening an address is handed to the backend; the last one is kept for tests.
   void OpenURL(const std::string& url);
   const std::string& lastOpenedURL() const { return lastURL_; }
+  // The addresses handed over so far, oldest first; the last kOpenedKept only.
+  static constexpr size_t kOpenedKept = 32;
+  const std::vector<std::string>& openedURLs() const { return opened_; }
   std::function<void(const std::string&)> openURLHandler;
 
   void Quit() { quitRequested_ = true; }
@@ -52,6 +55,7 @@ class Device {
   std::vector<QualityLevel> levels_;
   int quality_ = 1;
   std::string lastURL_;
+  std::vector<std::string> opened_;
   bool quitRequested_ = false;
 };
 
