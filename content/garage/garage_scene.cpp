@@ -445,10 +445,12 @@ void BuildBaseUI(World& w, UIManager& ui, GarageTexts& texts, Object& canvas) {
       },
       ui::palette::kMuted);
   ladderPanel.SetActive(false);
-  Object& videosOpen = MakeNode(w, "CashVideos", base, AnchoredAt({0, 0}, 360, 80, 40, 348));
+  // Its labels are sized from the button's own rect, so the button is placed on the base.
+  Object& videosOpen = MakeNode(w, "CashVideos", base, Fill());
   auto& openLang = videosOpen.AddComponent<LanguageOnShow>();
   MakeBilingualButton(
-      w, "CashVideosButton", videosOpen, Fill(), "فيديو مقابل نقود", "CASH VIDEOS", openLang.EnglishTexts,
+      w, "CashVideosButton", videosOpen, AnchoredAt({0, 0}, 360, 80, 40, 348), "فيديو مقابل نقود", "CASH VIDEOS",
+      openLang.EnglishTexts,
       [lp] {
         if (lp) lp->SetActive(true);
       },

@@ -126,6 +126,25 @@ TEST_F(AdsScript, TheLaddersFiveRungsPayOnTheMenuAndInTheGarageAndStartAgainAfte
   EXPECT_EQ(d[1]["prefs.TR_CKENC"], 2020 + 150);
 }
 
+// Into the barrier at full speed until the car is wrecked and the second chance is offered.
+constexpr const char* kWreck =
+    "tap PlayButton\nwait 1\ntap PlayButton\nwait 1.2\ntap FreeRide_DriftTrack\ntap TVPlay\nwait 3.5\n"
+    "tap AdCloseButton\nwait 2\nhold gas 16\nhold brake 4\nhold gas 5\nwait 3\n";
+
+TEST_F(AdsScript, AWreckThenTheSecondChanceWatchedToItsEndAndTheRunGoesOn) {
+  std::string s = std::string(kMenu) + kWreck + "dump objects\n";
+  s += "tap SecondChance\nwait 15.2\ntap AdCloseButton\nwait 0.5\ndump objects fills\nhold gas 3\ndump car.speed_kmh\n";
+  int status;
+  std::string out;
+  auto d = Run(s, status, out);
+  ASSERT_EQ(status, 0) << out;
+  ASSERT_EQ(d.size(), 3u) << out;
+  ASSERT_TRUE(Has(d[0], "RunCanvas/SaveMePopup")) << "no wreck: " << out;
+  EXPECT_FALSE(Has(d[1], "RunCanvas/SaveMePopup"));
+  EXPECT_GT(d[1]["fills"]["GameplayCanvas/HealthBarTrack/HealthBarFill"].get<double>(), 0.0) << "a hit's worth back";
+  EXPECT_GT(d[2]["car.speed_kmh"].get<double>(), 20.0) << "the car drives again";
+}
+
 // The exit's interstitial is seen: the game quits when it closes, or after a time-out when
 // it stays up; with no ad to show it quits at once.
 TEST_F(AdsScript, ExitShowsItsInterstitialAndQuitsWhenItClosesOrTimesOut) {
