@@ -16,6 +16,7 @@
 #include "content/cars.h"
 #include "flow/shared_object.h"
 #include "garage/quit_after_interstitial.h"
+#include "platform/adnet/ad_networks.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/runtime/pointer.h"
 #include "platform/vehicle/car_controller.h"
@@ -81,9 +82,10 @@ class AdsGame {
   }
   MiniGameController& run() { return *MiniGameController::Instance; }
 
-  // Onto the drift track's free ride, then into the nearest wall until the car is wrecked
-  // and the second-chance offer is up.
-  bool WreckOnTheTrack() {
+  // Onto the drift track's free ride (the networks load meanwhile); then into the nearest
+  // wall until the car is wrecked and the second-chance offer (or the results) is up.
+  bool WreckOnTheTrack() { return OntoTheTrack() && Wreck(); }
+  bool OntoTheTrack() {
     World& w = world();
     w.prefs().SetInt("Mode", 0);
     w.prefs().SetInt("levelNo", 0);
@@ -96,7 +98,7 @@ class AdsGame {
     if (!Until(5, [this] { return Active("DriftTrack") && MiniGameController::Instance; })) return false;
     Seconds(2);  // the networks load their videos meanwhile
     if (banked > 0 && ScoreManager::instance) ScoreManager::instance->TotalScoreCounter = banked;
-    return Wreck();
+    return true;
   }
   bool Wreck() {
     World& w = world();
@@ -177,6 +179,23 @@ TEST(AdsRun, DoubleCashWatchedToItsEndPaysTheRunOnceMore) {
   EXPECT_EQ(PlayerInventory::Instance->GetCash(), before + cash);
   EXPECT_EQ(g.run().EndingCashText->text, std::to_string(2 * cash));
   EXPECT_FALSE(g.Shown(g.run().DoubleCoinsButton)) << "the offer pays once";
+}
+
+TEST(AdsRun, ThePauseAndAFailedLevelShowTheVideoNetworksInterstitial) {
+  AdsGame g("pause", kFilled);
+  ASSERT_TRUE(g.OntoTheTrack());
+  AdNetworks* n = AdNetworks::Instance.get();
+  ASSERT_NE(n, nullptr);
+  g.run().OnPause();
+  EXPECT_TRUE(n->b()->showing()) << "pausing shows network B's interstitial";
+  g.Seconds(3.2);
+  ASSERT_TRUE(g.Tap("AdCloseButton"));
+  g.run().OnResume();
+  g.Seconds(1);
+  EXPECT_FALSE(FullScreenAdShowing());
+  g.run().LevelFAiled();
+  EXPECT_TRUE(n->b()->showing()) << "a failed level shows network B's interstitial";
+  EXPECT_TRUE(g.Shown(g.run().LevelFailed));
 }
 
 TEST(AdsRun, WithNoVideoToBeHadThePlayerIsToldAndTheOfferStays) {

@@ -145,6 +145,23 @@ TEST_F(AdsScript, AWreckThenTheSecondChanceWatchedToItsEndAndTheRunGoesOn) {
   EXPECT_GT(d[2]["car.speed_kmh"].get<double>(), 20.0) << "the car drives again";
 }
 
+// The television's play shows its interstitial; the loading screen behind it adds none.
+TEST_F(AdsScript, TheTelevisionsPlayShowsOneInterstitialOverTheLoading) {
+  std::string s = std::string(kMenu) +
+                  "tap PlayButton\nwait 1\ntap PlayButton\nwait 1.2\ntap FreeRide_DriftTrack\ntap TVPlay\nframes 2\n"
+                  "dump objects\nwait-until active_scene==\"DriftTrack\" 20\nwait 3.2\ntap AdCloseButton\nframes 2\n"
+                  "dump objects\n";
+  int status;
+  std::string out;
+  auto d = Run(s, status, out);
+  ASSERT_EQ(status, 0) << out;
+  ASSERT_EQ(d.size(), 2u) << out;
+  int screens = 0;
+  for (auto& o : d[0]["objects"]) screens += o == "AdScreenCanvas/AdScreen";
+  EXPECT_EQ(screens, 1);
+  EXPECT_FALSE(Has(d[1], "AdScreenCanvas/AdScreen")) << "one close ends it";
+}
+
 // The exit's interstitial is seen: the game quits when it closes, or after a time-out when
 // it stays up; with no ad to show it quits at once.
 TEST_F(AdsScript, ExitShowsItsInterstitialAndQuitsWhenItClosesOrTimesOut) {
