@@ -220,7 +220,7 @@ bool AdCalls::ALoaded() const { return interstitial && interstitial->IsLoaded();
 
 bool AdCalls::ShowA() {
   interstitial->Show();
-  // A show that took leaves the ad no longer loaded (on screen, or spent by a failed show).
+  // A show that took leaves the ad no longer loaded (on screen, played out, or spent).
   const bool shown = !interstitial->IsLoaded();
   if (shown) ++interstitialsShown_;
   return shown;
@@ -320,6 +320,8 @@ void AdCalls::RewardVideo(const std::string& reward) {
   try {
     IsValidDevice();
     bool shown = false;
+    // A show that took leaves the ad no longer ready; its reports (paid, closed, failed)
+    // come later and settle the request. An ad played out at once is still one that took.
     if (rewardedAd && rewardedAd->IsLoaded()) {
       rewardedAd->Show();
       shown = !rewardedAd->IsLoaded();
@@ -375,9 +377,8 @@ void AdCalls::HandleRewardedAdClosed() {
   CreateAndLoadRewardedAd();
 }
 
-void AdCalls::OnVideoReady(const std::string& placement) {
-  (void)(placement == myPlacementId);  // nothing to do either way: readiness is asked at show time
-}
+// Readiness is asked at show time, so the ready, error and started reports change nothing.
+void AdCalls::OnVideoReady(const std::string&) {}
 
 void AdCalls::OnVideoError(const std::string&) {}
 

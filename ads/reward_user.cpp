@@ -21,6 +21,14 @@ std::optional<int32_t> CashForRewardTag(const std::string& tag) {
   return std::nullopt;
 }
 
+std::string CarVideoTag(const std::string& car) { return reward_tags::kCarVideoPrefix + car; }
+
+std::optional<std::string> CarForRewardTag(const std::string& tag) {
+  const std::string prefix = reward_tags::kCarVideoPrefix;
+  if (tag.size() <= prefix.size() || tag.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+  return tag.substr(prefix.size());
+}
+
 void AdCalls::RewardUser() {
   const std::string tag = _reward;
   // The latest live receiver that answers the step; expired ones are skipped.
@@ -55,6 +63,11 @@ void AdCalls::RewardUser() {
       r->DoubleCoinsSuccess();
     else
       world().log().Write("RewardUser: 'DOUBLE CASH' with no run to pay");
+  } else if (std::optional<std::string> car = CarForRewardTag(tag)) {
+    if (const RewardReceiver* r = answer(&RewardReceiver::CarVideoWatched))
+      r->CarVideoWatched(*car);
+    else
+      world().log().Write("RewardUser: a car video with no garage to count it");
   }
 }
 

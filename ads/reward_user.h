@@ -18,7 +18,14 @@ inline constexpr const char* kCash500 = "CASH 500";
 inline constexpr const char* kCash750 = "CASH 750";
 inline constexpr const char* kSaveMe = "SaveMe";
 inline constexpr const char* kDoubleCash = "DOUBLE CASH";
+// A video watched towards unlocking a car: this prefix, then the car's identifier.
+inline constexpr const char* kCarVideoPrefix = "CAR VIDEO ";
 }  // namespace reward_tags
+
+// The tag of a video watched towards unlocking `car`.
+std::string CarVideoTag(const std::string& car);
+// The car a car-video tag names; absent for any other tag (or an empty identifier).
+std::optional<std::string> CarForRewardTag(const std::string& tag);
 
 // The cash a tag pays when it is one of the five cash tags (exact match); absent otherwise.
 std::optional<int32_t> CashForRewardTag(const std::string& tag);
@@ -32,6 +39,8 @@ struct RewardReceiver {
   std::function<void()> SecondChanceVideoSuccess;
   // "DOUBLE CASH": pay the run's cash once more (the run's DoubleCoinsSuccess).
   std::function<void()> DoubleCoinsSuccess;
+  // A car video: count it for the car named (the garage, through the profile's PayCarVideo).
+  std::function<void(const std::string& car)> CarVideoWatched;
 };
 
 }  // namespace tolvan

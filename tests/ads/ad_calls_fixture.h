@@ -53,6 +53,7 @@ struct AdGameOptions {
   bool twoBanners = false;
   bool checkCrossPromo = false;
   bool ladderInMenu = true;
+  bool heldScreen = true;  // false: the networks play every ad out at once
 };
 
 struct AdGame {
@@ -90,7 +91,7 @@ struct AdGame {
     consent = &world.CreateObject("AdConsent").AddComponent<AdConsent>();
     Object& nets = world.CreateObject("AdNetworks");
     nets.SetActive(false);
-    nets.AddComponent<AdNetworks>().Screen = screen;
+    nets.AddComponent<AdNetworks>().Screen = opt.heldScreen ? screen : nullptr;
     nets.SetActive(true);
     Object& note = world.CreateObject("NoVideoOverlay");
     note.SetActive(false);

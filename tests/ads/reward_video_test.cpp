@@ -31,6 +31,9 @@ TEST(RewardTags, OnlyTheExactCashTagsPay) {
                {"CASH 750", 750}, {"cash 150", {}},  {"CASH 150 ", {}},  {"CASH 1000", {}},
                {"", {}},          {"SaveMe", {}},    {"DOUBLE CASH", {}}};
   for (const Case& c : cases) EXPECT_EQ(CashForRewardTag(c.tag), c.cash) << '"' << c.tag << '"';
+  EXPECT_EQ(CarForRewardTag(CarVideoTag("car3")), "car3");
+  EXPECT_EQ(CarForRewardTag("CAR VIDEO "), std::nullopt);
+  EXPECT_EQ(CarForRewardTag("CASH 150"), std::nullopt);
 }
 
 TEST(RewardVideo, NetworkAWatchedToTheEndPaysOnceAndClosedEarlyPaysNothing) {
@@ -109,6 +112,19 @@ TEST(RewardVideo, AnInterstitialWatchedToTheEndNeverPaysTheLastTagAgain) {
   EXPECT_EQ(g.Rungs(), "01000");
 }
 
+TEST(RewardVideo, AnAdPlayedOutAtOnceStillPaysOnce) {
+  for (bool fromB : {false, true}) {
+    AdGame g({.knobsA = fromB ? kNoFill : R"({"loadDelay":0.1})", .knobsB = "{}", .heldScreen = false});
+    g.Seconds(1.5);
+    const int cash = g.profile->GetCash();
+    g.ads->RewardVideo("CASH 500");
+    g.Frames(3);
+    EXPECT_EQ(g.profile->GetCash(), cash + 500) << fromB;
+    EXPECT_EQ(g.ads->rewardedShown(), 1) << fromB;
+    EXPECT_FALSE(g.noVideo->activeSelf()) << fromB;
+  }
+}
+
 TEST(RewardVideo, WithNoVideoReadyThePlayerIsToldAndNothingIsPaid) {
   AdGame g({.knobsA = kNoFill, .knobsB = kNoFill});
   g.Seconds(1);
@@ -167,6 +183,13 @@ TEST(RewardUser, EachTagGrantsItsOwnThing) {
   EXPECT_EQ(run.secondChances, 1);
   EXPECT_EQ(g.ladder->Reward_text->text, "2nd Chance");
 
+  std::vector<std::string> cars;
+  RewardReceiver garage;
+  garage.CarVideoWatched = [&](const std::string& car) { cars.push_back(car); };
+  auto garageToken = g.ads->AddRewardReceiver(garage);
+  g.ads->RewardVideo(CarVideoTag("car2"));
+  EXPECT_EQ(cars, std::vector<std::string>{"car2"}) << "the video counts for the car it was asked for";
+
   g.ladder->RewardPanel->SetActive(false);
   g.ads->RewardVideo("DOUBLE CASH");
   EXPECT_EQ(run.doubles, 1);
@@ -179,7 +202,7 @@ TEST(RewardUser, EachTagGrantsItsOwnThing) {
   EXPECT_EQ(g.ads->videoAds, 1);
 }
 
-TEST(RewardUser, CashIsPaidInAScenWithoutControllersAndRunRewardsWithoutARunOnlyLog) {
+TEST(RewardUser, CashIsPaidInASceneWithoutControllersAndRunRewardsWithoutARunOnlyLog) {
   AdGame g({.memoryMB = 1024});
   g.Load("Bare");
   std::vector<std::string> log;
