@@ -35,7 +35,16 @@ void UIManager::Start() {
   Init();
   // A cash video is paid into the profile by the ad mediation; the garage only shows it.
   if (AdCalls* ads = AdCalls::instance.get())
-    adReceiver_ = ads->AddRewardReceiver({.CashPaid = [this](int32_t, int32_t) { GetCash(); }});
+    adReceiver_ = ads->AddRewardReceiver({.CashPaid = [this](int32_t, int32_t) { GetCash(); },
+                                          .CarVideoWatched =
+                                              [this](const std::string& car) {
+                                                int index = CarIndexOf(car);
+                                                if (index < 0)
+                                                  world().log().Write("UIManager: a video for " + car +
+                                                                      ", which this garage does not hold");
+                                                else
+                                                  PurchaseWithVideosSuccess(index);
+                                              }});
 }
 
 std::string UIManager::CurrentCarId() const { return CurrentSelectedCar ? CurrentSelectedCar->name : std::string(); }

@@ -70,6 +70,8 @@ class UIManager : public Component {
   Ref<Text> VideosPriceText;
   // The car the last rewarded video was asked for (-1: none); its payout goes there.
   int VideoRequestCar = -1;
+  // The index of the car template whose copies carry the identifier `id`; -1 for none.
+  int CarIndexOf(const std::string& id) const;
 
   // ---- paint and finish
   std::vector<std::shared_ptr<Material>> ColorMaterials;

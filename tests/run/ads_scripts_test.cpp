@@ -162,6 +162,30 @@ TEST_F(AdsScript, TheTelevisionsPlayShowsOneInterstitialOverTheLoading) {
   EXPECT_FALSE(Has(d[1], "AdScreenCanvas/AdScreen")) << "one close ends it";
 }
 
+// Vandal asks three videos. Each one watched to its end counts for the car it was asked
+// for, even when the player has moved to another car meanwhile; the third unlocks it.
+TEST_F(AdsScript, ACarUnlocksAfterItsVideosEachCountedForThatCar) {
+  const std::string video = "tap VideoButton\nwait 15.2\ntap AdCloseButton\nwait 0.5\n";
+  const std::string label = "texts.GarageCanvas/BaseUI/PurchaseOptionsHolder/VideoButton/VideosPriceText";
+  std::string s = std::string(kMenu) + "tap PlayButton\nwait 1\ntap SwitchRightSelection\nwait 1\ndump " + label + "\n";
+  s += video + "dump " + label + "\n";
+  // The second video: asked for on Vandal, finished while Tempest is shown.
+  s += "tap VideoButton\ntap SwitchRightSelection\nwait 15.2\ntap AdCloseButton\nwait 0.5\ndump prefs\n";
+  s += "tap SwitchLeftSelection\nwait 1\n" + video + "dump prefs objects\n";
+  int status;
+  std::string out;
+  auto d = Run(s, status, out);
+  ASSERT_EQ(status, 0) << out;
+  ASSERT_EQ(d.size(), 4u) << out;
+  EXPECT_EQ(d[0][label], "3");
+  EXPECT_EQ(d[1][label], "2");
+  EXPECT_EQ(d[2]["prefs"]["TR_WKENCVandal(Clone)"], 1);
+  EXPECT_FALSE(d[2]["prefs"].contains("TR_WKENCTempest(Clone)")) << "the car shown at the end is not the one paid";
+  EXPECT_EQ(d[3]["prefs"]["TR_WBKENCVandal(Clone)"], 1) << "owned after its third video";
+  EXPECT_TRUE(Has(d[3], "GarageCanvas/BaseUI/PlayButton"));
+  EXPECT_FALSE(Has(d[3], "GarageCanvas/BaseUI/PurchaseOptionsHolder"));
+}
+
 // The exit's interstitial is seen: the game quits when it closes, or after a time-out when
 // it stays up; with no ad to show it quits at once.
 TEST_F(AdsScript, ExitShowsItsInterstitialAndQuitsWhenItClosesOrTimesOut) {
