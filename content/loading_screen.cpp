@@ -1,7 +1,9 @@
+#include "ads/ad_calls.h"
 #include "content/bilingual_labels.h"
 #include "content/game_scenes.h"
 #include "content/ui_kit.h"
 #include "flow/load_scene.h"
+#include "garage/quit_after_interstitial.h"
 #include "profile/language_on_show.h"
 
 namespace tolvan {
@@ -18,6 +20,11 @@ Object& AddLoadingScreen(World& w, Object& canvas) {
   Image& bar = MakeBar(w, "loadingslider", bg.object(), Centered(1100, 36, 0, -40));
   auto& loader = bg.object().AddComponent<LoadScene>();
   loader.loadingslider = &bar;
+  loader.ShowInterstitial = [] {
+    // A screen's own interstitial (the television's play) may already be up: never stack two.
+    if (FullScreenAdShowing()) return;
+    if (AdCalls* ads = AdCalls::instance.get()) ads->ShowInterstitialBThenA();
+  };
   // Sits over everything else of its screen while shown.
   bg.object().SetActive(false);
   return bg.object();

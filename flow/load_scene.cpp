@@ -5,7 +5,7 @@
 namespace tolvan {
 
 void LoadScene::Start() {
-  // The interstitial request belongs here once the ad mediation exists in the build.
+  if (ShowInterstitial) ShowInterstitial();
   StartRoutine(LoadAsync());
 }
 

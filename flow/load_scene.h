@@ -2,6 +2,7 @@
 // The loading screen: loads its `SceneName` in the background with its activation held
 // back, fills the bar with the progress, and lets the new scene in once it is ready
 // (which ends this screen with the old scene).
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,9 @@ class LoadScene : public Component {
 
   Ref<Image> loadingslider;  // optional
   std::shared_ptr<AsyncOperation> asyncLoad;
+  // Asks for the screen's interstitial as it starts; wired where the screen is authored,
+  // since the ads sit above the screens' flow. Unset: no ad, the load goes on.
+  std::function<void()> ShowInterstitial;
 
   void Start() override;
 

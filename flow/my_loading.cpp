@@ -13,8 +13,8 @@ void MyLoading::Update() {
 }
 
 void MyLoading::OnClilckCOntinue() {
-  // The interstitial request belongs here once the ad mediation exists in the build;
-  // the rest of the button's work is wired in its scene.
+  // The rest of the button's work is wired in its scene.
+  if (ShowInterstitial) ShowInterstitial();
 }
 
 }  // namespace tolvan

@@ -1,5 +1,7 @@
 #pragma once
 // A decorative loading bar that fills in 2 s and then shows its continue button.
+#include <functional>
+
 #include "platform/runtime/ui.h"
 #include "platform/runtime/world.h"
 
@@ -10,6 +12,8 @@ class MyLoading : public Component {
   Ref<Image> loadingslider;
   ObjectRef ContinueButton;
   bool oneTime = false;
+  // The same interstitial as the loading screen's, wired where the bar is authored.
+  std::function<void()> ShowInterstitial;
 
   void Update() override;
   void OnClilckCOntinue();

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ads/ad_calls.h"
+#include "ads/reward_user.h"
 #include "flow/shared_object.h"
 #include "garage/car_attributes.h"
 #include "garage/ui_manager.h"
@@ -31,6 +33,18 @@ void UIManager::Awake() { ClaimInstance(Instance, this); }
 void UIManager::Start() {
   world().time().timeScale = 1;
   Init();
+  // A cash video is paid into the profile by the ad mediation; the garage only shows it.
+  if (AdCalls* ads = AdCalls::instance.get())
+    adReceiver_ = ads->AddRewardReceiver({.CashPaid = [this](int32_t, int32_t) { GetCash(); },
+                                          .CarVideoWatched =
+                                              [this](const std::string& car) {
+                                                int index = CarIndexOf(car);
+                                                if (index < 0)
+                                                  world().log().Write("UIManager: a video for " + car +
+                                                                      ", which this garage does not hold");
+                                                else
+                                                  PurchaseWithVideosSuccess(index);
+                                              }});
 }
 
 std::string UIManager::CurrentCarId() const { return CurrentSelectedCar ? CurrentSelectedCar->name : std::string(); }

@@ -1,6 +1,7 @@
 // The garage's navigation and settings controls.
 #include "flow/load_scene.h"
 #include "garage/gamecenter_manager.h"
+#include "garage/quit_after_interstitial.h"
 #include "garage/ui_manager.h"
 #include "profile/audio_switches.h"
 #include "profile/player_inventory.h"
@@ -12,8 +13,7 @@ void UIManager::Back() { ShowLoadingScreen(LoadingScreen.get(), "MainMenu"); }
 
 void UIManager::BackToMenu() { world().scenes().LoadScene("MainMenu"); }
 
-// No ad service runs in this build, so there is no interstitial to wait for: quit now.
-void UIManager::Exit() { world().device().Quit(); }
+void UIManager::Exit() { QuitThroughInterstitial(*this); }
 
 void UIManager::MoreGames() { world().device().OpenURL(MoreGamesURL); }
 

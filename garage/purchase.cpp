@@ -1,4 +1,6 @@
 // Buying the shown car with cash or by videos, the share reward and free cash.
+#include "ads/ad_calls.h"
+#include "ads/reward_user.h"
 #include "garage/car_attributes.h"
 #include "garage/share_manager.h"
 #include "garage/ui_manager.h"
@@ -33,8 +35,21 @@ void UIManager::PurchaseWithCoins() {
 
 void UIManager::WatchVideoForCar() {
   VideoRequestCar = CurrentIndex;
-  // Rewarded videos come with the ad service; without it there is nothing to watch.
-  world().log().Write("UIManager: no rewarded video service; car " + std::to_string(CurrentIndex) + " stays locked");
+  AdCalls* ads = AdCalls::instance.get();
+  if (!ads) {
+    world().log().Write("UIManager: no rewarded video service; car " + std::to_string(CurrentIndex) + " stays locked");
+    return;
+  }
+  // The tag names the car, so the video counts for it even if the player moves on meanwhile.
+  ads->RewardVideo(CarVideoTag(CurrentCarId()));
+}
+
+int UIManager::CarIndexOf(const std::string& id) const {
+  if (!carHolderScript) return -1;
+  const auto& cars = carHolderScript->cars;
+  for (size_t i = 0; i < cars.size(); ++i)
+    if (cars[i] && cars[i]->name + "(Clone)" == id) return static_cast<int>(i);
+  return -1;
 }
 
 void UIManager::PurchaseWithVideosSuccess(int carIndex) {

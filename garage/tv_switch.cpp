@@ -1,5 +1,6 @@
 #include "garage/tv_switch.h"
 
+#include "ads/ad_calls.h"
 #include "flow/load_scene.h"
 #include "profile/profile_keys.h"
 #include "session/drift_level_selection.h"
@@ -72,6 +73,7 @@ void TVSwitch::Play() {
     world().log().Write("TVSwitch: Play with no map chosen");
     return;
   }
+  if (AdCalls* ads = AdCalls::instance.get()) ads->ShowInterstitialAThenB();
   ShowLoadingScreen(LoadingCanvas.get(), envName);
 }
 

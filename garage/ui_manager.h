@@ -21,6 +21,8 @@ class RimsHolder;
 class CarAttributes;
 class OrbitListener;
 
+struct RewardReceiver;
+
 class UIManager : public Component {
  public:
   static inline InstanceSlot<UIManager> Instance;
@@ -68,6 +70,8 @@ class UIManager : public Component {
   Ref<Text> VideosPriceText;
   // The car the last rewarded video was asked for (-1: none); its payout goes there.
   int VideoRequestCar = -1;
+  // The index of the car template whose copies carry the identifier `id`; -1 for none.
+  int CarIndexOf(const std::string& id) const;
 
   // ---- paint and finish
   std::vector<std::shared_ptr<Material>> ColorMaterials;
@@ -199,6 +203,7 @@ class UIManager : public Component {
   void ReturnNormalLerping(uint32_t move);
   void RewardShareCheckWithDelay();
   void StartMove(bool& flag, bool& opposite, const ObjectRef& target);
+  std::shared_ptr<RewardReceiver> adReceiver_;  // cash videos refresh the labels
   void UpdateCameraMoves();
   void SetCanRotate(bool on);
   void SetMainControls(bool on);

@@ -1,5 +1,8 @@
 #include "menu/main_menu_handler.h"
 
+#include "ads/ad_calls.h"
+#include "ads/reward_user.h"
+#include "garage/quit_after_interstitial.h"
 #include "profile/audio_switches.h"
 #include "profile/player_inventory.h"
 #include "profile/post_processing_switch.h"
@@ -13,6 +16,9 @@ void MainMenuHandler::Start() {
   // The player's level from the first screen on (the marker shows the level in use).
   ShowQualityMarker(ApplyStoredQuality(world()));
   Init();
+  // A cash video is paid into the profile by the ad mediation; the menu only shows it.
+  if (AdCalls* ads = AdCalls::instance.get())
+    adReceiver_ = ads->AddRewardReceiver({.CashPaid = [this](int32_t, int32_t) { GetCash(); }});
 }
 
 void MainMenuHandler::Init() {
@@ -77,9 +83,6 @@ void MainMenuHandler::RateUS() {
 
 void MainMenuHandler::MoreGames() { OpenAddress("MoreGames", MoreGamesAddress); }
 
-void MainMenuHandler::Exit() {
-  // No ad network is wired in yet, so there is no interstitial to wait for.
-  world().device().Quit();
-}
+void MainMenuHandler::Exit() { QuitThroughInterstitial(*this); }
 
 }  // namespace tolvan

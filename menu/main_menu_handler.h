@@ -2,6 +2,7 @@
 // The main menu: the player's cash in four places, the stored audio switches applied
 // when the menu opens, the quality choice, free cash, the store links and exit; Play
 // leads straight to the garage.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "platform/runtime/ui.h"
 
 namespace tolvan {
+
+struct RewardReceiver;
 
 class MainMenuHandler : public Component {
  public:
@@ -45,6 +48,7 @@ class MainMenuHandler : public Component {
   void Exit();
 
  private:
+  std::shared_ptr<RewardReceiver> adReceiver_;  // cash videos refresh the labels
   void ShowQualityMarker(int level);
   void OpenAddress(const std::string& what, const std::string& url);
 };

@@ -199,6 +199,10 @@ bool PlayerInventory::PayRunResult(int32_t score, int32_t cash) {
   });
 }
 
+bool PlayerInventory::PayRunCashAgain(int32_t cash) {
+  return Transaction([&] { UpdateCash(cash); });
+}
+
 bool PlayerInventory::FinishLevel(int level, int32_t reward) {
   return Transaction([&] {
     Prefs& p = world().prefs();

@@ -103,6 +103,8 @@ class PlayerInventory : public Component {
   Purchase PurchaseCar(const std::string& car, int32_t price);
   // The run's result: the best score (when `score` beats it) and the run's cash.
   bool PayRunResult(int32_t score, int32_t cash);
+  // The run's cash paid a second time (the double-cash video): true only once it landed.
+  bool PayRunCashAgain(int32_t cash);
   // A drift level finished: the next level unlocked (never locking a later one again)
   // and the level's reward paid.
   bool FinishLevel(int level, int32_t reward);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ads/ad_calls.h"
+#include "ads/reward_user.h"
 #include "flow/load_scene.h"
 #include "platform/input/pedal_button.h"
 #include "platform/runtime/audio.h"
@@ -17,10 +19,6 @@
 #include "session/player_car.h"
 #include "session/scenes_controller.h"
 #include "session/score_manager.h"
-
-// The ad mediation (interstitials, the second-chance and double-cash videos) is not
-// part of the game yet: every request is skipped, so the offer stays up until the
-// player declines it and the double-cash button pays nothing.
 
 namespace tolvan {
 
@@ -57,6 +55,9 @@ void MiniGameController::Start() {
   int q = ReadPlain(w.prefs(), keys::kQuality);
   for (int i = 0; i < 3 && size_t(i) < graphicsquality.size(); ++i)
     if (i == q) SetActive(graphicsquality[size_t(i)], true);
+  if (AdCalls* ads = AdCalls::instance.get())
+    adReceiver_ = ads->AddRewardReceiver({.SecondChanceVideoSuccess = [this] { SecondChanceVideoSuccess(); },
+                                          .DoubleCoinsSuccess = [this] { DoubleCoinsSuccess(); }});
 }
 
 AudioSource* MiniGameController::Music() const {
@@ -125,6 +126,7 @@ void MiniGameController::RemovePauseMenu() {
 }
 
 void MiniGameController::OnPause() {
+  if (AdCalls* ads = AdCalls::instance.get()) ads->ShowInterstitialB();
   // Hiding the controls lets go of any pedal held under the thumb (nitro included).
   SetActive(DrivingControls, false);
   world().time().timeScale = 0;
@@ -164,6 +166,8 @@ void MiniGameController::SecondChance() {
   if (state_ != RunState::Offer) return;
   isSecondChanceConsumed = true;
   if (HealthManager::Instance) SetActive(HealthManager::Instance->GameOverFlash, false);
+  // The offer stays up: a video skipped or missing leaves the player to try again or decline.
+  if (AdCalls* ads = AdCalls::instance.get()) ads->RewardVideo("SaveMe");
 }
 
 void MiniGameController::SecondChanceVideoSuccess() {
@@ -202,6 +206,7 @@ void MiniGameController::FinalGameOver() {
     SetText(HScore, std::to_string(p->GetHeighestScore()));
   }
   ValuesReset();
+  if (AdCalls* ads = AdCalls::instance.get()) ads->ShowInterstitialAThenB();
 }
 
 void MiniGameController::DelayedResultScreenDisplay() {
@@ -210,13 +215,20 @@ void MiniGameController::DelayedResultScreenDisplay() {
 }
 
 void MiniGameController::DoubleCoins() {
-  // Paid by a rewarded video; with no ad mediation nothing is requested.
+  if (state_ != RunState::Results || doubled_) return;
+  if (AdCalls* ads = AdCalls::instance.get()) ads->RewardVideo("DOUBLE CASH");
 }
 
 void MiniGameController::DoubleCoinsSuccess() {
   if (state_ != RunState::Results || doubled_) return;
+  PlayerInventory* p = PlayerInventory::Instance.get();
+  // The screen shows doubled cash only once the profile holds it; a failed write leaves
+  // the offer up (the profile's notice says why) rather than showing cash never paid.
+  if (!p || !p->PayRunCashAgain(EndingCash)) {
+    world().log().Error("MiniGameController: the doubled cash could not be saved");
+    return;
+  }
   doubled_ = true;
-  if (PlayerInventory::Instance) PlayerInventory::Instance->UpdateCash(EndingCash);
   EndingCash = EndingCash > INT32_MAX / 2 ? INT32_MAX : EndingCash * 2;
   SetText(EndingCashText, std::to_string(EndingCash));
   SetActive(DoubleCoinsButton, false);
@@ -286,6 +298,7 @@ void MiniGameController::ToggleSounds(bool _setSounds) { tolvan::ToggleSounds(wo
 
 void MiniGameController::LevelFAiled() {
   if (state_ != RunState::Driving) return;
+  if (AdCalls* ads = AdCalls::instance.get()) ads->ShowInterstitialB();
   SetActive(LevelFailed, true);
 }
 

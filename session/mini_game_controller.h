@@ -6,6 +6,7 @@
 // pitch through slow motion. Its object also carries the scene's car list
 // (CarsHolder) and rim list (RimsHolder), which the scene set-up reads.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 
 namespace tolvan {
 
+struct RewardReceiver;
 class CarController;
 class PedalButton;
 class AudioSource;
@@ -106,6 +108,8 @@ class MiniGameController : public Component {
   bool paused_ = false;
   bool doubled_ = false;
   bool levelPaid_ = false;
+  // Heard by the ad mediation while this run lives: the second chance and doubled cash.
+  std::shared_ptr<RewardReceiver> adReceiver_;
 };
 
 }  // namespace tolvan

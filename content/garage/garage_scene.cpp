@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "content/bilingual_labels.h"
 #include "content/cars.h"
 #include "content/game_scenes.h"
 #include "content/look/shapes.h"
+#include "content/menu/cash_ladder.h"
 #include "content/rims.h"
 #include "content/ui_kit.h"
 #include "garage/colorchanger.h"
@@ -24,6 +26,7 @@
 #include "platform/runtime/pointer.h"
 #include "platform/runtime/render_components.h"
 #include "platform/share/share_sheet.h"
+#include "profile/language_on_show.h"
 #include "profile/player_inventory.h"
 #include "profile/toggle_setter.h"
 #include "session/cars_holder.h"
@@ -426,6 +429,31 @@ void BuildBaseUI(World& w, UIManager& ui, GarageTexts& texts, Object& canvas) {
       ui::palette::kTeal);
   Btn(
       w, texts, "freeCOinByAD2", cash, AnchoredAt({0, 0}, 360, 90, 0, 0), "FreeCash2", [u] { u->freeCOinByAD2(); },
+      ui::palette::kTeal);
+
+  // The free-cash ladder, in a panel of its own over the garage.
+  Object& ladderPanel = MakeNode(w, "CashLadderPanel", canvas, Fill());
+  MakePanel(w, "Dim", ladderPanel, Fill(), {0, 0, 0, 0.62f}).cornerRadius = 0;
+  AddCashLadder(w, ladderPanel, Centered(1400, 300, 0, 40), canvas);
+  Object& ladderControls = MakeNode(w, "CashLadderControls", ladderPanel, Fill());
+  auto& ladderLang = ladderControls.AddComponent<LanguageOnShow>();
+  ObjectRef lp(ladderPanel);
+  MakeBilingualButton(
+      w, "CloseCashLadder", ladderControls, Centered(300, 96, 0, -200), "إغلاق", "CLOSE", ladderLang.EnglishTexts,
+      [lp] {
+        if (lp) lp->SetActive(false);
+      },
+      ui::palette::kMuted);
+  ladderPanel.SetActive(false);
+  // Its labels are sized from the button's own rect, so the button is placed on the base.
+  Object& videosOpen = MakeNode(w, "CashVideos", base, Fill());
+  auto& openLang = videosOpen.AddComponent<LanguageOnShow>();
+  MakeBilingualButton(
+      w, "CashVideosButton", videosOpen, AnchoredAt({0, 0}, 360, 80, 40, 348), "فيديو مقابل نقود", "CASH VIDEOS",
+      openLang.EnglishTexts,
+      [lp] {
+        if (lp) lp->SetActive(true);
+      },
       ui::palette::kTeal);
 
   // Settings, top right under the bar.

@@ -6,6 +6,7 @@
 #include "content/bilingual_labels.h"
 #include "content/cars.h"
 #include "content/game_scenes.h"
+#include "content/menu/cash_ladder.h"
 #include "content/menu/menu_icons.h"
 #include "content/promo_setup.h"
 #include "content/story_screen.h"
@@ -301,21 +302,22 @@ void BuildMainMenuScene(World& w, Scene&) {
 
   // ---- free cash
   {
-    Image& box = Modal(w, "StoreDim", storePanel, 900, 600);
+    Image& box = Modal(w, "StoreDim", storePanel, 1460, 800);
     Object& b = box.object();
     MakeBilingualLabel(w, "Header", b, AnchoredAt({0.5f, 1}, 800, 90, 0, -36), "نقود مجانية", "FREE CASH", en, 62);
     Text& storeCash = MakeLabel(w, "StoreCash", b, AnchoredAt({0.5f, 1}, 400, 70, 0, -130), "0", 48, kGold);
     storeCash.bold = true;
     menu.StoreCash = &storeCash;
     ObjectRef reward(rewardPanel);
-    Clicks(MakeButton(w, "freeCOinByAD", b, Centered(340, 130, -190, -20), "+10000", [m, reward] {
+    Clicks(MakeButton(w, "freeCOinByAD", b, Centered(340, 130, -190, 110), "+10000", [m, reward] {
       if (m) m->freeCOinByAD();
       if (reward) reward->SetActive(true);
     }));
-    Clicks(MakeButton(w, "freeCOinByAD2", b, Centered(340, 130, 190, -20), "+20000", [m, reward] {
+    Clicks(MakeButton(w, "freeCOinByAD2", b, Centered(340, 130, 190, 110), "+20000", [m, reward] {
       if (m) m->freeCOinByAD2();
       if (reward) reward->SetActive(true);
     }));
+    AddCashLadder(w, b, AnchoredAt({0.5f, 0}, 1380, 250, 0, 160), canvas);
     Clicks(DarkButton(w, "CloseStore", b, AnchoredAt({0.5f, 0}, 320, 96, 0, 44), "إغلاق", "CLOSE", en,
                       Show(storePanel, false)));
   }

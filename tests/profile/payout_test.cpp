@@ -118,6 +118,10 @@ const Payout kPayouts[] = {
      [](Game& g) { g.inv->UpdateScore(100); },
      [](Game& g) { return g.inv->PayRunResult(5000, 50); },
      {[](Game& g) { return g.inv->GetHeighestScore() == 5000; }, [](Game& g) { return g.inv->GetCash() == 70; }}},
+    {"run_cash_again",  // the double-cash video: the run's cash once more
+     [](Game& g) { g.inv->UpdateCash(50); },
+     [](Game& g) { return g.inv->PayRunCashAgain(50); },
+     {[](Game& g) { return g.inv->GetCash() == 120; }}},
     {"level_finish",  // the next level open, the reward paid
      [](Game& g) {
        WritePlain(g.world.prefs(), keys::kLevel, 2);

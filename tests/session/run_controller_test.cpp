@@ -171,6 +171,27 @@ TEST(RunResults, DoubleCashPaysOnce) {
   EXPECT_FALSE(s.Shown(s.run->DoubleCoinsButton));
 }
 
+// The screen shows doubled cash only once it is saved; the offer stays for a retry.
+TEST(RunResults, DoubleCashThatCannotBeSavedIsNotShownAndTheOfferStays) {
+  RunScene s;
+  auto store = PlugBusyStore(s);
+  s.Bank(12345);
+  s.Wreck();
+  s.Seconds(1.9);
+  s.run->FinalGameOver();
+  ASSERT_EQ(s.profile->GetCash(), 20 + 123);
+  store->busy = true;
+  s.run->DoubleCoinsSuccess();
+  EXPECT_EQ(s.profile->GetCash(), 20 + 123);
+  EXPECT_EQ(s.run->EndingCashText->text, "123");
+  EXPECT_TRUE(s.Shown(s.run->DoubleCoinsButton));
+  store->busy = false;
+  s.run->DoubleCoinsSuccess();
+  EXPECT_EQ(s.profile->GetCash(), 20 + 246);
+  EXPECT_EQ(s.run->EndingCashText->text, "246");
+  EXPECT_FALSE(s.Shown(s.run->DoubleCoinsButton));
+}
+
 TEST(RunResults, DoubleCashBeforeTheResultsPaysNothing) {
   RunScene s;
   int cash = s.profile->GetCash();
