@@ -34,17 +34,18 @@ void UIManager::Start() {
   world().time().timeScale = 1;
   Init();
   // A cash video is paid into the profile by the ad mediation; the garage only shows it.
-  if (AdCalls* ads = AdCalls::instance.get())
-    adReceiver_ = ads->AddRewardReceiver({.CashPaid = [this](int32_t, int32_t) { GetCash(); },
-                                          .CarVideoWatched =
-                                              [this](const std::string& car) {
-                                                int index = CarIndexOf(car);
-                                                if (index < 0)
-                                                  world().log().Write("UIManager: a video for " + car +
-                                                                      ", which this garage does not hold");
-                                                else
-                                                  PurchaseWithVideosSuccess(index);
-                                              }});
+  if (AdCalls* ads = AdCalls::instance.get()) {
+    RewardReceiver r;
+    r.CashPaid = [this](int32_t, int32_t) { GetCash(); };
+    r.CarVideoWatched = [this](const std::string& car) {
+      int index = CarIndexOf(car);
+      if (index < 0)
+        world().log().Write("UIManager: a video for " + car + ", which this garage does not hold");
+      else
+        PurchaseWithVideosSuccess(index);
+    };
+    adReceiver_ = ads->AddRewardReceiver(std::move(r));
+  }
 }
 
 std::string UIManager::CurrentCarId() const { return CurrentSelectedCar ? CurrentSelectedCar->name : std::string(); }

@@ -17,8 +17,11 @@ void MainMenuHandler::Start() {
   ShowQualityMarker(ApplyStoredQuality(world()));
   Init();
   // A cash video is paid into the profile by the ad mediation; the menu only shows it.
-  if (AdCalls* ads = AdCalls::instance.get())
-    adReceiver_ = ads->AddRewardReceiver({.CashPaid = [this](int32_t, int32_t) { GetCash(); }});
+  if (AdCalls* ads = AdCalls::instance.get()) {
+    RewardReceiver r;
+    r.CashPaid = [this](int32_t, int32_t) { GetCash(); };
+    adReceiver_ = ads->AddRewardReceiver(std::move(r));
+  }
 }
 
 void MainMenuHandler::Init() {

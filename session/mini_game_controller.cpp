@@ -55,9 +55,12 @@ void MiniGameController::Start() {
   int q = ReadPlain(w.prefs(), keys::kQuality);
   for (int i = 0; i < 3 && size_t(i) < graphicsquality.size(); ++i)
     if (i == q) SetActive(graphicsquality[size_t(i)], true);
-  if (AdCalls* ads = AdCalls::instance.get())
-    adReceiver_ = ads->AddRewardReceiver({.SecondChanceVideoSuccess = [this] { SecondChanceVideoSuccess(); },
-                                          .DoubleCoinsSuccess = [this] { DoubleCoinsSuccess(); }});
+  if (AdCalls* ads = AdCalls::instance.get()) {
+    RewardReceiver r;
+    r.SecondChanceVideoSuccess = [this] { SecondChanceVideoSuccess(); };
+    r.DoubleCoinsSuccess = [this] { DoubleCoinsSuccess(); };
+    adReceiver_ = ads->AddRewardReceiver(std::move(r));
+  }
 }
 
 AudioSource* MiniGameController::Music() const {
