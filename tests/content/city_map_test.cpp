@@ -98,7 +98,7 @@ TEST_F(CityMap, StaticPartsAreFewDrawsAndDynamicPropsFewBodies) {
     if (!body && o->GetComponent<MeshRenderer>()) ++staticDraws;
   }
   std::printf("city: %d static mesh renderers, %d dynamic props\n", staticDraws, props);
-  EXPECT_LE(staticDraws, 40) << "buildings and pavements are merged per chunk";
+  EXPECT_LE(staticDraws, 48) << "buildings are merged per 100 m cell, pavements in one";
   EXPECT_GE(props, 60);
   EXPECT_LE(props + kTrafficPoolSize, 150);
 }
