@@ -97,26 +97,23 @@ void AddBuilding(MeshBuilder& b, const Lot& lot, const std::vector<Lot>& lots, i
     const float half = std::fabs(n.x) > 0 ? hz : hx;
     const Vec3 c = center + n * (std::fabs(n.x) > 0 ? hx : hz);
     const float from = std::max(base, HiddenBelow(lot, n, lots));
-    auto wallBand = [&](float y0, float y1) {
-      b.SetColor(wall);
-      FacePiece(b, c, n, -half, half, std::max(y0, from), y1);
-    };
-    float below = base;  // top of the wall laid so far
+    const float in = half - 0.8f;  // the windows' half-width: a pier of wall at each corner
+    b.SetColor(wall);
+    FacePiece(b, c, n, -half, -in, from, top);
+    FacePiece(b, c, n, in, half, from, top);
+    // Between the piers, wall and window bands in turn up the building.
+    float below = base;  // top of the bands laid so far
     int floor = 0;
     for (float y = base + 2.6f; y + 1.6f < top; y += kFloor, ++floor) {
-      const float w0 = y, w1 = y + 1.4f;
-      wallBand(below, w0);
-      below = w1;
-      if (w1 <= from) continue;
-      const float y0 = std::max(w0, from);
       b.SetColor(wall);
-      FacePiece(b, c, n, -half, -half + 0.8f, y0, w1);
-      FacePiece(b, c, n, half - 0.8f, half, y0, w1);
+      FacePiece(b, c, n, -in, in, std::max(below, from), y);
+      below = y + 1.4f;
       bool lit = Hash(seed * 131 + floor * 7 + int(n.x * 3 + n.z)) > 0.78f;
       b.SetColor(lit ? city_look::kWindowLit : city_look::kWindowDark);
-      FacePiece(b, c, n, -half + 0.8f, half - 0.8f, y0, w1);
+      FacePiece(b, c, n, -in, in, std::max(y, from), below);
     }
-    wallBand(below, top);
+    b.SetColor(wall);
+    FacePiece(b, c, n, -in, in, std::max(below, from), top);
   }
 }
 
