@@ -204,11 +204,21 @@ MeshRef GroundMesh() {
 
 MeshRef PavementMesh() {
   MeshBuilder b("city_pavements");
+  // Kerb sides, a kerbstone rim and the slabs inside it, side by side: the strips cover
+  // much of the view's lower half, and nothing is laid over anything else.
+  const float h = kKerbHeight, rim = 0.25f;
   for (const Rect2& p : Pavements()) {
     b.SetColor(city_look::kKerbStone);
-    b.AddBox({p.cx(), kKerbHeight / 2, p.cz()}, {p.w(), kKerbHeight, p.d()});
+    b.AddQuad({p.x0, 0, p.z0}, {p.x0, h, p.z0}, {p.x1, h, p.z0}, {p.x1, 0, p.z0});
+    b.AddQuad({p.x1, 0, p.z1}, {p.x1, h, p.z1}, {p.x0, h, p.z1}, {p.x0, 0, p.z1});
+    b.AddQuad({p.x1, 0, p.z0}, {p.x1, h, p.z0}, {p.x1, h, p.z1}, {p.x1, 0, p.z1});
+    b.AddQuad({p.x0, 0, p.z1}, {p.x0, h, p.z1}, {p.x0, h, p.z0}, {p.x0, 0, p.z0});
+    Flat(b, p.x0, p.x1, p.z0, p.z0 + rim, h);
+    Flat(b, p.x0, p.x1, p.z1 - rim, p.z1, h);
+    Flat(b, p.x0, p.x0 + rim, p.z0 + rim, p.z1 - rim, h);
+    Flat(b, p.x1 - rim, p.x1, p.z0 + rim, p.z1 - rim, h);
     b.SetColor(city_look::kPavingSlab);
-    Flat(b, p.x0 + 0.25f, p.x1 - 0.25f, p.z0 + 0.25f, p.z1 - 0.25f, kKerbHeight + 0.005f);
+    Flat(b, p.x0 + rim, p.x1 - rim, p.z0 + rim, p.z1 - rim, h);
   }
   return b.Build();
 }
