@@ -151,10 +151,6 @@ void DressBuildings(World& w, Transform& blocks) {
 // The road surface and its paint: lane lines along every segment, zebra stripes on every arm.
 MeshRef GroundMesh() {
   MeshBuilder b("city_ground");
-  b.SetColor(city_look::kStreetAsphalt);
-  // 20 m squares: fog is worked out at corners, and smaller faces keep it true.
-  for (float x = -160; x < 160; x += 20)
-    for (float z = -360; z < 360; z += 20) Flat(b, x, x + 20, z, z + 20, 0);
   const float lift = 0.02f;
   for (const Block& blk : Blocks()) {
     if (!blk.square) continue;
@@ -199,6 +195,12 @@ MeshRef GroundMesh() {
         }
       }
     }
+  // The asphalt goes last: under the paint and the squares' paving, laid first, its
+  // pixels then fail the depth test instead of being shaded and painted over.
+  b.SetColor(city_look::kStreetAsphalt);
+  // 20 m squares: fog is worked out at corners, and smaller faces keep it true.
+  for (float x = -160; x < 160; x += 20)
+    for (float z = -360; z < 360; z += 20) Flat(b, x, x + 20, z, z + 20, 0);
   return b.Build();
 }
 
