@@ -32,9 +32,22 @@ void Draw(World& w, Object& o, MeshRef mesh, const std::string& material, bool s
   mr.castShadows = shadows;
 }
 
+// Faces are laid in pieces no longer than this a side: with every edge under 40 m the
+// renderer can work the fog out at the corners instead of at each pixel, and a long
+// strip of pavement or paint would otherwise put the whole mesh on the dearer path.
+constexpr float kPiece = 28.0f;
+
+int Pieces(float length) { return std::max(1, int(std::ceil(length / kPiece))); }
+
 // A flat rectangle on the ground at height y, facing up.
 void Flat(MeshBuilder& b, float x0, float x1, float z0, float z1, float y) {
-  b.AddQuad({x0, y, z1}, {x1, y, z1}, {x1, y, z0}, {x0, y, z0});
+  const int nx = Pieces(x1 - x0), nz = Pieces(z1 - z0);
+  for (int i = 0; i < nx; ++i)
+    for (int k = 0; k < nz; ++k) {
+      float a0 = x0 + (x1 - x0) * float(i) / float(nx), a1 = x0 + (x1 - x0) * float(i + 1) / float(nx);
+      float c0 = z0 + (z1 - z0) * float(k) / float(nz), c1 = z0 + (z1 - z0) * float(k + 1) / float(nz);
+      b.AddQuad({a0, y, c1}, {a1, y, c1}, {a1, y, c0}, {a0, y, c0});
+    }
 }
 
 float Hash(int a) {
@@ -49,7 +62,13 @@ void FacePiece(MeshBuilder& b, Vec3 c, Vec3 n, float a0, float a1, float y0, flo
   if (a1 <= a0 || y1 <= y0) return;
   Vec3 r = Cross(kUp, n);
   auto at = [&](float a, float y) { return Vec3{c.x, y, c.z} + r * a; };
-  b.AddQuad(at(a0, y0), at(a1, y0), at(a1, y1), at(a0, y1));
+  const int na = Pieces(a1 - a0), ny = Pieces(y1 - y0);
+  for (int i = 0; i < na; ++i)
+    for (int k = 0; k < ny; ++k) {
+      float p0 = a0 + (a1 - a0) * float(i) / float(na), p1 = a0 + (a1 - a0) * float(i + 1) / float(na);
+      float q0 = y0 + (y1 - y0) * float(k) / float(ny), q1 = y0 + (y1 - y0) * float(k + 1) / float(ny);
+      b.AddQuad(at(p0, q0), at(p1, q0), at(p1, q1), at(p0, q1));
+    }
 }
 
 struct Lot {
@@ -211,10 +230,10 @@ MeshRef PavementMesh() {
   const float h = kKerbHeight, rim = 0.25f;
   for (const Rect2& p : Pavements()) {
     b.SetColor(city_look::kKerbStone);
-    b.AddQuad({p.x0, 0, p.z0}, {p.x0, h, p.z0}, {p.x1, h, p.z0}, {p.x1, 0, p.z0});
-    b.AddQuad({p.x1, 0, p.z1}, {p.x1, h, p.z1}, {p.x0, h, p.z1}, {p.x0, 0, p.z1});
-    b.AddQuad({p.x1, 0, p.z0}, {p.x1, h, p.z0}, {p.x1, h, p.z1}, {p.x1, 0, p.z1});
-    b.AddQuad({p.x0, 0, p.z1}, {p.x0, h, p.z1}, {p.x0, h, p.z0}, {p.x0, 0, p.z0});
+    FacePiece(b, {p.cx(), 0, p.z0}, {0, 0, -1}, -p.w() / 2, p.w() / 2, 0, h);
+    FacePiece(b, {p.cx(), 0, p.z1}, {0, 0, 1}, -p.w() / 2, p.w() / 2, 0, h);
+    FacePiece(b, {p.x0, 0, p.cz()}, {-1, 0, 0}, -p.d() / 2, p.d() / 2, 0, h);
+    FacePiece(b, {p.x1, 0, p.cz()}, {1, 0, 0}, -p.d() / 2, p.d() / 2, 0, h);
     Flat(b, p.x0, p.x1, p.z0, p.z0 + rim, h);
     Flat(b, p.x0, p.x1, p.z1 - rim, p.z1, h);
     Flat(b, p.x0, p.x0 + rim, p.z0 + rim, p.z1 - rim, h);
