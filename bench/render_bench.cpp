@@ -55,6 +55,24 @@ struct Result {
 
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
+// The process's resident peak so far, in MB: read after the load and after each level,
+// it tells what the map costs from what a quality level adds.
+double PeakMb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_maxrss) * 1024 / 1e6;
+}
+
+// Resident now, in MB: beside the peak it tells the load's passing buffers from what stays.
+double ResidentMb() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
 double CpuMs() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -270,6 +288,7 @@ int main(int argc, char** argv) {
       rc = 1;
     } else {
       World& w = *game.world;
+      std::printf("%s loaded: resident %.1f MB, peak %.1f MB\n", mapName, ResidentMb(), PeakMb());
       if (effects && PostProcessorShared::Instance) PostProcessorShared::Instance->object().SetActive(true);
       std::printf("\n%s, autopilot driving%s (pass times in ms, from frames timed pass by pass)\n", mapName,
                   effects ? ", post-processing on" : "");
@@ -277,16 +296,22 @@ int main(int argc, char** argv) {
       for (int p = 0; p < kPasses; ++p) std::printf(" %6.6s", RenderPassName(static_cast<RenderPass>(p)));
       std::printf(" %6s %7s\n", "draws", "tris");
       std::vector<Result> rows;
+      std::vector<double> peaks;  // after each level: levels run low to high, so each is that level's
       for (int q = 0; q < static_cast<int>(w.device().qualityLevels().size()); ++q) {
         if (only >= 0 && q != only) continue;
         w.device().SetQualityLevel(q);
         Result r = Measure(w, renderer, win, seconds);
         rows.push_back(r);
         PrintRow(w.device().currentQuality().name.c_str(), r);
+        peaks.push_back(PeakMb());
         if (!shots.empty())
           Shot(w, renderer, win,
                shots + (city ? "/city_" : "/drift_track_") + w.device().currentQuality().name + ".png");
       }
+      std::printf("\npeak memory (resident) after each level:");
+      for (size_t i = 0; i < peaks.size(); ++i)
+        std::printf(" %s %.1f MB%s", w.device().qualityLevels()[only >= 0 ? size_t(only) : i].name.c_str(), peaks[i],
+                    i + 1 < peaks.size() ? "," : "\n");
       if (knobs) {
         // What each setting costs on its own, starting from the default level.
         QualityLevel base = w.device().qualityLevels()[1];
@@ -339,8 +364,6 @@ int main(int argc, char** argv) {
   }
   SDL_Quit();
   std::filesystem::remove_all(dir);
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  std::printf("\npeak memory (resident): %.1f MB\n", static_cast<double>(u.ru_maxrss) * 1024 / 1e6);
+  std::printf("\npeak memory (resident): %.1f MB\n", PeakMb());
   return rc;
 }

@@ -16,7 +16,11 @@ void PopulateCity(World& world, Object& cityRoot) {
     lanes.graph = std::make_shared<const LaneGraph>(BuildCityLanes());
     lanes.seed = 11;
   }
-  AddNavSurface(world, cityRoot, CityWalkways());
+  // A quarter-metre grid is fine enough for kerbs and crossings metres wide, and the
+  // district-wide build then needs two thirds of the memory a fifth-metre one does.
+  NavSettings nav;
+  nav.cellSize = 0.25f;
+  AddNavSurface(world, cityRoot, CityWalkways(), nav);
   // The scene is not live while it is built, so the groups are found under the map.
   std::vector<Object*> groups;
   std::vector<Object*> open{&cityRoot};

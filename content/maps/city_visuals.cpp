@@ -3,8 +3,11 @@
 // Static things are merged into one mesh per material per chunk (a block, the ground,
 // the pavements), so the district costs a handful of draws; repeated props share one
 // mesh each and are drawn instanced.
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "content/look/city_look.h"
 #include "content/look/palette.h"
@@ -29,15 +32,22 @@ void Draw(World& w, Object& o, MeshRef mesh, const std::string& material, bool s
   mr.castShadows = shadows;
 }
 
-// A flat face of half-size (hw, hh) at `c`, facing `n` (horizontal), upright.
-void Face(MeshBuilder& b, Vec3 c, Vec3 n, float hw, float hh) {
-  Vec3 r = Cross(kUp, n) * hw, u = kUp * hh;
-  b.AddQuad(c - r - u, c + r - u, c + r + u, c - r + u);
-}
+// Faces are laid in pieces no longer than this a side: with every edge under 40 m the
+// renderer can work the fog out at the corners instead of at each pixel, and a long
+// strip of pavement or paint would otherwise put the whole mesh on the dearer path.
+constexpr float kPiece = 28.0f;
+
+int Pieces(float length) { return std::max(1, int(std::ceil(length / kPiece))); }
 
 // A flat rectangle on the ground at height y, facing up.
 void Flat(MeshBuilder& b, float x0, float x1, float z0, float z1, float y) {
-  b.AddQuad({x0, y, z1}, {x1, y, z1}, {x1, y, z0}, {x0, y, z0});
+  const int nx = Pieces(x1 - x0), nz = Pieces(z1 - z0);
+  for (int i = 0; i < nx; ++i)
+    for (int k = 0; k < nz; ++k) {
+      float a0 = x0 + (x1 - x0) * float(i) / float(nx), a1 = x0 + (x1 - x0) * float(i + 1) / float(nx);
+      float c0 = z0 + (z1 - z0) * float(k) / float(nz), c1 = z0 + (z1 - z0) * float(k + 1) / float(nz);
+      b.AddQuad({a0, y, c1}, {a1, y, c1}, {a1, y, c0}, {a0, y, c0});
+    }
 }
 
 float Hash(int a) {
@@ -46,24 +56,84 @@ float Hash(int a) {
   return float(h % 1000u) / 1000.0f;
 }
 
-// One building: its facade colour, a band of windows every floor on each side, a tar roof.
-void AddBuilding(MeshBuilder& b, Vec3 center, Vec3 size, int seed) {
-  b.SetColor(city_look::kFacades[size_t(seed) % std::size(city_look::kFacades)]);
-  b.AddBox(center, size);
+// A piece of an upright face on the plane through `c` facing `n`: `a0..a1` across it
+// (to the right seen from outside), `y0..y1` up it.
+void FacePiece(MeshBuilder& b, Vec3 c, Vec3 n, float a0, float a1, float y0, float y1) {
+  if (a1 <= a0 || y1 <= y0) return;
+  Vec3 r = Cross(kUp, n);
+  auto at = [&](float a, float y) { return Vec3{c.x, y, c.z} + r * a; };
+  const int na = Pieces(a1 - a0), ny = Pieces(y1 - y0);
+  for (int i = 0; i < na; ++i)
+    for (int k = 0; k < ny; ++k) {
+      float p0 = a0 + (a1 - a0) * float(i) / float(na), p1 = a0 + (a1 - a0) * float(i + 1) / float(na);
+      float q0 = y0 + (y1 - y0) * float(k) / float(ny), q1 = y0 + (y1 - y0) * float(k + 1) / float(ny);
+      b.AddQuad(at(p0, q0), at(p1, q0), at(p1, q1), at(p0, q1));
+    }
+}
+
+struct Lot {
+  Vec3 center, size;
+};
+
+// How high a neighbour standing flush against this side hides it (0 if nothing does):
+// the part of a wall behind a neighbour is never seen, yet drawn before that neighbour
+// it is shaded in full and then covered.
+float HiddenBelow(const Lot& me, Vec3 n, const std::vector<Lot>& lots) {
+  const bool alongX = std::fabs(n.x) > 0;
+  const float face = alongX ? me.center.x + n.x * me.size.x / 2 : me.center.z + n.z * me.size.z / 2;
+  const float lo = alongX ? me.center.z - me.size.z / 2 : me.center.x - me.size.x / 2;
+  const float hi = alongX ? me.center.z + me.size.z / 2 : me.center.x + me.size.x / 2;
+  float hidden = 0;
+  for (const Lot& o : lots) {
+    if (&o == &me) continue;
+    const float back = alongX ? o.center.x - n.x * o.size.x / 2 : o.center.z - n.z * o.size.z / 2;
+    const float olo = alongX ? o.center.z - o.size.z / 2 : o.center.x - o.size.x / 2;
+    const float ohi = alongX ? o.center.z + o.size.z / 2 : o.center.x + o.size.x / 2;
+    if (std::fabs(back - face) < 0.05f && olo <= lo + 0.05f && ohi >= hi - 0.05f)
+      hidden = std::max(hidden, o.center.y + o.size.y / 2);
+  }
+  return hidden;
+}
+
+// One building: its facade colour with a band of windows every floor on each side, and a
+// tar roof inside a rim. The pieces tile the walls without overlapping, so each pixel of a
+// facade is shaded once; sides behind a neighbour are left out up to its height, and the
+// floor, never seen, is left out.
+void AddBuilding(MeshBuilder& b, const Lot& lot, const std::vector<Lot>& lots, int seed) {
+  const Vec3 center = lot.center, size = lot.size;
+  const Color wall = city_look::kFacades[size_t(seed) % std::size(city_look::kFacades)];
   const float base = center.y - size.y / 2, top = center.y + size.y / 2;
+  const float hx = size.x / 2, hz = size.z / 2, rim = 0.4f;
   b.SetColor(city_look::kRoofTar);
-  Flat(b, center.x - size.x / 2 + 0.4f, center.x + size.x / 2 - 0.4f, center.z - size.z / 2 + 0.4f,
-       center.z + size.z / 2 - 0.4f, top + 0.02f);
+  Flat(b, center.x - hx + rim, center.x + hx - rim, center.z - hz + rim, center.z + hz - rim, top);
+  b.SetColor(wall);
+  Flat(b, center.x - hx, center.x + hx, center.z - hz, center.z - hz + rim, top);
+  Flat(b, center.x - hx, center.x + hx, center.z + hz - rim, center.z + hz, top);
+  Flat(b, center.x - hx, center.x - hx + rim, center.z - hz + rim, center.z + hz - rim, top);
+  Flat(b, center.x + hx - rim, center.x + hx, center.z - hz + rim, center.z + hz - rim, top);
   const Vec3 sides[] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
-  int floor = 0;
-  for (float y = base + 2.6f; y + 1.6f < top; y += kFloor, ++floor)
-    for (const Vec3& n : sides) {
-      float half = std::fabs(n.x) > 0 ? size.z / 2 : size.x / 2;
-      float out = (std::fabs(n.x) > 0 ? size.x / 2 : size.z / 2) + 0.03f;
+  for (const Vec3& n : sides) {
+    const float half = std::fabs(n.x) > 0 ? hz : hx;
+    const Vec3 c = center + n * (std::fabs(n.x) > 0 ? hx : hz);
+    const float from = std::max(base, HiddenBelow(lot, n, lots));
+    const float in = half - 0.8f;  // the windows' half-width: a pier of wall at each corner
+    b.SetColor(wall);
+    FacePiece(b, c, n, -half, -in, from, top);
+    FacePiece(b, c, n, in, half, from, top);
+    // Between the piers, wall and window bands in turn up the building.
+    float below = base;  // top of the bands laid so far
+    int floor = 0;
+    for (float y = base + 2.6f; y + 1.6f < top; y += kFloor, ++floor) {
+      b.SetColor(wall);
+      FacePiece(b, c, n, -in, in, std::max(below, from), y);
+      below = y + 1.4f;
       bool lit = Hash(seed * 131 + floor * 7 + int(n.x * 3 + n.z)) > 0.78f;
       b.SetColor(lit ? city_look::kWindowLit : city_look::kWindowDark);
-      Face(b, Vec3{center.x, y + 0.7f, center.z} + n * out, n, half - 0.8f, 0.7f);
+      FacePiece(b, c, n, -in, in, std::max(y, from), below);
     }
+    b.SetColor(wall);
+    FacePiece(b, c, n, -in, in, std::max(below, from), top);
+  }
 }
 
 void DressBuildings(World& w, Transform& blocks) {
@@ -71,25 +141,35 @@ void DressBuildings(World& w, Transform& blocks) {
   for (size_t i = 0; i < blocks.childCount(); ++i) {
     Transform& chunk = blocks.GetChild(i);
     if (chunk.childCount() == 0) continue;
-    MeshBuilder b(chunk.object().name);
+    std::vector<Lot> lots;
     for (size_t k = 0; k < chunk.childCount(); ++k) {
       Object& o = chunk.GetChild(k).object();
-      if (auto* box = o.GetComponent<BoxCollider>()) AddBuilding(b, o.transform().localPosition, box->size, seed++);
+      if (auto* box = o.GetComponent<BoxCollider>()) lots.push_back({o.transform().localPosition, box->size});
     }
-    // Facades fill much of the screen: shaded without the shadow map they cost far less,
-    // and the street's own shadows (cars, lamps, people) fall on the ground, not on walls.
-    Draw(w, chunk.object(), b.Build(), "Building");
-    chunk.object().GetComponent<MeshRenderer>()->receiveShadows = false;
+    // One mesh a 100 m cell: the long ring round the edge then falls into pieces the
+    // view's frustum and draw distance can leave out, and each is drawn near to far.
+    std::map<std::pair<int, int>, MeshBuilder> cells;
+    for (const Lot& lot : lots) {
+      std::pair<int, int> cell{int(std::floor(lot.center.x / 100)), int(std::floor(lot.center.z / 100))};
+      auto it = cells
+                    .try_emplace(cell, chunk.object().name + "_" + std::to_string(cell.first) + "_" +
+                                           std::to_string(cell.second))
+                    .first;
+      AddBuilding(it->second, lot, lots, seed++);
+    }
+    for (auto& [cell, b] : cells) {
+      Object& piece = w.CreateObject(chunk.object().name + "Facades", &chunk.object());
+      // Facades fill much of the screen: shaded without the shadow map they cost far less,
+      // and the street's own shadows (cars, lamps, people) fall on the ground, not on walls.
+      Draw(w, piece, b.Build(), "Building");
+      piece.GetComponent<MeshRenderer>()->receiveShadows = false;
+    }
   }
 }
 
 // The road surface and its paint: lane lines along every segment, zebra stripes on every arm.
 MeshRef GroundMesh() {
   MeshBuilder b("city_ground");
-  b.SetColor(city_look::kStreetAsphalt);
-  // 20 m squares: fog is worked out at corners, and smaller faces keep it true.
-  for (float x = -160; x < 160; x += 20)
-    for (float z = -360; z < 360; z += 20) Flat(b, x, x + 20, z, z + 20, 0);
   const float lift = 0.02f;
   for (const Block& blk : Blocks()) {
     if (!blk.square) continue;
@@ -134,16 +214,32 @@ MeshRef GroundMesh() {
         }
       }
     }
+  // The asphalt goes last: under the paint and the squares' paving, laid first, its
+  // pixels then fail the depth test instead of being shaded and painted over.
+  b.SetColor(city_look::kStreetAsphalt);
+  // 20 m squares: fog is worked out at corners, and smaller faces keep it true.
+  for (float x = -160; x < 160; x += 20)
+    for (float z = -360; z < 360; z += 20) Flat(b, x, x + 20, z, z + 20, 0);
   return b.Build();
 }
 
 MeshRef PavementMesh() {
   MeshBuilder b("city_pavements");
+  // Kerb sides, a kerbstone rim and the slabs inside it, side by side: the strips cover
+  // much of the view's lower half, and nothing is laid over anything else.
+  const float h = kKerbHeight, rim = 0.25f;
   for (const Rect2& p : Pavements()) {
     b.SetColor(city_look::kKerbStone);
-    b.AddBox({p.cx(), kKerbHeight / 2, p.cz()}, {p.w(), kKerbHeight, p.d()});
+    FacePiece(b, {p.cx(), 0, p.z0}, {0, 0, -1}, -p.w() / 2, p.w() / 2, 0, h);
+    FacePiece(b, {p.cx(), 0, p.z1}, {0, 0, 1}, -p.w() / 2, p.w() / 2, 0, h);
+    FacePiece(b, {p.x0, 0, p.cz()}, {-1, 0, 0}, -p.d() / 2, p.d() / 2, 0, h);
+    FacePiece(b, {p.x1, 0, p.cz()}, {1, 0, 0}, -p.d() / 2, p.d() / 2, 0, h);
+    Flat(b, p.x0, p.x1, p.z0, p.z0 + rim, h);
+    Flat(b, p.x0, p.x1, p.z1 - rim, p.z1, h);
+    Flat(b, p.x0, p.x0 + rim, p.z0 + rim, p.z1 - rim, h);
+    Flat(b, p.x1 - rim, p.x1, p.z0 + rim, p.z1 - rim, h);
     b.SetColor(city_look::kPavingSlab);
-    Flat(b, p.x0 + 0.25f, p.x1 - 0.25f, p.z0 + 0.25f, p.z1 - 0.25f, kKerbHeight + 0.005f);
+    Flat(b, p.x0 + rim, p.x1 - rim, p.z0 + rim, p.z1 - rim, h);
   }
   return b.Build();
 }

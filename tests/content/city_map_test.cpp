@@ -2,6 +2,7 @@
 // and that its static parts are merged into few draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -111,9 +112,25 @@ TEST_F(CityMap, StaticPartsAreFewDrawsAndDynamicPropsFewBodies) {
     if (!body && o->GetComponent<MeshRenderer>()) ++staticDraws;
   }
   std::printf("city: %d static mesh renderers, %d dynamic props\n", staticDraws, props);
-  EXPECT_LE(staticDraws, 40) << "buildings and pavements are merged per chunk";
+  EXPECT_LE(staticDraws, 48) << "buildings are merged per 100 m cell, pavements in one";
   EXPECT_GE(props, 60);
   EXPECT_LE(props + kTrafficPoolSize, 150);
+}
+
+// The renderer fogs a mesh at its corners only while every edge is under 40 m; one long
+// strip of paint or pavement would put the whole ground on the per-pixel path.
+TEST_F(CityMap, StaticMeshesKeepEveryEdgeShortEnoughForCornerFog) {
+  for (Object* o : world.AllObjects(true)) {
+    auto* mr = o->GetComponent<MeshRenderer>();
+    if (!mr || !mr->mesh || o->GetComponent<Rigidbody>()) continue;
+    const Mesh& m = *mr->mesh;
+    float longest = 0;
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
+      for (int e = 0; e < 3; ++e)
+        longest = std::max(
+            longest, Distance(m.positions[m.indices[i + size_t(e)]], m.positions[m.indices[i + size_t((e + 1) % 3)]]));
+    EXPECT_LE(longest, 40.0f) << o->name;
+  }
 }
 
 }  // namespace

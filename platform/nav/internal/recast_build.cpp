@@ -3,6 +3,7 @@
 // then takes as one tile.
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <memory>
@@ -24,9 +25,7 @@ struct Owned {
 
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-}  // namespace
-
-std::unique_ptr<NavMesh> BuildNavMesh(const NavGeometry& g, const NavSettings& s, std::string& error) {
+std::unique_ptr<NavMesh> Build(const NavGeometry& g, const NavSettings& s, std::string& error) {
   const int nv = static_cast<int>(g.vertices.size()), nt = static_cast<int>(g.triangles.size() / 3);
   if (nt == 0 || g.triangles.size() % 3 != 0) {
     error = "the geometry needs whole triangles";
@@ -99,8 +98,12 @@ std::unique_ptr<NavMesh> BuildNavMesh(const NavGeometry& g, const NavSettings& s
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
-    ok = rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf) &&
-         rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) && rcBuildDistanceField(&ctx, *chf) &&
+    ok = rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf);
+    // The heightfield is the build's largest buffer and nothing after needs it: freed
+    // here, it is not held beside the later stages at the load's peak.
+    rcFreeHeightField(hf.p);
+    hf.p = nullptr;
+    ok = ok && rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) && rcBuildDistanceField(&ctx, *chf) &&
          rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea) &&
          rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours) &&
          rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *poly) &&
@@ -149,6 +152,18 @@ std::unique_ptr<NavMesh> BuildNavMesh(const NavGeometry& g, const NavSettings& s
   }
   auto mesh = std::make_unique<DetourMesh>();
   if (!mesh->Init(data, size, error)) return nullptr;
+  return mesh;
+}
+
+}  // namespace
+
+std::unique_ptr<NavMesh> BuildNavMesh(const NavGeometry& g, const NavSettings& s, std::string& error) {
+  std::unique_ptr<NavMesh> mesh = Build(g, s, error);
+#ifdef __GLIBC__
+  // The build's many small span pools are freed under the heap's top, where the
+  // allocator keeps them: handed back, a district's build does not stay resident.
+  malloc_trim(0);
+#endif
   return mesh;
 }
 
