@@ -101,7 +101,7 @@ void BM_CityFrameFull(benchmark::State& state) {
   if (!b.game.world || !b.ToCityChannel() || !b.Tap("TVPlay") || !b.RunUntil(30, [&] { return b.Driving(); }))
     return state.SkipWithError("the city did not come");
   World& w = b.w();
-  w.input().autopilot = true;
+  // The player's car stands at the start, so no zone switches the groups back while measured.
   b.RunUntil(3, [] { return false; });
   std::vector<Object*> points;
   for (Object* o : w.AllObjects(true))

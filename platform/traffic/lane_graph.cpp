@@ -8,8 +8,12 @@ namespace tolvan {
 
 std::optional<LaneId> LaneGraph::AddLane(Lane lane) {
   if (lane.points.size() < 2) return std::nullopt;
-  Entry e{std::move(lane), 0, {}};
-  for (size_t i = 1; i < e.lane.points.size(); ++i) e.length += Distance(e.lane.points[i - 1], e.lane.points[i]);
+  Entry e{std::move(lane), 0, {}, {}};
+  e.along.push_back(0);
+  for (size_t i = 1; i < e.lane.points.size(); ++i) {
+    e.length += Distance(e.lane.points[i - 1], e.lane.points[i]);
+    e.along.push_back(e.length);
+  }
   lanes_.push_back(std::move(e));
   return static_cast<LaneId>(lanes_.size() - 1);
 }
@@ -32,27 +36,31 @@ std::span<const LaneId> LaneGraph::next(LaneId id) const {
 
 float LaneGraph::length(LaneId id) const { return lane(id) ? lanes_[id].length : 0; }
 
+size_t LaneGraph::SegmentAt(const Entry& e, float s) {
+  // The first point at or past `s`, held to the last segment.
+  const auto it = std::lower_bound(e.along.begin() + 1, e.along.end() - 1, s);
+  return static_cast<size_t>(it - e.along.begin());
+}
+
 Vec3 LaneGraph::PointAt(LaneId id, float s) const {
-  const Lane* l = lane(id);
-  if (!l) return {};
-  const auto& p = l->points;
+  if (!lane(id)) return {};
+  const Entry& e = lanes_[static_cast<size_t>(id)];
+  const auto& p = e.lane.points;
   s = std::max(0.0f, s);
-  for (size_t i = 1; i < p.size(); ++i) {
-    float d = Distance(p[i - 1], p[i]);
-    if (s <= d) return d > 0 ? p[i - 1] + (p[i] - p[i - 1]) * (s / d) : p[i];
-    s -= d;
-  }
-  return p.back();
+  if (s >= e.length) return p.back();
+  const size_t i = SegmentAt(e, s);
+  const float d = e.along[i] - e.along[i - 1];
+  return d > 0 ? p[i - 1] + (p[i] - p[i - 1]) * ((s - e.along[i - 1]) / d) : p[i];
 }
 
 Vec3 LaneGraph::DirectionAt(LaneId id, float s) const {
-  const Lane* l = lane(id);
-  if (!l) return {};
-  const auto& p = l->points;
-  for (size_t i = 1; i < p.size(); ++i) {
-    float d = Distance(p[i - 1], p[i]);
-    if ((s <= d || i + 1 == p.size()) && d > 0) return (p[i] - p[i - 1]) / d;
-    s -= d;
+  if (!lane(id)) return {};
+  const Entry& e = lanes_[static_cast<size_t>(id)];
+  const auto& p = e.lane.points;
+  // The segment holding `s`, or the nearest one of some length past a run of repeated points.
+  for (size_t i = SegmentAt(e, s); i < p.size(); ++i) {
+    const float d = e.along[i] - e.along[i - 1];
+    if (d > 0) return (p[i] - p[i - 1]) / d;
   }
   return (p.back() - p.front()).Normalized();
 }

@@ -70,8 +70,11 @@ class LaneGraph {
   struct Entry {
     Lane lane;
     float length = 0;
+    std::vector<float> along;  // metres from the first point to each point: a walk is a search
     std::vector<LaneId> next;
   };
+  // The segment holding `s` metres along: the index of its end point, 1 … points − 1.
+  static size_t SegmentAt(const Entry& e, float s);
   std::vector<Entry> lanes_;
   std::vector<LaneConnector> connectors_;
 };
