@@ -3,6 +3,7 @@
 #include "ads/cp_manager.h"
 #include "ads/custom_open_link.h"
 #include "ads/promo_address.h"
+#include "platform/analytics/analytics_service.h"
 
 namespace tolvan {
 
@@ -57,7 +58,7 @@ void LoadCp::OpenLink() {
   const std::string shown = EscapeRemoteText(*e->Link);
   world().log().Write("link is " + shown);
   if (!OpenPromoAddress(world(), *e->Link)) return;
-  if (analytics) analytics->Report(shown);
+  if (AnalyticsService* a = AnalyticsService::Instance.in(world())) a->Report(shown);
 }
 
 }  // namespace tolvan

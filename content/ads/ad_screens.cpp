@@ -6,9 +6,11 @@
 #include "ads/disable_ad_ui.h"
 #include "content/ui_kit.h"
 #include "platform/adnet/ad_consent.h"
+#include "platform/adnet/ad_creatives.h"
 #include "platform/adnet/ad_networks.h"
 #include "platform/adnet/house_creatives.h"
 #include "platform/runtime/ui_layout.h"
+#include "platform/web/web_client.h"
 
 namespace tolvan {
 
@@ -171,8 +173,15 @@ void AddAdObjects(World& w) {
   w.CreateObject("AdConsent").AddComponent<AdConsent>();
   Object& nets = w.CreateObject("AdNetworks");
   nets.SetActive(false);
-  nets.AddComponent<AdNetworks>().Screen = std::make_shared<DrawnAdScreen>(w);
+  auto& networks = nets.AddComponent<AdNetworks>();
+  networks.Screen = std::make_shared<DrawnAdScreen>(w);
   nets.SetActive(true);
+  // The publisher's own pictures, when the settings name an ad server and the game has a
+  // web client; the house set otherwise and until they arrive.
+  auto server = w.device().settings.find("adServerAddress");
+  if (WebClient* web = w.services().Find<WebClient>(); web && server != w.device().settings.end())
+    networks.SetCreatives(
+        std::make_shared<AdCreatives>(*web, server->second, [&w](const std::string& line) { w.log().Write(line); }));
   Object& banners = MakeCanvas(w, "AdBannerCanvas", kAdSortingOrder - 1);
   banners.AddComponent<AdBannerView>();
   // "No video available", shown for a moment when a rewarded request finds none ready. The

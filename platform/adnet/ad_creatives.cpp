@@ -4,7 +4,7 @@
 
 namespace tolvan {
 
-AdCreatives::AdCreatives(WebClient& web, const std::string& server, Decoder decode, Note note) {
+AdCreatives::AdCreatives(WebClient& web, const std::string& server, Note note) {
   std::string base = server;
   while (!base.empty() && base.back() == '/') base.pop_back();
   if (base.rfind("https://", 0) != 0 && base.rfind("http://", 0) != 0) {
@@ -12,29 +12,24 @@ AdCreatives::AdCreatives(WebClient& web, const std::string& server, Decoder deco
     return;
   }
   static const char* kFiles[] = {"interstitial.png", "rewarded.png", "banner.png", "icon.png"};
-  WebOptions options;
-  options.maxBytes = kMaxBytes;
   for (size_t i = 0; i < fetched_.size(); ++i) {
     auto kind = static_cast<CreativeKind>(i);
-    requests_[i] = web.Get(
-        base + "/" + kFiles[i],
-        [this, i, kind, decode, note](const WebResponse& r) {
-          std::string why;
-          auto p = std::make_shared<Picture>();
-          if (!r.ok())
-            why = r.networkError ? r.error : "status " + std::to_string(r.status);
-          else if (!decode || !decode(r.body, *p, why))
-            why = why.empty() ? "not a picture" : why;
-          if (!why.empty()) {
-            if (note) note(std::string("ad server: ") + kFiles[i] + ": " + why + "; the house picture stays");
-            return;
-          }
-          p->name = std::string("ad-") + kFiles[i];
-          p->version += 1;
-          fetched_[i] = p;
-          if (OnArrived) OnArrived(kind, p);
-        },
-        options);
+    requests_[i] = web.GetPicture(base + "/" + kFiles[i], [this, i, kind, note](const WebResponse& r) {
+      std::string why;
+      if (!r.ok())
+        why = r.networkError ? r.error : "status " + std::to_string(r.status);
+      else if (!r.picture)
+        why = "not a picture";
+      if (!why.empty()) {
+        if (note) note(std::string("ad server: ") + kFiles[i] + ": " + why + "; the house picture stays");
+        return;
+      }
+      PictureRef p = r.picture;  // ours from here: nothing else holds the response
+      p->name = std::string("ad-") + kFiles[i];
+      p->version += 1;
+      fetched_[i] = p;
+      if (OnArrived) OnArrived(kind, p);
+    });
   }
 }
 

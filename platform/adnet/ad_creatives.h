@@ -3,7 +3,8 @@
 // once through the web package: "<server>/interstitial.png", "rewarded.png", "banner.png" and
 // "icon.png". Until one arrives, or when the server cannot be reached, answers an error
 // status or sends something that is not a picture, the built-in house picture stands in.
-// Only an http or https server is asked; each picture is capped in bytes and in size.
+// Only an http or https server is asked; each picture is capped in bytes and in size, and
+// decoded by the web client off the main thread.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -17,13 +18,10 @@ namespace tolvan {
 
 class AdCreatives {
  public:
-  static constexpr size_t kMaxBytes = 4u << 20;
-  // Turns a downloaded file's bytes into pixels; false (with a reason) when it cannot.
-  using Decoder = std::function<bool(const std::vector<uint8_t>& bytes, Picture& out, std::string& error)>;
   // Why a picture fell back to the house one, for the log.
   using Note = std::function<void(const std::string& line)>;
 
-  AdCreatives(WebClient& web, const std::string& server, Decoder decode, Note note = {});
+  AdCreatives(WebClient& web, const std::string& server, Note note = {});
   AdCreatives(const AdCreatives&) = delete;  // its requests report to this object
   AdCreatives& operator=(const AdCreatives&) = delete;
 

@@ -8,29 +8,25 @@
 namespace tolvan {
 namespace {
 
-// Stands in for the picture decoder: "PIC" followed by a side length is a grey square.
-bool TestDecode(const std::vector<uint8_t>& bytes, Picture& out, std::string& error) {
-  std::string s(bytes.begin(), bytes.end());
-  if (s.rfind("PIC", 0) != 0) {
-    error = "not a picture";
-    return false;
-  }
-  out.width = out.height = std::stoi(s.substr(3));
-  out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 128);
-  return true;
+// A grey square of the given side, as the web client hands a decoded picture over.
+PictureRef Square(int side) {
+  auto p = std::make_shared<Picture>();
+  p->width = p->height = side;
+  p->rgba.assign(static_cast<size_t>(side) * side * 4, 128);
+  return p;
 }
 
 TEST(AdCreatives, ServerPicturesReplaceTheHouseSetOnlyWhenTheyAreGoodPictures) {
   World w;
   FakeWebClient web(w);
   const std::string s = "https://ads.example/set/";
-  web.ScriptText(s.substr(0, s.size() - 1) + "/interstitial.png", "PIC8");
+  web.ScriptPicture(s.substr(0, s.size() - 1) + "/interstitial.png", Square(8));
   web.ScriptText("https://ads.example/set/rewarded.png", "<html>503</html>", 503);
-  web.ScriptText("https://ads.example/set/banner.png", "GIF89a...");
+  web.ScriptText("https://ads.example/set/banner.png", "GIF89a...");  // a body the client did not decode
   // icon.png: no answer scripted, a network error.
   std::vector<std::string> notes;
   std::vector<CreativeKind> arrived;
-  AdCreatives c(web, s, TestDecode, [&](const std::string& n) { notes.push_back(n); });
+  AdCreatives c(web, s, [&](const std::string& n) { notes.push_back(n); });
   c.OnArrived = [&](CreativeKind k, const PictureRef&) { arrived.push_back(k); };
   EXPECT_EQ(c.Get(CreativeKind::kInterstitial), HouseCreative(CreativeKind::kInterstitial)) << "until it arrives";
   w.Frame(1.0f / 60);
@@ -50,7 +46,7 @@ TEST(AdCreatives, OnlyAWebServerIsAsked) {
   for (const char* server : {"", "file:///etc", "ftp://ads.example", "ads.example"}) {
     World w;
     FakeWebClient web(w);
-    AdCreatives c(web, server, TestDecode);
+    AdCreatives c(web, server);
     EXPECT_TRUE(web.requested().empty()) << server;
     EXPECT_EQ(c.Get(CreativeKind::kBanner), HouseCreative(CreativeKind::kBanner));
   }

@@ -8,6 +8,7 @@
 #include "ads/load_cp.h"
 #include "ads/promo_address.h"
 #include "platform/analytics/analytics.h"
+#include "platform/analytics/analytics_service.h"
 #include "profile/language_manager.h"
 #include "tests/ads/promo_fixture.h"
 #include "tests/web/test_pictures.h"
@@ -121,7 +122,6 @@ class CardTest : public CrossPromoTest {
     auto& card = o.AddComponent<LoadCp>();
     card.CpID = id;
     card.YourRawImage = &img;
-    card.analytics = &events;
     b.AddListener([&card] { card.OpenLink(); });
     return card;
   }
@@ -131,7 +131,14 @@ class CardTest : public CrossPromoTest {
            img->object().transform().GetChild(0).object().activeSelf();
   }
   cpManager* manager = nullptr;
-  RecordingAnalytics events;
+  // The world's analytics, recording what it is told.
+  RecordingAnalytics& events = [this]() -> RecordingAnalytics& {
+    auto& service = w.CreateObject("Analytics").AddComponent<AnalyticsService>();
+    auto sink = std::make_unique<RecordingAnalytics>();
+    RecordingAnalytics& r = *sink;
+    service.Sink = std::move(sink);
+    return r;
+  }();
 };
 
 TEST_F(CardTest, ACardShowsTheListsPictureAndOpensItsLink) {
