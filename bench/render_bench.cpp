@@ -181,7 +181,9 @@ bool RunUntil(World& w, double seconds, const std::function<bool()>& done) {
 
 // Through the menus to the map the way a player goes, then the autopilot drives: the
 // drift track's first level, or the city's free ride.
-bool EnterMap(World& w, bool city) {
+// `present` draws and shows a frame: from the television's play until the first driven
+// frame every frame is drawn, as in the windowed game, and that wait is printed.
+bool EnterMap(World& w, bool city, const std::function<void()>& present) {
   auto active = [&w](const char* name) {
     Scene* s = w.scenes().GetActiveScene();
     return s && s->name == name;
@@ -203,8 +205,23 @@ bool EnterMap(World& w, bool city) {
                                             ? std::vector<const char*>{"PlayButton", "FreeRide_City", "TVPlay"}
                                             : std::vector<const char*>{"PlayButton", "NextChannel", "Level1", "TVPlay"};
   for (const char* c : taps)
-    if (!tap(c)) return false;
-  if (!RunUntil(w, 20, [&] { return active(city ? "City" : "DriftTrack"); })) return false;
+    if (c != taps.back() && !tap(c)) return false;
+  Object* play = nullptr;
+  if (!RunUntil(w, 10, [&] { return (play = FindActiveControl(w, taps.back())) != nullptr; })) return false;
+  // The run's canvas comes on with the car: the first frame a player drives.
+  auto driving = [&] {
+    Object* hud = w.Find("GameplayCanvas");
+    return active(city ? "City" : "DriftTrack") && hud && hud->activeInHierarchy();
+  };
+  const auto t0 = Clock::now();
+  w.pointers().Tap(*play);
+  int frames = 0;
+  for (; frames < 60 * 20 && !driving(); ++frames) present();
+  if (!driving()) return false;
+  present();
+  glFinish();
+  std::printf("television's play to the first driven frame, drawn: %.2f s (%d frames)\n", Ms(t0, Clock::now()) / 1000,
+              frames + 1);
   // The level's fly-over, when it has one, is skipped as a player would: the drive is measured.
   RunUntil(w, 2, [&] { return FindActiveControl(w, "SkipIntroButton") != nullptr; });
   if (Object* skip = FindActiveControl(w, "SkipIntroButton")) {
@@ -283,7 +300,7 @@ int main(int argc, char** argv) {
     Game game = MakeGame(options, err);
     if (game.world) game.world->prefs().SetInt("PolicyAgreed", 1);  // accepted on an earlier start
     const char* mapName = city ? "city" : "drift track";
-    if (!game.world || !EnterMap(*game.world, city)) {
+    if (!game.world || !EnterMap(*game.world, city, [&] { Frame(*game.world, renderer, win); })) {
       std::fprintf(stderr, "bench_render: the %s did not come: %s\n", mapName, err.c_str());
       rc = 1;
     } else {

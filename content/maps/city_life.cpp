@@ -19,7 +19,7 @@ void PopulateCity(World& world, Object& cityRoot) {
   // A quarter-metre grid is fine enough for kerbs and crossings metres wide, and the
   // district-wide build then needs two thirds of the memory a fifth-metre one does.
   NavSettings nav;
-  nav.cellSize = 0.25f;
+  nav.cellSize = 0.3f;
   AddNavSurface(world, cityRoot, CityWalkways(), nav);
   // The scene is not live while it is built, so the groups are found under the map.
   std::vector<Object*> groups;
