@@ -121,6 +121,9 @@ Object& BuildCrossPromoPopup(World& w, Object& canvas, LanguageManager& language
       palette::kTeal));
   popup.SetActive(false);
 
+  // With nothing to promote (no link and no list in the settings) the popup would be an
+  // empty box in a new player's face: no manager shows it, and no showing is counted.
+  if (!cards && link.empty()) return popup;
   Object& mgr = w.CreateObject("CrossPromoManager");
   mgr.AddComponent<CrossPromoManager>().CrossPromoPopup = popup;
   CheckCrossPromoAfterFirstPick(languages);

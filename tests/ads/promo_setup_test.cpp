@@ -67,5 +67,20 @@ TEST_F(PromoSetupTest, ThePopupShowsAfterTheFirstPickWithACardPerEntry) {
   EXPECT_FALSE(popup.activeSelf());
 }
 
+// Settings that promote nothing: a new player is not shown an empty box, and the popup's
+// showings are not spent on it.
+TEST_F(PromoSetupTest, WithNothingToPromoteThePopupNeverComes) {
+  AddCpManager(w);
+  Object& canvas = ui::MakeCanvas(w, "Canvas");
+  auto& languages = w.CreateObject("LanguageManager").AddComponent<LanguageManager>();
+  std::vector<ObjectRef> en;
+  Object& popup = BuildCrossPromoPopup(w, canvas, languages, en, [](Button& b) -> Button& { return b; });
+  w.Frame(1.0f / 60);
+  languages.PickLanguageButton(1);
+  w.Frame(1.0f / 60);
+  EXPECT_FALSE(popup.activeSelf());
+  EXPECT_EQ(profile->GetIncPromoCount(), 0);
+}
+
 }  // namespace
 }  // namespace tolvan

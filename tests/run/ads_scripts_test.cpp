@@ -23,8 +23,9 @@ using nlohmann::json;
 constexpr const char* kFilled =
     R"({"adBackendCall": false, "adNetworkA": {"fill": 1, "loadDelay": 0.2}, "adNetworkB": {"fill": 1, "loadDelay": 0.2}})";
 
-// Into the menu as a returning player: the language picked, the promotion closed.
-constexpr const char* kMenu = "wait 7\ntap PickLanguageButtonEnglish\nwait 1\ntap CrossPromoCloseButton\n";
+// Into the menu as a returning player: the language picked (these settings promote
+// nothing, so no promotion comes up).
+constexpr const char* kMenu = "wait 7\ntap PickLanguageButtonEnglish\nwait 1\n";
 constexpr const char* kMenuLadder = "texts.MainMenuCanvas/StorePanel/StoreDim/Box/CashLadder/LadderRung";
 constexpr const char* kGarageLadder = "texts.GarageCanvas/CashLadderPanel/CashLadder/LadderRung";
 
@@ -117,8 +118,7 @@ TEST_F(AdsScript, TheLaddersFiveRungsPayOnTheMenuAndInTheGarageAndStartAgainAfte
 
   // A restart starts the ladder again at its first rung; the cash stays.
   out.clear();
-  d = Run(std::string("wait 7\ntap CrossPromoCloseButton\ntap FreeCashButton\ndump ") + kMenuLadder + "\n" + Rung(1) +
-              "dump prefs.TR_CKENC\n",
+  d = Run(std::string("wait 7\ntap FreeCashButton\ndump ") + kMenuLadder + "\n" + Rung(1) + "dump prefs.TR_CKENC\n",
           status, out);
   ASSERT_EQ(status, 0) << out;
   ASSERT_EQ(d.size(), 2u) << out;
