@@ -111,7 +111,11 @@ void AdBannerView::Update() {
   for (Canvas* c : CanvasesInDrawOrder(world())) {
     if (&c->object() == &object() || c->sortingOrder >= kAdSortingOrder) continue;
     ForEachElement(*c, kReference, [&](const UiElement& e) {
-      if (e.object->GetComponent<Button>() || e.object->GetComponent<Selectable>()) controls.push_back(e.rect);
+      // A surface as big as half the screen (the garage's drag-to-turn area) is not a
+      // control a banner could cover: kept clear of, it would leave a banner nowhere.
+      const bool surface = e.rect.w * e.rect.h > 0.5f * 1920 * 1080;
+      if (!surface && (e.object->GetComponent<Button>() || e.object->GetComponent<Selectable>()))
+        controls.push_back(e.rect);
     });
   }
   auto overlaps = [&controls](const UiRect& r) {
