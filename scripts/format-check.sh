@@ -45,6 +45,7 @@ allowed=(
   'tests/app/:nlohmann/'                   # reads the game's JSON dump from outside
   'tests/app/one_pointer_route_test.cpp:SDL\.h'  # a finger through the SDL backend
   'tests/run/:nlohmann/'                   # likewise, for whole runs
+  'tests/support/script_run.h:nlohmann/'   # the binary on a script, its dumps read back
   'tests/web/:httplib|openssl/'            # real HTTP(S) servers on loopback, their certificates made here
   'tests/ads/:httplib'                     # the promotion's documents served on loopback
   'bench/peer_cubes_bench.cpp:SDL2/|GLES3/'  # the bare SDL and GLES reference

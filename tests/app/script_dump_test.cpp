@@ -1,18 +1,14 @@
 // The dump's camera and traffic fields as a script sees them in the real game: the view
 // button steps the camera through its views, and a map without a traffic pool counts none.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/script_run.h"
 
 namespace {
 
@@ -24,29 +20,15 @@ std::vector<json> RunScript(const std::string& script, int& status, std::string&
   fs::path dir = fs::temp_directory_path() / ("tolvan-dump-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  std::ofstream(dir / "script.txt") << script;
-  // A player who has accepted the privacy policy before: the panel itself has its own tests.
-  if (std::system(
-          (std::string(TOLVAN_BINARY) + " --data-dir '" + dir.string() + "' prefs set PolicyAgreed 1 >/dev/null")
-              .c_str()) != 0) {
+  if (!tolvan::test::AcceptPrivacyPolicy(dir)) {
     status = 127;
     return {};
   }
-  std::string cmd = std::string(TOLVAN_BINARY) + " --headless --data-dir " + dir.string() + " --script " +
-                    (dir / "script.txt").string() + " 2>&1";
-  FILE* f = popen(cmd.c_str(), "r");
-  std::array<char, 4096> buf;
-  size_t n;
-  while (f && (n = fread(buf.data(), 1, buf.size(), f)) > 0) out.append(buf.data(), n);
-  int st = f ? pclose(f) : -1;
-  status = WIFEXITED(st) ? WEXITSTATUS(st) : 128;
+  tolvan::test::ScriptRun r = tolvan::test::RunScript(dir, dir / "script.txt", script);
   fs::remove_all(dir);
-  std::vector<json> dumps;
-  std::stringstream ss(out);
-  std::string line;
-  while (std::getline(ss, line))
-    if (!line.empty() && line[0] == '{') dumps.push_back(json::parse(line));
-  return dumps;
+  status = r.status;
+  out += r.out;
+  return r.dumps;
 }
 
 TEST(ScriptDump, TheViewButtonCyclesTheCameraAndTheDriftTrackHasNoTraffic) {

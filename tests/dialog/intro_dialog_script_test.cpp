@@ -4,17 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "content/run/run_texts.h"
 #include "dialog/text_delay.h"
 #include "dialog/utf8_letters.h"
 #include "tests/run/run_fixture.h"
+#include "tests/support/script_run.h"
 
 namespace tolvan {
 namespace {
@@ -33,21 +30,10 @@ class DialogScript : public ::testing::Test {
 
   // Runs the script headless; its exit status, and what it printed on stdout.
   int Run(const std::string& script, std::string& out) {
-    // A player who has accepted the privacy policy before: the panel itself has its own tests.
-    if (std::system(
-            (std::string(TOLVAN_BINARY) + " --data-dir '" + dir.string() + "' prefs set PolicyAgreed 1 >/dev/null")
-                .c_str()) != 0)
-      return -1;
-    fs::path p = dir / "script.txt";
-    std::ofstream(p) << script;
-    std::string cmd = std::string(TOLVAN_BINARY) + " --headless --data-dir " + dir.string() + " --script " +
-                      p.string() + " 2>" + (dir / "stderr.txt").string();
-    FILE* f = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf;
-    size_t n;
-    while (f && (n = fread(buf.data(), 1, buf.size(), f)) > 0) out.append(buf.data(), n);
-    int st = f ? pclose(f) : -1;
-    return WIFEXITED(st) ? WEXITSTATUS(st) : 128;
+    if (!test::AcceptPrivacyPolicy(dir)) return -1;
+    test::ScriptRun r = test::RunScript(dir, dir / "script.txt", script, "", dir / "stderr.txt");
+    out += r.out;
+    return r.status;
   }
   fs::path dir;
 };

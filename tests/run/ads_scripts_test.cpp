@@ -2,18 +2,15 @@
 // the main menu and in the garage, and after a restart; the exit's interstitial, then quit.
 // A fresh data folder per test, the networks' test knobs in --settings, scripts on disk.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/script_run.h"
 
 namespace {
 
@@ -48,33 +45,18 @@ class AdsScript : public ::testing::Test {
   void Fresh() {
     fs::remove_all(dir / "data");
     fs::create_directories(dir / "data");
-    ASSERT_EQ(std::system((std::string(TOLVAN_BINARY) + " --data-dir '" + (dir / "data").string() +
-                           "' prefs set PolicyAgreed 1 >/dev/null")
-                              .c_str()),
-              0);
+    ASSERT_TRUE(tolvan::test::AcceptPrivacyPolicy(dir / "data"));
   }
   void TearDown() override { fs::remove_all(dir); }
   void Settings(const std::string& s) { std::ofstream(dir / "settings.json") << s; }
 
-  // Runs the script headless; the dumps it printed, in order.
+  // Runs the script headless with the settings; the dumps it printed, in order.
   std::vector<json> Run(const std::string& script, int& status, std::string& out) {
-    fs::path p = dir / "script.txt";
-    std::ofstream(p) << script;
-    std::string cmd = "timeout 120 " + std::string(TOLVAN_BINARY) + " --headless --data-dir '" +
-                      (dir / "data").string() + "' --settings '" + (dir / "settings.json").string() + "' --script '" +
-                      p.string() + "' 2>&1";
-    FILE* f = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf;
-    size_t n;
-    while (f && (n = fread(buf.data(), 1, buf.size(), f)) > 0) out.append(buf.data(), n);
-    int st = f ? pclose(f) : -1;
-    status = WIFEXITED(st) ? WEXITSTATUS(st) : 128;
-    std::vector<json> v;
-    std::stringstream ss(out);
-    std::string line;
-    while (std::getline(ss, line))
-      if (!line.empty() && line[0] == '{') v.push_back(json::parse(line));
-    return v;
+    tolvan::test::ScriptRun r = tolvan::test::RunScript(dir / "data", dir / "script.txt", script,
+                                                        "--settings '" + (dir / "settings.json").string() + "'");
+    status = r.status;
+    out += r.out;
+    return r.dumps;
   }
   static bool Has(const json& dump, const std::string& path) {
     for (auto& o : dump["objects"])

@@ -1,17 +1,14 @@
 // Whole runs as a player or an acceptance script drives them: the real binary, a fresh
 // data folder, a script on disk, assertions on its dumps.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
+
+#include "tests/support/script_run.h"
 
 namespace {
 
@@ -25,32 +22,16 @@ class RunScript : public ::testing::Test {
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
-    // A player who has accepted the privacy policy before: the panel itself has its own tests.
-    ASSERT_EQ(std::system((std::string(TOLVAN_BINARY) + " --data-dir '" + dir.string() +
-                           "' prefs set PolicyAgreed 1 >/dev/null")
-                              .c_str()),
-              0);
+    ASSERT_TRUE(tolvan::test::AcceptPrivacyPolicy(dir));
   }
   void TearDown() override { fs::remove_all(dir); }
 
   // Runs the script headless; the dumps it printed, in order.
   std::vector<json> Run(const std::string& script, int& status, std::string& out) {
-    fs::path p = dir / "script.txt";
-    std::ofstream(p) << script;
-    std::string cmd =
-        std::string(TOLVAN_BINARY) + " --headless --data-dir " + dir.string() + " --script " + p.string() + " 2>&1";
-    FILE* f = popen(cmd.c_str(), "r");
-    std::array<char, 4096> buf;
-    size_t n;
-    while (f && (n = fread(buf.data(), 1, buf.size(), f)) > 0) out.append(buf.data(), n);
-    int st = f ? pclose(f) : -1;
-    status = WIFEXITED(st) ? WEXITSTATUS(st) : 128;
-    std::vector<json> v;
-    std::stringstream ss(out);
-    std::string line;
-    while (std::getline(ss, line))
-      if (!line.empty() && line[0] == '{') v.push_back(json::parse(line));
-    return v;
+    tolvan::test::ScriptRun r = tolvan::test::RunScript(dir, dir / "script.txt", script);
+    status = r.status;
+    out += r.out;
+    return r.dumps;
   }
   static bool Has(const json& dump, const std::string& path) {
     for (auto& o : dump["objects"])
