@@ -28,6 +28,8 @@ constexpr float kFloor = 3.2f;
 constexpr Vec3 kUp{0, 1, 0};
 
 void Draw(World& w, Object& o, MeshRef mesh, const std::string& material, bool shadows = true) {
+  // The city's scenery is drawn and never read again: its arrays need not outlive the upload.
+  mesh->releaseAfterUpload = true;
   auto& mr = o.AddComponent<MeshRenderer>(std::move(mesh), w.assets().GetMaterial(material));
   mr.castShadows = shadows;
 }

@@ -11,12 +11,21 @@ uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 
 }  // namespace
 
 GpuMesh* MeshCache::Get(const MeshRef& mesh) {
-  if (!mesh || mesh->indices.empty() || mesh->positions.empty()) return nullptr;
-  GpuMesh& g = meshes_[mesh.get()];
+  if (!mesh) return nullptr;
   // An expired source at the same address is a different mesh: upload afresh.
-  if (!g.vao || g.source.expired() || g.version != mesh->version) {
-    g.source = mesh;
-    Upload(g, *mesh);
+  auto uploaded = [&](const GpuMesh& g) { return g.vao && !g.source.expired() && g.version == mesh->version; };
+  if (auto it = meshes_.find(mesh.get()); it != meshes_.end() && uploaded(it->second)) return &it->second;
+  // Nothing to upload, or released arrays whose copy here is gone: nothing to draw.
+  if (mesh->indices.empty() || mesh->positions.empty()) return nullptr;
+  GpuMesh& g = meshes_[mesh.get()];
+  g.source = mesh;
+  Upload(g, *mesh);
+  if (mesh->releaseAfterUpload) {
+    mesh->positions = {};
+    mesh->normals = {};
+    mesh->colors = {};
+    mesh->uvs = {};
+    mesh->indices = {};
   }
   return &g;
 }

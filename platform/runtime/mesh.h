@@ -30,6 +30,9 @@ struct Mesh {
   Vec3 boundsMin, boundsMax;
   // Bump after editing the arrays so the renderer uploads them again.
   uint32_t version = 0;
+  // Static scenery nothing on the CPU reads again: the renderer frees the arrays once it
+  // has uploaded them (name, bounds and runs stay), and draws from its own copy.
+  bool releaseAfterUpload = false;
 
   size_t vertexCount() const { return positions.size(); }
   size_t triangleCount() const { return indices.size() / 3; }

@@ -80,6 +80,26 @@ TEST(SceneRender, ObjectColourShowsWhereTheCameraSeesIt) {
   if (HasFailure()) s.Save("scene");
 }
 
+// Scenery marked to be released is drawn from the GPU's copy once uploaded: its arrays are
+// freed, it looks the same frame after frame, and a mesh not so marked keeps its arrays.
+TEST(SceneRender, AReleasedMeshIsFreedOnceUploadedAndStillDrawn) {
+  TOLVAN_REQUIRE_DISPLAY();
+  Stage st;
+  const MeshRef released =
+      st.Box("Released", {-2, 1, 0}, {2, 2, 2}, {0.9f, 0.1f, 0.1f, 1}).GetComponent<MeshRenderer>()->mesh;
+  const MeshRef kept = st.Box("Kept", {2, 1, 0}, {2, 2, 2}, {0.1f, 0.9f, 0.1f, 1}).GetComponent<MeshRenderer>()->mesh;
+  released->releaseAfterUpload = true;
+  Shot first = RenderEnv::Draw(st.w);
+  EXPECT_TRUE(released->positions.empty() && released->indices.empty() && released->normals.empty());
+  EXPECT_FALSE(kept->positions.empty());
+  EXPECT_LT(released->boundsMin.x, released->boundsMax.x);  // bounds stay for culling
+  Shot later = RenderEnv::Draw(st.w, 3);
+  auto [x, y] = st.Pixel({-2, 1, 0}, later);
+  EXPECT_GT(later.at(x, y).r, later.at(x, y).g + 60);
+  EXPECT_LT(first.Difference(later), 0.5);
+  if (HasFailure()) later.Save("released");
+}
+
 TEST(SceneRender, SunShadowDarkensTheGroundBehindABox) {
   TOLVAN_REQUIRE_DISPLAY();
   Stage st;

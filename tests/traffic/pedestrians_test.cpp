@@ -16,6 +16,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/ragdoll.h"
 #include "platform/runtime/animator.h"
+#include "platform/runtime/render_components.h"
 #include "traffic/custom_ai.h"
 #include "traffic/ik.h"
 #include "traffic/pedestrian_census.h"
@@ -295,6 +296,22 @@ TEST(Pedestrians, WithOnlyTheLeftTargetOnlyTheLeftHandFollowsIt) {
   EXPECT_EQ(anim.lookAtWeight(), 0.0f);
   EXPECT_GT(Distance(Hand(ped, "HandL")->transform().position(), phone->transform().position()), 0.1f);
   EXPECT_EQ(Hand(ped, "HandL")->transform().localRotation, Quat::Identity());
+}
+
+// Walkers of one look draw the very same meshes, figure and ragdoll alike; another look,
+// in other clothes and of another height, draws its own.
+TEST(Pedestrians, OneLookSharesItsMeshesAndAnotherLookHasItsOwn) {
+  Street s;
+  auto meshes = [](Object& ped) {
+    std::vector<const Mesh*> out;
+    for (MeshRenderer* r : ped.GetComponentsInChildren<MeshRenderer>(true)) out.push_back(r->mesh.get());
+    return out;
+  };
+  std::vector<const Mesh*> a = meshes(s.Ped({0, 0, 5}, 1)), b = meshes(s.Ped({1, 0, 5}, 1 + kPedestrianLooks)),
+                           c = meshes(s.Ped({-1, 0, 5}, 2));
+  ASSERT_GE(a.size(), 20u);  // the figure's parts and the ragdoll's
+  EXPECT_EQ(a, b);
+  for (const Mesh* m : c) EXPECT_EQ(std::count(a.begin(), a.end(), m), 0);
 }
 
 }  // namespace

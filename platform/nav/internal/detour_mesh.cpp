@@ -4,20 +4,29 @@
 
 namespace tolvan {
 
-bool DetourMesh::Init(unsigned char* data, int size, std::string& error) {
+bool DetourMesh::Init(const dtNavMeshParams& params, std::string& error) {
   mesh_ = dtAllocNavMesh();
-  if (!mesh_ || dtStatusFailed(mesh_->init(data, size, DT_TILE_FREE_DATA))) {
-    dtFree(data);  // not taken over by the mesh
+  if (!mesh_ || dtStatusFailed(mesh_->init(&params))) {
     error = "the navigation data was refused";
     return false;
   }
+  // Paths cross tile edges, which cut polygons: room for a district-long search.
   query_ = dtAllocNavMeshQuery();
-  if (!query_ || dtStatusFailed(query_->init(mesh_, 2048))) {
+  if (!query_ || dtStatusFailed(query_->init(mesh_, 4096))) {
     error = "no memory for the path search";
     return false;
   }
   filter_.setIncludeFlags(0xffff);
   filter_.setExcludeFlags(0);
+  return true;
+}
+
+bool DetourMesh::AddTile(unsigned char* data, int size, std::string& error) {
+  if (dtStatusFailed(mesh_->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+    dtFree(data);  // not taken over by the mesh
+    error = "the navigation data was refused";
+    return false;
+  }
   return true;
 }
 

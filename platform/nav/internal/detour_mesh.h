@@ -11,8 +11,10 @@ namespace tolvan {
 
 class DetourMesh : public NavMesh {
  public:
-  // Takes the mesh data made by dtCreateNavMeshData; false when Detour will not take it.
-  bool Init(unsigned char* data, int size, std::string& error);
+  // An empty mesh of the given tiling; false when Detour will not take it.
+  bool Init(const dtNavMeshParams& params, std::string& error);
+  // Takes one tile's data made by dtCreateNavMeshData (freed here when refused).
+  bool AddTile(unsigned char* data, int size, std::string& error);
   ~DetourMesh() override;
 
   NavPath FindPath(Vec3 from, Vec3 to) const override;
