@@ -132,6 +132,8 @@ void UIManager::CheckCarStatus() {
     SetActive(PlayButton, true);
     SetActive(LockImage, false);
     for (auto& o : LockedObjects) SetActive(o, true);
+    // A car that keeps its factory paint offers no picker that could not act.
+    SetActive(PaintButton, attrs->CanCustomizeColor);
   } else {
     for (auto& o : LockedObjects) SetActive(o, false);
     SetActive(LockImage, true);

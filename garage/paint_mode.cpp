@@ -11,6 +11,11 @@ void UIManager::SetMainControls(bool on) {
 }
 
 void UIManager::ColorSelection() {
+  CarAttributes* attrs = CurrentAttributes();
+  if (!attrs || !attrs->CanCustomizeColor) {
+    world().log().Write("UIManager: " + CurrentCarId() + " keeps its own paint; no picker");
+    return;
+  }
   SetMainControls(false);
   if (ColorPicker) ColorPicker->SetActive(true);
 }

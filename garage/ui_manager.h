@@ -50,6 +50,7 @@ class UIManager : public Component {
   ObjectRef VideoButton;
   ObjectRef LockImage;
   std::vector<ObjectRef> LockedObjects;  // active only while an owned car is shown
+  ObjectRef PaintButton;                 // shown only for a car that takes paint
   Ref<Text> CoinsPriceText;
   ObjectRef OrTextEnglish, OrTextArabic;
   ObjectRef NotEnoughCashPopup;

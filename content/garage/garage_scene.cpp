@@ -413,7 +413,9 @@ void BuildBaseUI(World& w, UIManager& ui, GarageTexts& texts, Object& canvas) {
 
   // Customising, for an owned car only.
   Object& custom = MakeNode(w, "CustomizeControls", base, AnchoredAt({1, 0.5f}, 260, 420, -200, 0));
-  Btn(w, texts, "ColorSelection", custom, AnchoredAt({0.5f, 1}, 240, 110, 0, 0), "Paint", [u] { u->ColorSelection(); });
+  ui.PaintButton = Btn(w, texts, "ColorSelection", custom, AnchoredAt({0.5f, 1}, 240, 110, 0, 0), "Paint", [u] {
+                     u->ColorSelection();
+                   }).object();
   Btn(w, texts, "RimsSettings", custom, AnchoredAt({0.5f, 0.5f}, 240, 110, 0, 0), "Rims", [u] { u->RimsSettings(); });
   Btn(w, texts, "CarSettingsMode", custom, AnchoredAt({0.5f, 0}, 240, 110, 0, 0), "Tune",
       [u] { u->CarSettingsMode(); });

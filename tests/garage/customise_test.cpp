@@ -87,6 +87,15 @@ TEST_F(CustomiseTest, ACarThatCannotBePaintedIgnoresPaintAndFinish) {
   EXPECT_EQ(attrs().BodyMaterial->color, before);
   EXPECT_FALSE(secure->HasKey("Nomad(Clone)TR_CC"));
   EXPECT_FALSE(secure->HasKey("Nomad(Clone)TR_CM"));
+  // No PAINT to press, and the picker stays shut if asked anyway; RIMS and TUNE stay.
+  EXPECT_FALSE(Pressable("ColorSelection"));
+  EXPECT_TRUE(Pressable("RimsSettings"));
+  ui().ColorSelection();
+  EXPECT_FALSE(ui().ColorPicker->activeSelf());
+  EXPECT_TRUE(Active(ui().BaseUI));
+  inv().BuyCarwith_coin("Vandal(Clone)");
+  ShowCar(1);
+  EXPECT_TRUE(Pressable("ColorSelection")) << "back for a car that takes paint";
 }
 
 TEST_F(CustomiseTest, TheFinishHighlightFollowsTheLastFinishAlsoWhenRestored) {
