@@ -78,6 +78,7 @@ void UIManager::Init() {
   if (inv)
     if (Toggle* t = SlowMoToggleEffect.get()) t->SetIsOnWithoutNotify(inv->GetSlowMo() == 1);
   ShowAudioSwitches();
+  ShowShareOffer();
 }
 
 void UIManager::ShowCar() {

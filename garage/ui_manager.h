@@ -55,6 +55,7 @@ class UIManager : public Component {
   ObjectRef OrTextEnglish, OrTextArabic;
   ObjectRef NotEnoughCashPopup;
   Ref<Text> CurrentCashText, MyCash, RewardPanelCashText;
+  Ref<Text> ShareLabel;  // promises the share reward only while it is still to be had
   std::vector<Ref<Text>> GarageTopScoreText;
   ObjectRef SwitchFlasher;
   ObjectRef LoadingScreen;
@@ -203,6 +204,7 @@ class UIManager : public Component {
   void BaseUIDisplayOn();
   void ReturnNormalLerping(uint32_t move);
   void RewardShareCheckWithDelay();
+  void ShowShareOffer();
   void StartMove(bool& flag, bool& opposite, const ObjectRef& target);
   std::shared_ptr<RewardReceiver> adReceiver_;  // cash videos refresh the labels
   void UpdateCameraMoves();

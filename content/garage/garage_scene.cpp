@@ -423,9 +423,11 @@ void BuildBaseUI(World& w, UIManager& ui, GarageTexts& texts, Object& canvas) {
 
   // Cash without driving.
   Object& cash = MakeNode(w, "CashControls", base, AnchoredAt({0, 0}, 380, 300, 40, 40));
-  Btn(
-      w, texts, "ShareButtonForCash", cash, AnchoredAt({0, 1}, 360, 90, 0, 0), "Share",
-      [u] { u->ShareButtonForCash(); }, ui::palette::kTeal);
+  // Its words are the garage's to set: they drop the reward once it is paid.
+  Button& share = MakeButton(
+      w, "ShareButtonForCash", cash, AnchoredAt({0, 1}, 360, 90, 0, 0), "Share", [u] { u->ShareButtonForCash(); },
+      ui::palette::kTeal);
+  if (auto* t = share.object().transform().Find("Text")) ui.ShareLabel = t->object().GetComponent<Text>();
   Btn(
       w, texts, "freeCOinByAD", cash, AnchoredAt({0, 0.5f}, 360, 90, 0, 0), "FreeCash", [u] { u->freeCOinByAD(); },
       ui::palette::kTeal);
