@@ -139,6 +139,7 @@ void UIManager::CheckCarStatus() {
     for (auto& o : LockedObjects) SetActive(o, false);
     SetActive(LockImage, true);
     SetActive(VideoButton, !attrs->CanPurchaseWithShare);
+    SetActive(OrTextHolder, !attrs->CanPurchaseWithShare);  // no "or" before nothing
     if (CoinsPriceText) CoinsPriceText->text = std::to_string(attrs->CoinsPrice);
     SetActive(PurchaseOptionsHolder, true);
     SetActive(PlayButton, false);

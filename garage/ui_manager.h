@@ -53,6 +53,7 @@ class UIManager : public Component {
   ObjectRef PaintButton;                 // shown only for a car that takes paint
   Ref<Text> CoinsPriceText;
   ObjectRef OrTextEnglish, OrTextArabic;
+  ObjectRef OrTextHolder;  // both "or" labels; shown only when there is a second option
   ObjectRef NotEnoughCashPopup;
   Ref<Text> CurrentCashText, MyCash, RewardPanelCashText;
   Ref<Text> ShareLabel;  // promises the share reward only while it is still to be had

@@ -395,10 +395,10 @@ void BuildBaseUI(World& w, UIManager& ui, GarageTexts& texts, Object& canvas) {
   }
   ui.CoinsPriceText =
       &MakeLabel(w, "CoinsPriceText", coins.object(), AnchoredAt({0.5f, 0}, 400, 60, 0, 8), "0", 44, ui::palette::kInk);
-  ui.OrTextEnglish =
-      MakeLabel(w, "OrTextEnglish", buy, AnchoredAt({0.5f, 0.5f}, 160, 80), GarageText("Or", 1), 44).object();
-  ui.OrTextArabic =
-      MakeLabel(w, "OrTextArabic", buy, AnchoredAt({0.5f, 0.5f}, 160, 80), GarageText("Or", 0), 44).object();
+  Object& orText = MakeNode(w, "OrText", buy, AnchoredAt({0.5f, 0.5f}, 160, 80));
+  ui.OrTextHolder = orText;
+  ui.OrTextEnglish = MakeLabel(w, "OrTextEnglish", orText, Fill(), GarageText("Or", 1), 44).object();
+  ui.OrTextArabic = MakeLabel(w, "OrTextArabic", orText, Fill(), GarageText("Or", 0), 44).object();
   Button& video = Btn(
       w, texts, "VideoButton", buy, AnchoredAt({1, 0.5f}, 440, 130, 0, 0), "WatchVideo", [u] { u->WatchVideoForCar(); },
       ui::palette::kTeal);
