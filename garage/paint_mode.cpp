@@ -74,6 +74,9 @@ void UIManager::ChangeMaterial(int index) {
 }
 
 void UIManager::ApplySavedFinish(const std::string& id) {
+  // The highlight is this car's alone: a car with no finish stored shows none.
+  for (auto& o : ColorMaterialsSelection)
+    if (o) o->SetActive(false);
   PlayerInventory* inv = PlayerInventory::Instance.get();
   if (inv && inv->IsMaterialSaved(id)) ChangeMaterial(inv->GetColorMaterial(id));
 }

@@ -110,8 +110,10 @@ TEST_F(CustomiseTest, TheFinishHighlightFollowsTheLastFinishAlsoWhenRestored) {
   EXPECT_FLOAT_EQ(body.GetFloat("_Metallic"), ui().ColorMaterials[metallic]->GetFloat("_Metallic"));
   EXPECT_FLOAT_EQ(body.GetFloat("_Glossiness"), ui().ColorMaterials[metallic]->GetFloat("_Glossiness"));
   Tap("ConfirmColor");
-  ui().ColorMaterialsSelection[metallic]->SetActive(false);
-  ShowCar(2);
+  ShowCar(2);  // no finish stored for this one, nor for Nomad, which takes none
+  for (auto& o : ui().ColorMaterialsSelection) EXPECT_FALSE(o->activeSelf()) << shownName();
+  ShowCar(4);
+  for (auto& o : ui().ColorMaterialsSelection) EXPECT_FALSE(o->activeSelf()) << shownName();
   ShowCar(1);
   EXPECT_TRUE(ui().ColorMaterialsSelection[metallic]->activeSelf());
 }
