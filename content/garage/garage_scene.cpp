@@ -399,6 +399,9 @@ void BuildBaseUI(World& w, UIManager& ui, GarageTexts& texts, Object& canvas) {
   ui.OrTextHolder = orText;
   ui.OrTextEnglish = MakeLabel(w, "OrTextEnglish", orText, Fill(), GarageText("Or", 1), 44).object();
   ui.OrTextArabic = MakeLabel(w, "OrTextArabic", orText, Fill(), GarageText("Or", 0), 44).object();
+  // One label showing from the start: a language the labels do not know leaves them as
+  // they are, and that must be English like the rest of the screen, not both at once.
+  ui.OrTextArabic->SetActive(false);
   Button& video = Btn(
       w, texts, "VideoButton", buy, AnchoredAt({1, 0.5f}, 440, 130, 0, 0), "WatchVideo", [u] { u->WatchVideoForCar(); },
       ui::palette::kTeal);

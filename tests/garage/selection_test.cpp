@@ -98,6 +98,15 @@ TEST_F(GarageTest, OwnedCarsShowPlayAndCustomisingShareCarsNoVideo) {
   EXPECT_TRUE(Active(ui().OrTextEnglish));
 }
 
+TEST_F(GarageTest, AnUnknownStoredLanguageShowsOneOrLabelInEnglish) {
+  inv().SetLanguage(2);
+  inv().SetLastSelectedCar(1);
+  OpenGarage();
+  ASSERT_TRUE(Active(ui().PurchaseOptionsHolder));
+  EXPECT_TRUE(Active(ui().OrTextEnglish));
+  EXPECT_FALSE(Active(ui().OrTextArabic));
+}
+
 TEST_F(GarageTest, StoreBarsStopAtTheirTargetsAndAZeroScaleGivesAnEmptyTarget) {
   OpenGarage();
   ShowCar(2);
