@@ -66,8 +66,8 @@ class UIManager : public Component {
   Color OnColor{0.11f, 0.75f, 0.72f, 1}, OffColor{0.32f, 0.34f, 0.40f, 1};  // when no pictures are given
   Ref<Toggle> SlowMoToggleEffect;
   Ref<Toggle> SettingsToggleEffects;
-  std::string MoreGamesURL = "https://play.google.com/store/apps/developer?id=Tolvan";
-  std::string StoreAppDetailsURL = "https://play.google.com/store/apps/details?id=";
+  // RATE US and MORE GAMES: the settings' addresses, as on the main menu; empty opens nothing.
+  std::string RateUsAddress, MoreGamesAddress;
 
   // ---- purchase
   Ref<Text> VideosPriceText;

@@ -15,6 +15,7 @@
 #include "garage/garage_texts.h"
 #include "garage/orbit_listener.h"
 #include "garage/share_manager.h"
+#include "garage/store_links.h"
 #include "garage/tv_switch.h"
 #include "garage/ui_manager.h"
 #include "garage/ui_specs_look_at.h"
@@ -569,6 +570,8 @@ void BuildGarageScene(World& w, Scene&) {
   ui.RimsSettingsCameraPos = rimsView;
   ui.CarSettingsCameraPos = tuneView;
   ui.TVCameraPos = tvView;
+  ui.RateUsAddress = RateUsAddressFromSettings(w);
+  ui.MoreGamesAddress = MoreGamesAddressFromSettings(w);
   w.CreateObject("ShareManager").AddComponent<ShareManager>();
   w.CreateObject("GamecenterManager").AddComponent<GamecenterManager>();
 
