@@ -1,6 +1,7 @@
 // Paint mode, the body colour and the finishes.
 #include "garage/car_attributes.h"
 #include "garage/ui_manager.h"
+#include "profile/color_text.h"
 #include "profile/player_inventory.h"
 
 namespace tolvan {
@@ -29,8 +30,8 @@ void UIManager::ColorChanged(Color color) {
   CarAttributes* attrs = CurrentAttributes();
   PlayerInventory* inv = PlayerInventory::Instance.get();
   if (!attrs || !attrs->CanCustomizeColor || !inv) return;
-  // The store keeps no alpha, so the car shows now what it will show after a restart.
-  color.a = 1;
+  // The car and the HUD show now what the store will give back after a restart.
+  color = StorableColor(color);
   for (auto* m : {attrs->BodyMaterial.get(), attrs->BodyDestroyedMaterial.get()})
     if (m) m->color = color;
   inv->CurrentHUDColor = color;

@@ -53,6 +53,16 @@ TEST_F(CustomiseTest, APickedColourIsStoredAt8BitsAndAppliedOpaque) {
   EXPECT_FLOAT_EQ(body.color.a, 1);
 }
 
+TEST_F(CustomiseTest, AColourOutOfRangeReachesTheCarAndHUDAsItIsStored) {
+  OpenOnVandal();
+  ui().ColorChanged({NAN, 2.0f, -1.0f, NAN});
+  const Color stored{0, 1, 0, 1};
+  EXPECT_EQ(secure->FindString("Vandal(Clone)TR_CC"), "00FF00");
+  EXPECT_EQ(attrs().BodyMaterial->color, stored);
+  EXPECT_EQ(attrs().BodyDestroyedMaterial->color, stored);
+  EXPECT_EQ(inv().CurrentHUDColor, stored);
+}
+
 TEST_F(CustomiseTest, ThePickerReportsCellsHuesAndNamedSwatches) {
   OpenOnVandal();
   Tap("ColorSelection");
