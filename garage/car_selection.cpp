@@ -78,6 +78,7 @@ void UIManager::Init() {
   if (inv)
     if (Toggle* t = SlowMoToggleEffect.get()) t->SetIsOnWithoutNotify(inv->GetSlowMo() == 1);
   ShowAudioSwitches();
+  ShowShareOffer();
 }
 
 void UIManager::ShowCar() {
@@ -132,10 +133,13 @@ void UIManager::CheckCarStatus() {
     SetActive(PlayButton, true);
     SetActive(LockImage, false);
     for (auto& o : LockedObjects) SetActive(o, true);
+    // A car that keeps its factory paint offers no picker that could not act.
+    SetActive(PaintButton, attrs->CanCustomizeColor);
   } else {
     for (auto& o : LockedObjects) SetActive(o, false);
     SetActive(LockImage, true);
     SetActive(VideoButton, !attrs->CanPurchaseWithShare);
+    SetActive(OrTextHolder, !attrs->CanPurchaseWithShare);  // no "or" before nothing
     if (CoinsPriceText) CoinsPriceText->text = std::to_string(attrs->CoinsPrice);
     SetActive(PurchaseOptionsHolder, true);
     SetActive(PlayButton, false);

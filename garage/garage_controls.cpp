@@ -2,6 +2,7 @@
 #include "flow/load_scene.h"
 #include "garage/gamecenter_manager.h"
 #include "garage/quit_after_interstitial.h"
+#include "garage/store_links.h"
 #include "garage/ui_manager.h"
 #include "profile/audio_switches.h"
 #include "profile/player_inventory.h"
@@ -15,9 +16,9 @@ void UIManager::BackToMenu() { world().scenes().LoadScene("MainMenu"); }
 
 void UIManager::Exit() { QuitThroughInterstitial(*this); }
 
-void UIManager::MoreGames() { world().device().OpenURL(MoreGamesURL); }
+void UIManager::MoreGames() { OpenMoreGamesPage(world(), MoreGamesAddress, "UIManager: MoreGames"); }
 
-void UIManager::RateUS() { world().device().OpenURL(StoreAppDetailsURL + world().device().packageIdentifier); }
+void UIManager::RateUS() { OpenRateUsPage(world(), RateUsAddress, "UIManager: RateUS"); }
 
 void UIManager::LeaderboardButton() {
   if (GamecenterManager::Instance) GamecenterManager::Instance->ShowLeaderboard();

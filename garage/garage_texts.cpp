@@ -27,6 +27,7 @@ constexpr Entry kTexts[] = {
     {"Rims", "RIMS", "جنوط"},
     {"Tune", "TUNE", "ضبط"},
     {"Share", "SHARE: 500 CASH", "شارك واربح 500"},
+    {"ShareAgain", "SHARE", "شارك"},
     {"FreeCash", "FREE 10000", "مجاناً 10000"},
     {"FreeCash2", "FREE 20000", "مجاناً 20000"},
     {"NotEnoughCash", "Not enough cash for this car", "لا يوجد نقود كافية لهذه السيارة"},

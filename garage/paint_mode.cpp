@@ -1,6 +1,7 @@
 // Paint mode, the body colour and the finishes.
 #include "garage/car_attributes.h"
 #include "garage/ui_manager.h"
+#include "profile/color_text.h"
 #include "profile/player_inventory.h"
 
 namespace tolvan {
@@ -11,6 +12,11 @@ void UIManager::SetMainControls(bool on) {
 }
 
 void UIManager::ColorSelection() {
+  CarAttributes* attrs = CurrentAttributes();
+  if (!attrs || !attrs->CanCustomizeColor) {
+    world().log().Write("UIManager: " + CurrentCarId() + " keeps its own paint; no picker");
+    return;
+  }
   SetMainControls(false);
   if (ColorPicker) ColorPicker->SetActive(true);
 }
@@ -24,8 +30,8 @@ void UIManager::ColorChanged(Color color) {
   CarAttributes* attrs = CurrentAttributes();
   PlayerInventory* inv = PlayerInventory::Instance.get();
   if (!attrs || !attrs->CanCustomizeColor || !inv) return;
-  // The store keeps no alpha, so the car shows now what it will show after a restart.
-  color.a = 1;
+  // The car and the HUD show now what the store will give back after a restart.
+  color = StorableColor(color);
   for (auto* m : {attrs->BodyMaterial.get(), attrs->BodyDestroyedMaterial.get()})
     if (m) m->color = color;
   inv->CurrentHUDColor = color;
@@ -69,6 +75,9 @@ void UIManager::ChangeMaterial(int index) {
 }
 
 void UIManager::ApplySavedFinish(const std::string& id) {
+  // The highlight is this car's alone: a car with no finish stored shows none.
+  for (auto& o : ColorMaterialsSelection)
+    if (o) o->SetActive(false);
   PlayerInventory* inv = PlayerInventory::Instance.get();
   if (inv && inv->IsMaterialSaved(id)) ChangeMaterial(inv->GetColorMaterial(id));
 }

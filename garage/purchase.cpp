@@ -2,6 +2,7 @@
 #include "ads/ad_calls.h"
 #include "ads/reward_user.h"
 #include "garage/car_attributes.h"
+#include "garage/garage_texts.h"
 #include "garage/share_manager.h"
 #include "garage/ui_manager.h"
 #include "profile/player_inventory.h"
@@ -80,6 +81,14 @@ void UIManager::RewardShareCheckWithDelay() {
   if (inv->ClaimShareReward(reward) == PlayerInventory::ShareReward::kNotSaved)
     world().log().Error("UIManager: the share reward could not be saved");
   GetCash();
+  ShowShareOffer();
+}
+
+void UIManager::ShowShareOffer() {
+  Text* t = ShareLabel.get();
+  PlayerInventory* inv = PlayerInventory::Instance.get();
+  if (!t || !inv) return;
+  t->text = GarageText(inv->IsShareClaimed() ? "ShareAgain" : "Share", inv->GetLanguageSelected());
 }
 
 void UIManager::freeCOinByAD() { UpdateCash(10000); }

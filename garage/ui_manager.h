@@ -50,10 +50,13 @@ class UIManager : public Component {
   ObjectRef VideoButton;
   ObjectRef LockImage;
   std::vector<ObjectRef> LockedObjects;  // active only while an owned car is shown
+  ObjectRef PaintButton;                 // shown only for a car that takes paint
   Ref<Text> CoinsPriceText;
   ObjectRef OrTextEnglish, OrTextArabic;
+  ObjectRef OrTextHolder;  // both "or" labels; shown only when there is a second option
   ObjectRef NotEnoughCashPopup;
   Ref<Text> CurrentCashText, MyCash, RewardPanelCashText;
+  Ref<Text> ShareLabel;  // promises the share reward only while it is still to be had
   std::vector<Ref<Text>> GarageTopScoreText;
   ObjectRef SwitchFlasher;
   ObjectRef LoadingScreen;
@@ -63,8 +66,8 @@ class UIManager : public Component {
   Color OnColor{0.11f, 0.75f, 0.72f, 1}, OffColor{0.32f, 0.34f, 0.40f, 1};  // when no pictures are given
   Ref<Toggle> SlowMoToggleEffect;
   Ref<Toggle> SettingsToggleEffects;
-  std::string MoreGamesURL = "https://play.google.com/store/apps/developer?id=Tolvan";
-  std::string StoreAppDetailsURL = "https://play.google.com/store/apps/details?id=";
+  // RATE US and MORE GAMES: the settings' addresses, as on the main menu; empty opens nothing.
+  std::string RateUsAddress, MoreGamesAddress;
 
   // ---- purchase
   Ref<Text> VideosPriceText;
@@ -202,6 +205,7 @@ class UIManager : public Component {
   void BaseUIDisplayOn();
   void ReturnNormalLerping(uint32_t move);
   void RewardShareCheckWithDelay();
+  void ShowShareOffer();
   void StartMove(bool& flag, bool& opposite, const ObjectRef& target);
   std::shared_ptr<RewardReceiver> adReceiver_;  // cash videos refresh the labels
   void UpdateCameraMoves();

@@ -3,6 +3,7 @@
 #include "ads/ad_calls.h"
 #include "ads/reward_user.h"
 #include "garage/quit_after_interstitial.h"
+#include "garage/store_links.h"
 #include "profile/audio_switches.h"
 #include "profile/player_inventory.h"
 #include "profile/post_processing_switch.h"
@@ -72,19 +73,9 @@ void MainMenuHandler::ToggleSounds(bool pause) { tolvan::ToggleSounds(world(), p
 
 void MainMenuHandler::Play() { world().scenes().LoadScene("Garage"); }
 
-void MainMenuHandler::OpenAddress(const std::string& what, const std::string& url) {
-  if (url.empty()) {
-    world().log().Write(what + ": no address in the settings");
-    return;
-  }
-  world().device().OpenURL(url);
-}
+void MainMenuHandler::RateUS() { OpenRateUsPage(world(), RateUsAddress, "RateUS"); }
 
-void MainMenuHandler::RateUS() {
-  OpenAddress("RateUS", RateUsAddress.empty() ? "" : RateUsAddress + world().device().packageIdentifier);
-}
-
-void MainMenuHandler::MoreGames() { OpenAddress("MoreGames", MoreGamesAddress); }
+void MainMenuHandler::MoreGames() { OpenMoreGamesPage(world(), MoreGamesAddress, "MoreGames"); }
 
 void MainMenuHandler::Exit() { QuitThroughInterstitial(*this); }
 

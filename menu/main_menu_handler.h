@@ -23,7 +23,7 @@ class MainMenuHandler : public Component {
   Ref<Image> MusicImage, SoundsImage;
   PictureRef MusicOn, MusicOff, SoundOn, SoundOff;
   // The store's app-page address (the package identifier is appended) and the maker's
-  // page; empty: that control does nothing.
+  // page, from the settings; empty: that control does nothing.
   std::string RateUsAddress;
   std::string MoreGamesAddress;
 
@@ -50,7 +50,6 @@ class MainMenuHandler : public Component {
  private:
   std::shared_ptr<RewardReceiver> adReceiver_;  // cash videos refresh the labels
   void ShowQualityMarker(int level);
-  void OpenAddress(const std::string& what, const std::string& url);
 };
 
 }  // namespace tolvan

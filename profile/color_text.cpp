@@ -1,5 +1,6 @@
 #include "profile/color_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tolvan {
@@ -23,6 +24,11 @@ int HexDigit(char c) {
 }
 
 }  // namespace
+
+Color StorableColor(const Color& c) {
+  auto channel = [](float x) { return std::isnan(x) ? 0.0f : std::clamp(x, 0.0f, 1.0f); };
+  return {channel(c.r), channel(c.g), channel(c.b), 1.0f};
+}
 
 Color32 ToColor32(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
 

@@ -17,6 +17,9 @@ struct Color32 {
 // Each channel clamped to 0..1, times 255, rounded half to even (0.5 gives 128);
 // NaN counts as 0.
 Color32 ToColor32(const Color& c);
+// The colour as the store will give it back, short of the 8-bit rounding: each channel
+// clamped to 0..1 with NaN as 0, and opaque.
+Color StorableColor(const Color& c);
 // "RRGGBB", upper case; alpha is not written.
 std::string ColorToHex(Color32 c);
 inline std::string ColorToHex(const Color& c) { return ColorToHex(ToColor32(c)); }

@@ -1,5 +1,7 @@
 #include "profile/quality_setting.h"
 
+#include <string>
+
 #include "profile/profile_keys.h"
 
 namespace tolvan {
@@ -18,7 +20,14 @@ void QualitySettingsManager(World& w, int x) {
 int ApplyStoredQuality(World& w) {
   const int stored = ReadPlain(w.prefs(), keys::kQuality);
   if (stored != w.device().qualityLevel()) w.device().SetQualityLevel(stored, true);
-  return w.device().qualityLevel();
+  const int applied = w.device().qualityLevel();
+  // A damaged level is not rewritten here (the next choice stores one), but it is said.
+  if (applied != stored) {
+    const int top = static_cast<int>(w.device().qualityLevels().size()) - 1;
+    w.log().Write("QualitySetting: the stored level " + std::to_string(stored) + " is outside 0.." +
+                  std::to_string(top) + "; level " + std::to_string(applied) + " is used");
+  }
+  return applied;
 }
 
 }  // namespace tolvan

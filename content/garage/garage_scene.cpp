@@ -15,6 +15,7 @@
 #include "garage/garage_texts.h"
 #include "garage/orbit_listener.h"
 #include "garage/share_manager.h"
+#include "garage/store_links.h"
 #include "garage/tv_switch.h"
 #include "garage/ui_manager.h"
 #include "garage/ui_specs_look_at.h"
@@ -395,10 +396,13 @@ void BuildBaseUI(World& w, UIManager& ui, GarageTexts& texts, Object& canvas) {
   }
   ui.CoinsPriceText =
       &MakeLabel(w, "CoinsPriceText", coins.object(), AnchoredAt({0.5f, 0}, 400, 60, 0, 8), "0", 44, ui::palette::kInk);
-  ui.OrTextEnglish =
-      MakeLabel(w, "OrTextEnglish", buy, AnchoredAt({0.5f, 0.5f}, 160, 80), GarageText("Or", 1), 44).object();
-  ui.OrTextArabic =
-      MakeLabel(w, "OrTextArabic", buy, AnchoredAt({0.5f, 0.5f}, 160, 80), GarageText("Or", 0), 44).object();
+  Object& orText = MakeNode(w, "OrText", buy, AnchoredAt({0.5f, 0.5f}, 160, 80));
+  ui.OrTextHolder = orText;
+  ui.OrTextEnglish = MakeLabel(w, "OrTextEnglish", orText, Fill(), GarageText("Or", 1), 44).object();
+  ui.OrTextArabic = MakeLabel(w, "OrTextArabic", orText, Fill(), GarageText("Or", 0), 44).object();
+  // One label showing from the start: a language the labels do not know leaves them as
+  // they are, and that must be English like the rest of the screen, not both at once.
+  ui.OrTextArabic->SetActive(false);
   Button& video = Btn(
       w, texts, "VideoButton", buy, AnchoredAt({1, 0.5f}, 440, 130, 0, 0), "WatchVideo", [u] { u->WatchVideoForCar(); },
       ui::palette::kTeal);
@@ -413,7 +417,9 @@ void BuildBaseUI(World& w, UIManager& ui, GarageTexts& texts, Object& canvas) {
 
   // Customising, for an owned car only.
   Object& custom = MakeNode(w, "CustomizeControls", base, AnchoredAt({1, 0.5f}, 260, 420, -200, 0));
-  Btn(w, texts, "ColorSelection", custom, AnchoredAt({0.5f, 1}, 240, 110, 0, 0), "Paint", [u] { u->ColorSelection(); });
+  ui.PaintButton = Btn(w, texts, "ColorSelection", custom, AnchoredAt({0.5f, 1}, 240, 110, 0, 0), "Paint", [u] {
+                     u->ColorSelection();
+                   }).object();
   Btn(w, texts, "RimsSettings", custom, AnchoredAt({0.5f, 0.5f}, 240, 110, 0, 0), "Rims", [u] { u->RimsSettings(); });
   Btn(w, texts, "CarSettingsMode", custom, AnchoredAt({0.5f, 0}, 240, 110, 0, 0), "Tune",
       [u] { u->CarSettingsMode(); });
@@ -421,9 +427,11 @@ void BuildBaseUI(World& w, UIManager& ui, GarageTexts& texts, Object& canvas) {
 
   // Cash without driving.
   Object& cash = MakeNode(w, "CashControls", base, AnchoredAt({0, 0}, 380, 300, 40, 40));
-  Btn(
-      w, texts, "ShareButtonForCash", cash, AnchoredAt({0, 1}, 360, 90, 0, 0), "Share",
-      [u] { u->ShareButtonForCash(); }, ui::palette::kTeal);
+  // Its words are the garage's to set: they drop the reward once it is paid.
+  Button& share = MakeButton(
+      w, "ShareButtonForCash", cash, AnchoredAt({0, 1}, 360, 90, 0, 0), "Share", [u] { u->ShareButtonForCash(); },
+      ui::palette::kTeal);
+  if (auto* t = share.object().transform().Find("Text")) ui.ShareLabel = t->object().GetComponent<Text>();
   Btn(
       w, texts, "freeCOinByAD", cash, AnchoredAt({0, 0.5f}, 360, 90, 0, 0), "FreeCash", [u] { u->freeCOinByAD(); },
       ui::palette::kTeal);
@@ -562,6 +570,8 @@ void BuildGarageScene(World& w, Scene&) {
   ui.RimsSettingsCameraPos = rimsView;
   ui.CarSettingsCameraPos = tuneView;
   ui.TVCameraPos = tvView;
+  ui.RateUsAddress = RateUsAddressFromSettings(w);
+  ui.MoreGamesAddress = MoreGamesAddressFromSettings(w);
   w.CreateObject("ShareManager").AddComponent<ShareManager>();
   w.CreateObject("GamecenterManager").AddComponent<GamecenterManager>();
 

@@ -11,6 +11,7 @@
 #include "content/promo_setup.h"
 #include "content/story_screen.h"
 #include "content/ui_kit.h"
+#include "garage/store_links.h"
 #include "menu/main_menu_handler.h"
 #include "menu/show_car_turntable.h"
 #include "platform/audio/clips.h"
@@ -158,8 +159,8 @@ void BuildMainMenuScene(World& w, Scene&) {
   Object& handlerObj = w.CreateObject("MainMenuHandler");
   auto& menu = handlerObj.AddComponent<MainMenuHandler>();
   auto& lang = handlerObj.AddComponent<LanguageManager>();
-  menu.RateUsAddress = w.device().settings["storeAppPageAddress"];
-  menu.MoreGamesAddress = w.device().settings["storeDeveloperPage"];
+  menu.RateUsAddress = RateUsAddressFromSettings(w);
+  menu.MoreGamesAddress = MoreGamesAddressFromSettings(w);
   menu.MusicOn = MusicIcon(true);
   menu.MusicOff = MusicIcon(false);
   menu.SoundOn = SpeakerIcon(true);

@@ -53,6 +53,16 @@ TEST_F(CustomiseTest, APickedColourIsStoredAt8BitsAndAppliedOpaque) {
   EXPECT_FLOAT_EQ(body.color.a, 1);
 }
 
+TEST_F(CustomiseTest, AColourOutOfRangeReachesTheCarAndHUDAsItIsStored) {
+  OpenOnVandal();
+  ui().ColorChanged({NAN, 2.0f, -1.0f, NAN});
+  const Color stored{0, 1, 0, 1};
+  EXPECT_EQ(secure->FindString("Vandal(Clone)TR_CC"), "00FF00");
+  EXPECT_EQ(attrs().BodyMaterial->color, stored);
+  EXPECT_EQ(attrs().BodyDestroyedMaterial->color, stored);
+  EXPECT_EQ(inv().CurrentHUDColor, stored);
+}
+
 TEST_F(CustomiseTest, ThePickerReportsCellsHuesAndNamedSwatches) {
   OpenOnVandal();
   Tap("ColorSelection");
@@ -87,6 +97,15 @@ TEST_F(CustomiseTest, ACarThatCannotBePaintedIgnoresPaintAndFinish) {
   EXPECT_EQ(attrs().BodyMaterial->color, before);
   EXPECT_FALSE(secure->HasKey("Nomad(Clone)TR_CC"));
   EXPECT_FALSE(secure->HasKey("Nomad(Clone)TR_CM"));
+  // No PAINT to press, and the picker stays shut if asked anyway; RIMS and TUNE stay.
+  EXPECT_FALSE(Pressable("ColorSelection"));
+  EXPECT_TRUE(Pressable("RimsSettings"));
+  ui().ColorSelection();
+  EXPECT_FALSE(ui().ColorPicker->activeSelf());
+  EXPECT_TRUE(Active(ui().BaseUI));
+  inv().BuyCarwith_coin("Vandal(Clone)");
+  ShowCar(1);
+  EXPECT_TRUE(Pressable("ColorSelection")) << "back for a car that takes paint";
 }
 
 TEST_F(CustomiseTest, TheFinishHighlightFollowsTheLastFinishAlsoWhenRestored) {
@@ -101,8 +120,10 @@ TEST_F(CustomiseTest, TheFinishHighlightFollowsTheLastFinishAlsoWhenRestored) {
   EXPECT_FLOAT_EQ(body.GetFloat("_Metallic"), ui().ColorMaterials[metallic]->GetFloat("_Metallic"));
   EXPECT_FLOAT_EQ(body.GetFloat("_Glossiness"), ui().ColorMaterials[metallic]->GetFloat("_Glossiness"));
   Tap("ConfirmColor");
-  ui().ColorMaterialsSelection[metallic]->SetActive(false);
-  ShowCar(2);
+  ShowCar(2);  // no finish stored for this one, nor for Nomad, which takes none
+  for (auto& o : ui().ColorMaterialsSelection) EXPECT_FALSE(o->activeSelf()) << shownName();
+  ShowCar(4);
+  for (auto& o : ui().ColorMaterialsSelection) EXPECT_FALSE(o->activeSelf()) << shownName();
   ShowCar(1);
   EXPECT_TRUE(ui().ColorMaterialsSelection[metallic]->activeSelf());
 }

@@ -75,6 +75,7 @@ TEST_F(GarageTest, APurchaseWhileAnotherProgramHoldsTheStoreChangesNothingAndSay
 }
 
 TEST_F(GarageTest, AShareRewardThatCannotBeSavedIsPaidOnTheNextShare) {
+  inv().SetLanguage(1);
   OpenGarage();
   plain->busy = true;
   Tap("ShareButtonForCash");
@@ -83,10 +84,22 @@ TEST_F(GarageTest, AShareRewardThatCannotBeSavedIsPaidOnTheNextShare) {
   EXPECT_EQ(inv().GetCash(), 20);
   EXPECT_FALSE(inv().IsShareClaimed());
   EXPECT_FALSE(inv().StoreNotice().empty());
+  EXPECT_EQ(ui().ShareLabel->text, "SHARE: 500 CASH") << "still to be had";
   Tap("ShareButtonForCash");
   Seconds(5.5f);
   EXPECT_EQ(inv().GetCash(), 520);
   EXPECT_TRUE(inv().IsShareClaimed());
+  EXPECT_EQ(ui().ShareLabel->text, "SHARE") << "paid: no more promise";
+}
+
+TEST_F(GarageTest, APaidShareRewardIsNotPromisedInEitherLanguage) {
+  inv().ClaimShareReward(500);
+  for (int lang : {1, 0}) {
+    inv().SetLanguage(lang);
+    OpenGarage();
+    EXPECT_EQ(ui().ShareLabel->text, lang == 0 ? "شارك" : "SHARE");
+    EXPECT_TRUE(Pressable("ShareButtonForCash")) << "sharing itself still works";
+  }
 }
 
 TEST_F(GarageTest, AnOwnedCarIsNotSoldAgain) {

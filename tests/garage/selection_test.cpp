@@ -76,14 +76,19 @@ TEST_F(GarageTest, OwnedCarsShowPlayAndCustomisingShareCarsNoVideo) {
   EXPECT_FALSE(Active(ui().LockImage));
   for (auto& o : ui().LockedObjects) EXPECT_TRUE(Active(o));
 
-  ShowCar(4);  // had by sharing: price and "or", no videos
+  ShowCar(4);  // had by sharing: the price alone, no "or" and no videos
   ASSERT_TRUE(attrs().CanPurchaseWithShare);
   EXPECT_TRUE(Active(ui().PurchaseOptionsHolder));
   EXPECT_FALSE(Active(ui().VideoButton));
   EXPECT_EQ(ui().CoinsPriceText->text, std::to_string(attrs().CoinsPrice));
-  EXPECT_TRUE(Active(ui().OrTextArabic));  // a new profile reads Arabic
+  EXPECT_FALSE(Active(ui().OrTextArabic));
   EXPECT_FALSE(Active(ui().OrTextEnglish));
 
+  ShowCar(1);  // a car with videos: the "or" of the profile's language between the two
+  ASSERT_FALSE(attrs().CanPurchaseWithShare);
+  EXPECT_TRUE(Active(ui().VideoButton));
+  EXPECT_TRUE(Active(ui().OrTextArabic));  // a new profile reads Arabic
+  EXPECT_FALSE(Active(ui().OrTextEnglish));
   inv().SetLanguage(1);
   ui().CheckOrText();
   EXPECT_TRUE(Active(ui().OrTextEnglish));
@@ -91,6 +96,15 @@ TEST_F(GarageTest, OwnedCarsShowPlayAndCustomisingShareCarsNoVideo) {
   inv().SetLanguage(7);  // neither language: left as it was
   ui().CheckOrText();
   EXPECT_TRUE(Active(ui().OrTextEnglish));
+}
+
+TEST_F(GarageTest, AnUnknownStoredLanguageShowsOneOrLabelInEnglish) {
+  inv().SetLanguage(2);
+  inv().SetLastSelectedCar(1);
+  OpenGarage();
+  ASSERT_TRUE(Active(ui().PurchaseOptionsHolder));
+  EXPECT_TRUE(Active(ui().OrTextEnglish));
+  EXPECT_FALSE(Active(ui().OrTextArabic));
 }
 
 TEST_F(GarageTest, StoreBarsStopAtTheirTargetsAndAZeroScaleGivesAnEmptyTarget) {

@@ -140,7 +140,20 @@ TEST_F(GarageTest, DragOrbitsOnlyWhileTouchedAndAllowedAndThePitchIsHeld) {
   EXPECT_FALSE(orbit->enabled());
 }
 
+TEST_F(GarageTest, WithoutStoreAddressesTheGarageLinksOpenNothing) {
+  OpenGarage();
+  Tap("OtherButton");
+  Tap("RateUS");
+  Tap("MoreGames");
+  EXPECT_EQ(world.device().lastOpenedURL(), "");
+  EXPECT_TRUE(world.log().Contains("UIManager: RateUS: no address in the settings"));
+  EXPECT_TRUE(world.log().Contains("UIManager: MoreGames: no address in the settings"));
+}
+
 TEST_F(GarageTest, TheFoldOutMenuTogglesAndFoldingInWhileInOnlyClearsTheFlag) {
+  world.device().packageIdentifier = "com.example.drift";
+  world.device().settings["storeAppPageAddress"] = "https://store.example/app?id=";
+  world.device().settings["storeDeveloperPage"] = "https://store.example/dev/maker";
   OpenGarage();
   Tap("OtherButton");
   EXPECT_TRUE(ui().isReverese);
@@ -149,8 +162,11 @@ TEST_F(GarageTest, TheFoldOutMenuTogglesAndFoldingInWhileInOnlyClearsTheFlag) {
     EXPECT_TRUE(a->object().activeSelf());
   }
   EXPECT_TRUE(Pressable("RateUS"));
+  // The store links are the settings' ones, as on the main menu.
   Tap("RateUS");
-  EXPECT_EQ(world.device().lastOpenedURL(), ui().StoreAppDetailsURL + world.device().packageIdentifier);
+  EXPECT_EQ(world.device().lastOpenedURL(), "https://store.example/app?id=com.example.drift");
+  Tap("MoreGames");
+  EXPECT_EQ(world.device().lastOpenedURL(), "https://store.example/dev/maker");
   Tap("OtherButton");
   EXPECT_FALSE(ui().isReverese);
   for (auto& a : ui().OtherLines) EXPECT_TRUE(a->GetBool("Reverese"));

@@ -136,6 +136,17 @@ TEST_F(SettingsTest, QualityFirstRunDefaultThenTheStoredLevelIsApplied) {
   EXPECT_EQ(w.device().currentQuality().name, "Low");
   EXPECT_EQ(ReadPlain(w.prefs(), keys::kQuality), 0);
   // A damaged stored level applies the nearest one there is, and that is what is stored next.
+  for (auto [stored, used] : {std::pair{9, 2}, std::pair{-3, 0}}) {
+    WritePlain(w.prefs(), keys::kQuality, stored);
+    EXPECT_EQ(ApplyStoredQuality(w), used);
+    EXPECT_TRUE(w.log().Contains("QualitySetting: the stored level " + std::to_string(stored) +
+                                 " is outside 0..2; level " + std::to_string(used) + " is used"));
+    EXPECT_EQ(ReadPlain(w.prefs(), keys::kQuality), stored) << "left as it is until the player picks";
+  }
+  size_t lines = w.log().history().size();
+  WritePlain(w.prefs(), keys::kQuality, 1);
+  EXPECT_EQ(ApplyStoredQuality(w), 1);
+  EXPECT_EQ(w.log().history().size(), lines) << "a level in range says nothing";
   WritePlain(w.prefs(), keys::kQuality, 9);
   EXPECT_EQ(ApplyStoredQuality(w), 2);
   QualitySettingsManager(w, -4);
