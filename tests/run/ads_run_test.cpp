@@ -3,12 +3,6 @@
 // results' double-cash video; no video to be had. The ad screens are the drawn ones,
 // counted down on unscaled time and closed by their control as a player would.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <stdexcept>
 
 #include "ads/ad_calls.h"
 #include "ads/disable_ad_ui.h"
@@ -24,55 +18,21 @@
 #include "session/mini_game_controller.h"
 #include "session/player_car.h"
 #include "session/score_manager.h"
+#include "tests/run/run_fixture.h"
 
 namespace tolvan {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using testing::kFrame;
 constexpr const char* kFilled =
     R"({"adBackendCall": false, "adNetworkA": {"fill": 1, "loadDelay": 0.2}, "adNetworkB": {"fill": 1, "loadDelay": 0.2}})";
 constexpr const char* kNoFill =
     R"({"adBackendCall": false, "adNetworkA": {"failLoad": true}, "adNetworkB": {"failLoad": true}})";
 
-class AdsGame {
+class AdsGame : public testing::RealGame {
  public:
-  AdsGame(const std::string& tag, const std::string& settings) {
-    dir = std::filesystem::temp_directory_path() / ("tolvan-ads-" + std::to_string(::getpid()) + "-" + tag);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir / "data");
-    std::ofstream(dir / "settings.json") << settings;
-    AppOptions o;
-    o.headless = true;
-    o.dataDir = (dir / "data").string();
-    o.settingsFile = (dir / "settings.json").string();
-    std::string error;
-    game = MakeGame(o, error);
-    if (!game.world) throw std::runtime_error("the game did not start: " + error);
-    world().log().SetSink([](const std::string&) {});
-    world().prefs().SetInt("PolicyAgreed", 1);  // accepted on an earlier start
-    Until(15, [this] { return Active("MainMenu"); });
-  }
-  ~AdsGame() {
-    game = {};
-    std::filesystem::remove_all(dir);
-  }
+  AdsGame(const std::string& tag, const std::string& settings) : RealGame("ads-" + tag, settings) {}
 
-  World& world() { return *game.world; }
-  bool Active(const char* name) {
-    Scene* s = world().scenes().GetActiveScene();
-    return s && s->name == name;
-  }
-  bool Until(double seconds, const std::function<bool()>& done) {
-    double end = world().time().unscaledTime + seconds;
-    while (world().time().unscaledTime < end) {
-      world().Frame(kFrame);
-      if (done()) return true;
-    }
-    return false;
-  }
-  void Seconds(double s) {
-    Until(s, [] { return false; });
-  }
   bool Tap(const char* control) {
     Object* o = FindActiveControl(world(), control);
     if (!o) return false;
@@ -80,22 +40,11 @@ class AdsGame {
     world().Frame(kFrame);
     return true;
   }
-  MiniGameController& run() { return *MiniGameController::Instance; }
-
   // Onto the drift track's free ride (the networks load meanwhile); then into the nearest
   // wall until the car is wrecked and the second-chance offer (or the results) is up.
   bool WreckOnTheTrack() { return OntoTheTrack() && Wreck(); }
   bool OntoTheTrack() {
-    World& w = world();
-    w.prefs().SetInt("Mode", 0);
-    w.prefs().SetInt("levelNo", 0);
-    const CarSpec& spec = CarSpecs()[0];
-    SharedObject::Instance->CarIndex = 0;
-    SharedObject::Instance->CarSuspension = spec.defaultSuspension;
-    SharedObject::Instance->CarCamber = spec.minCamber;
-    PlayerInventory::Instance->CurrentHealthPoints = int(spec.healthPoints);
-    w.scenes().LoadScene("DriftTrack");
-    if (!Until(5, [this] { return Active("DriftTrack") && MiniGameController::Instance; })) return false;
+    if (!Drive(0, 0)) return false;
     Seconds(2);  // the networks load their videos meanwhile
     if (banked > 0 && ScoreManager::instance) ScoreManager::instance->TotalScoreCounter = banked;
     return true;
@@ -120,8 +69,6 @@ class AdsGame {
   bool Shown(const ObjectRef& o) { return o && o->activeInHierarchy(); }
 
   int32_t banked = 0;
-  std::filesystem::path dir;
-  Game game;
 };
 
 TEST(AdsRun, TheSecondChanceVideoSkippedKeepsTheOfferAndWatchedToItsEndTheRunGoesOn) {

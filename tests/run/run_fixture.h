@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -19,13 +20,18 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 class RealGame {
  public:
-  explicit RealGame(const std::string& tag) {
+  // `settings`, when given, is the --settings JSON the game starts with.
+  explicit RealGame(const std::string& tag, const std::string& settings = {}) {
     dir = std::filesystem::temp_directory_path() / ("tolvan-run-" + std::to_string(::getpid()) + "-" + tag);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     AppOptions o;
     o.headless = true;
     o.dataDir = dir.string();
+    if (!settings.empty()) {
+      std::ofstream(dir / "settings.json") << settings;
+      o.settingsFile = (dir / "settings.json").string();
+    }
     std::string error;
     game = MakeGame(o, error);
     world().log().SetSink([](const std::string&) {});
