@@ -6,11 +6,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <functional>
 #include <vector>
 
-#include "app/lib/game_setup.h"
+#include "bench/lib/booted_game.h"
 #include "content/maps/city_traffic.h"
 #include "platform/runtime/pointer.h"
 #include "platform/runtime/world.h"
@@ -22,40 +20,11 @@
 namespace {
 
 using namespace tolvan;
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-constexpr float kFrame = 1 / 60.f;
+constexpr float kFrame = BootedGame::kFrame;
 
-struct Booted {
-  fs::path dir;
-  Game game;
-  explicit Booted(const char* tag) : dir(fs::temp_directory_path() / tag) {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    AppOptions o;
-    o.dataDir = dir.string();
-    std::string error;
-    game = MakeGame(o, error);
-    if (!game.world) return;
-    game.world->log().SetSink([](const std::string&) {});
-    game.world->prefs().SetInt("PolicyAgreed", 1);  // accepted on an earlier start
-  }
-  ~Booted() {
-    game = {};
-    fs::remove_all(dir);
-  }
-  World& w() { return *game.world; }
-  bool Active(const char* name) {
-    Scene* s = w().scenes().GetActiveScene();
-    return s && s->name == name;
-  }
-  bool RunUntil(double seconds, const std::function<bool()>& done) {
-    for (int i = 0; i < int(seconds * 60); ++i) {
-      if (done()) return true;
-      w().Frame(kFrame);
-    }
-    return done();
-  }
+struct Booted : BootedGame {
+  using BootedGame::BootedGame;
   bool Tap(const char* control) {
     Object* o = nullptr;
     if (!RunUntil(10, [&] { return (o = FindActiveControl(w(), control)) != nullptr; })) return false;

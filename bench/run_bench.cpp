@@ -6,9 +6,8 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 
-#include "app/lib/game_setup.h"
+#include "bench/lib/booted_game.h"
 #include "content/cars.h"
 #include "flow/shared_object.h"
 #include "platform/runtime/world.h"
@@ -18,32 +17,12 @@
 namespace {
 
 using namespace tolvan;
-namespace fs = std::filesystem;
-constexpr float kFrame = 1 / 60.f;
+constexpr float kFrame = BootedGame::kFrame;
 
-struct Booted {
-  fs::path dir;
-  Game game;
-  explicit Booted(const char* tag) : dir(fs::temp_directory_path() / tag) {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    AppOptions o;
-    o.dataDir = dir.string();
-    std::string error;
-    game = MakeGame(o, error);
-    if (!game.world) return;
-    World& w = *game.world;
-    w.log().SetSink([](const std::string&) {});
-    w.prefs().SetInt("PolicyAgreed", 1);  // accepted on an earlier start
-    while (!Active("MainMenu")) w.Frame(kFrame);
-  }
-  ~Booted() {
-    game = {};
-    fs::remove_all(dir);
-  }
-  bool Active(const char* name) {
-    Scene* s = game.world->scenes().GetActiveScene();
-    return s && s->name == name;
+// The game booted to the main menu.
+struct Booted : BootedGame {
+  explicit Booted(const char* tag) : BootedGame(tag) {
+    if (ok()) RunUntil(60, [this] { return Active("MainMenu"); });
   }
   // Into drift level `level` with the starter car, the autopilot driving.
   void Level(int level) {
