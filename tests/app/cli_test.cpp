@@ -471,7 +471,8 @@ TEST_F(Cli, TheLogGoesToTheProfileFolderAndToTheTerminalOnlyWhenVerbose) {
   std::string log = read(dir / "tolvan.log");
   EXPECT_NE(log.find("ToggleSounds: 1"), std::string::npos) << log;
   EXPECT_EQ(quiet.out.find("ToggleSounds"), std::string::npos) << quiet.out;
-  EXPECT_EQ(fs::status(dir / "tolvan.log").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(dir / "tolvan.log").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
 
   Result loud = RunTolvan("--verbose " + Headless(boot));
   ASSERT_EQ(loud.status, 0) << loud.out;
