@@ -297,7 +297,7 @@ void BuildMainMenuScene(World& w, Scene&) {
     });
     toArabic.object().SetActive(false);
     // The driving HUD's slide-angle dial, read when a run is built.
-    Image& angleSwitch = MakePanel(w, "DriftAngleToggle", b, AnchoredAt({0.5f, 1}, 160, 84, 0, -688), kDim);
+    Image& angleSwitch = MakePanel(w, "DriftAngleToggle", b, AnchoredAt({0.5f, 1}, 160, 84, 0, -688), {0, 0, 0, 0});
     auto& angleToggle = angleSwitch.object().AddComponent<Toggle>();
     angleToggle.SetIsOnWithoutNotify(ReadPlain(w.prefs(), keys::kDriftAngleReadout) != 0);
     angleToggle.onValueChanged.push_back([t = Ref<Toggle>(&angleToggle)](bool on) {

@@ -25,7 +25,7 @@ constexpr Color kHole{0.08f, 0.09f, 0.13f, 1};
 // Where the panel and its pop-ups stand: below the run total and the band under it
 // that the level's progress line uses, above the car.
 constexpr float kPanelTop = -250;
-constexpr float kFasterTop = -440;
+constexpr float kFasterTop = -450;
 // The run total's middle, where "+N" lands.
 constexpr float kTotalTop = -48;
 
@@ -62,7 +62,7 @@ Text& AnimatedLabel(World& w, const std::string& name, Object& parent, const Rec
 }  // namespace
 
 int DriftRating(int32_t points) {
-  constexpr int32_t kFloors[] = {1000, 3000, 6000, 12000};
+  constexpr int32_t kFloors[] = {1500, 4000, 8000, 16000};
   int r = 0;
   for (int32_t f : kFloors)
     if (points >= f) ++r;
@@ -93,7 +93,9 @@ void DriftPanel::ShowBank(int32_t points) {
 }
 
 void DriftPanel::ShowCrash(int32_t points) {
-  if (crashedPoints) crashedPoints->text = "-" + std::to_string(points);
+  // A left-to-right mark keeps the minus in front of the number among Arabic text,
+  // where a lone sign would otherwise be laid out after it.
+  if (crashedPoints) crashedPoints->text = (SaysArabic() ? "\u200E-" : "-") + std::to_string(points);
   crashAge_ = 0;
   SetShown(crashed, true);
 }
@@ -187,7 +189,7 @@ DriftPanel& BuildDriftPanel(World& w, Object& canvas, ScoreManager& score, bool 
   dp.bankTo = {0, kTotalTop};
   Image& pointsPlate = Plate(w, "BankPointsPlate", bank, AnchoredAt({0.5f, 1}, 420, 110, 0, dp.bankFrom.y));
   dp.bankPoints = &Bold(MakeLabel(w, "BankPoints", pointsPlate.object(), Fill(), "", 84, kGold));
-  Image& ratingPlate = Plate(w, "BankRatingPlate", bank, AnchoredAt({0.5f, 1}, 520, 96, 0, kPanelTop - 120));
+  Image& ratingPlate = Plate(w, "BankRatingPlate", bank, AnchoredAt({0.5f, 1}, 520, 96, 0, kPanelTop - 80));
   dp.bankRating = &Bold(MakeLabel(w, "BankRating", ratingPlate.object(), Fill(), "", 64, kGold));
   dp.bank = bank;
 

@@ -63,7 +63,8 @@ DrivingHud BuildDrivingHud(World& w, ScoreManager& score, HealthManager& health,
       MakeLabel(w, "TotalScoreText", canvas, AnchoredAt({0.5f, 1}, 420, 90, 0, -56), "000", 76, palette::kText);
   total.bold = true;
   total.object().AddComponent<Animator>();
-  total.object().AddComponent<LabelAnimation>();
+  // A gentle swell on a bank, so the number stays on its plate.
+  total.object().AddComponent<LabelAnimation>().swell = 1.15f;
   score.TotalScoreText = &total;
 
   // Health and nitro, each with its icon.

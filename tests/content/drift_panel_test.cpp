@@ -76,7 +76,7 @@ TEST(DriftPanel, HitLosingADriftSaysCrashedWithThePointsLost) {
   s.score->DropScore();  // what a hard hit does
   s.Frames(1);
   ASSERT_TRUE(s.Shown(p.crashed));
-  EXPECT_EQ(p.crashedPoints->text, "-600");
+  EXPECT_TRUE(p.crashedPoints->text.ends_with("-600")) << p.crashedPoints->text;
   EXPECT_EQ(s.Label("DriftCrashed/CrashedText").text, Say(drift_text::kCrashed));
   EXPECT_FALSE(s.Shown(p.panel));
   s.Stop();
@@ -150,8 +150,8 @@ TEST(DriftPanel, AngleDialSpansTheSlideTowardsTheNoseAndCanBeSwitchedOff) {
 }
 
 TEST(DriftPanel, RatingGrowsWithTheBank) {
-  const std::pair<int32_t, int> cases[] = {{1, 0},    {999, 0},   {1000, 1},  {2999, 1},     {3000, 2},
-                                           {6000, 3}, {11999, 3}, {12000, 4}, {INT32_MAX, 4}};
+  const std::pair<int32_t, int> cases[] = {{1, 0},    {1499, 0},  {1500, 1},  {3999, 1},     {4000, 2},
+                                           {8000, 3}, {15999, 3}, {16000, 4}, {INT32_MAX, 4}};
   for (auto [points, rating] : cases) EXPECT_EQ(DriftRating(points), rating) << points;
 }
 
