@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "content/run/drift_panel.h"
 #include "platform/runtime/ui_layout.h"
@@ -86,6 +87,25 @@ TEST(DriftFeedbackRun, ArabicHudRunsRightToLeftAndTheAngleDialFollowsItsSetting)
     EXPECT_EQ(ring.x > points.x, arabic);
     EXPECT_EQ(element("HealthBarTrack/HealthBarFill").GetComponent<Image>()->fillFromEnd, arabic);
     EXPECT_EQ(hud.Find("DriftFeedback/DriftAngle") != nullptr, !arabic);
+
+    // On every shape each readout lies on the screen and clear of every driving control.
+    std::vector<const char*> readouts{"ScorePlate", "BarsPlate", "SpeedPlate", "DriftFeedback/DriftPanel",
+                                      "DriftFeedback/DriftFaster"};
+    if (!arabic) readouts.push_back("DriftFeedback/DriftAngle");
+    const char* controls[] = {"SteerLeft", "SteerRight",  "HandbrakeButton", "BrakeButton",
+                              "GasButton", "NitroButton", "PauseButton",     "ViewButton"};
+    for (ScreenInfo shape : {ScreenInfo{1024, 768}, ScreenInfo{1280, 720}, ScreenInfo{1680, 720}}) {
+      for (const char* r : readouts) {
+        UiRect a = ScreenRect(element(r), shape);
+        EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= float(shape.width) && a.y + a.h <= float(shape.height))
+            << r << " at " << shape.width << "x" << shape.height;
+        for (const char* c : controls) {
+          UiRect b = ScreenRect(element((std::string("DrivingControls/") + c).c_str()), shape);
+          EXPECT_FALSE(a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h)
+              << r << " overlaps " << c << " at " << shape.width << "x" << shape.height;
+        }
+      }
+    }
   }
 }
 
