@@ -93,9 +93,7 @@ void DriftPanel::ShowBank(int32_t points) {
 }
 
 void DriftPanel::ShowCrash(int32_t points) {
-  // A left-to-right mark keeps the minus in front of the number among Arabic text,
-  // where a lone sign would otherwise be laid out after it.
-  if (crashedPoints) crashedPoints->text = (SaysArabic() ? "\u200E-" : "-") + std::to_string(points);
+  if (crashedPoints) crashedPoints->text = "-" + std::to_string(points);
   crashAge_ = 0;
   SetShown(crashed, true);
 }

@@ -76,7 +76,7 @@ TEST(DriftPanel, HitLosingADriftSaysCrashedWithThePointsLost) {
   s.score->DropScore();  // what a hard hit does
   s.Frames(1);
   ASSERT_TRUE(s.Shown(p.crashed));
-  EXPECT_TRUE(p.crashedPoints->text.ends_with("-600")) << p.crashedPoints->text;
+  EXPECT_EQ(p.crashedPoints->text, "-600");
   EXPECT_EQ(s.Label("DriftCrashed/CrashedText").text, Say(drift_text::kCrashed));
   EXPECT_FALSE(s.Shown(p.panel));
   s.Stop();
