@@ -6,6 +6,9 @@
 //
 //   bench_smoke [--seconds S] [--quality N] [--screenshots DIR]
 //
+// --screenshots writes each case's last frame, and at Medium the player's smoke alone at
+// 12, 20 and 35 degrees of slip.
+//
 // Set LP_NUM_THREADS to the rasteriser threads to measure (4 for a small machine).
 #include <SDL2/SDL.h>
 #include <sys/resource.h>
@@ -62,7 +65,7 @@ void Finish() {
 class ForcedSlide : public Component {
  public:
   Vec3 centre;
-  float radius = 6, speed = 13, slipDeg = 35;
+  float radius = 6, speed = 13, slipDeg = 35;  // 47 km/h
   void FixedUpdate() override {
     auto* rb = object().GetComponent<Rigidbody>();
     if (!rb) return;
@@ -217,6 +220,7 @@ std::vector<std::vector<ParticleSystem*>> StageSlides(World& w) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each row as it is measured
   double seconds = 3;
   int only = -1;
   std::string shots;
@@ -291,6 +295,22 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "bench_smoke: %s\n", err.c_str());
             }
           }
+        // The player's smoke alone at a small, a middling and a full slide, for looking at.
+        if (!shots.empty() && q == 1) {
+          auto* slide = PlayerCar(w)->GetComponent<ForcedSlide>();
+          show(cases[1]);
+          for (float slip : {12.0f, 20.0f, 35.0f}) {
+            slide->slipDeg = slip;
+            for (int i = 0; i < 150; ++i) Frame(w, renderer, win);
+            std::vector<uint8_t> px;
+            ScreenInfo s = win.screen();
+            renderer.Render(w, s);
+            std::string file = shots + "/slip_" + std::to_string(int(slip)) + ".png";
+            if (!renderer.ReadPixels(s, px) || !WritePng(file, s.width, s.height, px, err))
+              std::fprintf(stderr, "bench_smoke: %s\n", err.c_str());
+          }
+          slide->slipDeg = 35;
+        }
         for (int k = 0; k < 3; ++k)
           std::printf("%-8s %-12s %9.2f %9.2f %9.2f %9d\n", level.c_str(), cases[k].what, res[k].Median(), res[k].Cpu(),
                       res[k].particlesMs, res[k].particles);

@@ -1,6 +1,7 @@
 #include "content/car_effects.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "content/look/effects.h"
 #include "platform/physics/rigidbody.h"
@@ -47,13 +48,21 @@ class SlideSmoke : public Component {
 class NitroFlame : public Component {
  public:
   Ref<TrailRenderer> trail;
-  std::vector<Ref<ParticleSystem>> fire;
+  std::vector<Ref<ParticleSystem>> fire;  // the jet, then the glow
+
+  float glowSize = 0;  // the glow preset's, flickered round
 
   void Update() override {
     TrailRenderer* t = trail.get();
     bool on = t && t->emitting && t->isActiveAndEnabled();
-    for (auto& f : fire)
-      if (ParticleSystem* p = f.get()) p->emissionEnabled = on;
+    // The glow flickers frame to frame, the same way every run.
+    uint32_t h = static_cast<uint32_t>(world().time().frameCount) * 2654435761u;
+    float flicker = 0.8f + 0.4f * static_cast<float>(h >> 24) / 255.0f;
+    for (size_t i = 0; i < fire.size(); ++i)
+      if (ParticleSystem* p = fire[i].get()) {
+        p->emissionEnabled = on;
+        if (i == 1) p->startSize = glowSize * flicker;
+      }
   }
 };
 
@@ -94,6 +103,7 @@ void DressCarEffects(World& world, Object& car, const CarSpec& spec) {
         auto& ps = o.AddComponent<ParticleSystem>();
         look(ps);
         ps.emissionEnabled = false;
+        if (look == effects::NitroGlow) flame.glowSize = ps.startSize;
         flame.fire.emplace_back(&ps);
       }
     }

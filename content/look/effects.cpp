@@ -22,14 +22,14 @@ void TyreSmoke(ParticleSystem& ps) {
 
 void NitroFlame(ParticleSystem& ps) {
   ps.loop = true;
-  ps.emissionRate = 70;
-  ps.startLifetime = 0.16f;
+  ps.emissionRate = 80;
+  ps.startLifetime = 0.18f;
   ps.lifetimeVariance = 0.3f;
-  ps.startSpeed = 7;
+  ps.startSpeed = 8;
   ps.speedVariance = 0.2f;
   ps.coneAngle = 4;
   ps.shapeRadius = 0.03f;
-  ps.startSize = 0.3f;
+  ps.startSize = 0.34f;
   ps.endSize = 0.08f;
   // White-hot at the nozzle, burning through blue to violet at the tip; overlapping
   // sprites add up past white.
@@ -47,9 +47,9 @@ void NitroGlow(ParticleSystem& ps) {
   ps.startSpeed = 0.5f;
   ps.coneAngle = 10;
   ps.shapeRadius = 0.05f;
-  ps.startSize = 0.9f;
-  ps.endSize = 1.2f;
-  ps.startColor = {0.3f, 0.5f, 1.0f, 0.35f};
+  ps.startSize = 1.3f;
+  ps.endSize = 1.6f;
+  ps.startColor = {0.3f, 0.5f, 1.0f, 0.4f};
   ps.endColor = {0.2f, 0.3f, 1.0f, 0};
   ps.additive = true;
   ps.simulationSpace = ParticleSystem::Space::Local;
