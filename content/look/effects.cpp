@@ -6,13 +6,14 @@ namespace tolvan::effects {
 
 void TyreSmoke(ParticleSystem& ps) {
   ps.loop = true;
-  ps.emissionRate = 16;
-  ps.startLifetime = 1.3f;
+  // Fewer, denser puffs than a thick cloud would need: each one's pixels are paid for.
+  ps.emissionRate = 20;
+  ps.startLifetime = 1.4f;
   ps.startSpeed = 1.2f;
   ps.coneAngle = 35;
   ps.shapeRadius = 0.15f;
   ps.startSize = 0.5f;
-  ps.endSize = 2.3f;
+  ps.endSize = 2.5f;
   ps.startColor = {0.92f, 0.92f, 0.92f, 0.75f};
   ps.endColor = {0.85f, 0.85f, 0.88f, 0};
   ps.gravityModifier = -0.05f;  // warm smoke drifts up a little
@@ -144,10 +145,11 @@ ParticleBudget& SmokeBudget(World& world) {
   if (!o) o = &world.CreatePrefab("SmokeBudget");
   if (auto* b = o->GetComponent<ParticleBudget>()) return *b;
   auto& b = o->AddComponent<ParticleBudget>();
-  // Twice one car in a full slide seen from the chase camera: two tyres of 16 puffs a
-  // second living 1.3 s, each 2.2 m² on average, 6.5 m off (2.4 times the 10 m
-  // reference), about 220 m². A crowd of sliding cars then costs at most two of them.
-  b.capacity = 440;
+  // One car in a full slide seen from the chase camera (two tyres of 20 puffs a second
+  // living 1.4 s, each 2.6 m² on average, 6.5 m off: 2.4 times the 10 m reference, about
+  // 340 m²), and half as much again for the cars nearest it: a crowd of sliding cars
+  // costs at most about one and a half of them.
+  b.capacity = 500;
   return b;
 }
 
