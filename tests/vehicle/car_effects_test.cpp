@@ -2,10 +2,14 @@
 // slide, and the nitro flame with the nitro streak.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "content/look/effects.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/runtime/render_components.h"
+#include "session/car_feedback.h"
+#include "session/scenes_controller.h"
 #include "tests/vehicle/vehicle_fixture.h"
 
 namespace tolvan::testing_vehicle {
@@ -56,6 +60,41 @@ TEST(CarEffects, TyreSmokeGrowsWithSlip) {
     last = n;
   }
   EXPECT_GT(last, 20u) << "a full drift gives a cloud";
+}
+
+// The rear tyres' rubber on the road darkens with the slide: none while they grip, a
+// faint line early in a slide, the full mark in a drift.
+TEST(CarEffects, SkidMarksDarkenWithSlip) {
+  float last = 0;
+  for (float slip : {0.0f, 3.0f, 8.0f, 15.0f, 25.0f}) {
+    SCOPED_TRACE(slip);
+    VehicleFixture f;
+    CarController& car = f.Spawn(1);
+    car.usePlayerInput = false;
+    car.useExternalInputs = true;
+    auto& hold = car.object().AddComponent<HeldSlide>();
+    hold.slipDeg = slip;
+    f.Seconds(0.5f);  // the wheels spin up to the road first: until then they slide
+    // The run's set-up hands the car over; here it is only named as the player's.
+    Object& setup = f.world.CreateObject("SetUp");
+    setup.SetActive(false);
+    ScenesController::Instance = &setup.AddComponent<ScenesController>();
+    ScenesController::Instance.in(f.world)->tempCar = car.object();
+    Object& skid = f.world.CreatePrefab("SkidMarkTrail");
+    effects::SkidMarks(skid.AddComponent<TrailRenderer>());
+    f.world.CreateObject("CarFeedback").AddComponent<CarFeedback>().skidTemplate = skid;
+    f.Seconds(0.5f);
+    float darkest = 0;
+    for (Object* o : f.world.FindAllByName("SkidMark"))
+      for (const TrailRenderer::Point& p : o->GetComponent<TrailRenderer>()->points())
+        darkest = std::max(darkest, p.opacity);
+    if (slip <= 3)
+      EXPECT_EQ(darkest, 0) << "no marks while the tyres grip";
+    else
+      EXPECT_GT(darkest, last);
+    last = darkest;
+  }
+  EXPECT_NEAR(last, 1, 0.01);
 }
 
 // A crawl at a wide angle slides the tyres slowly over the road: a wisp, not a cloud.
