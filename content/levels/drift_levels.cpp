@@ -433,8 +433,9 @@ void BuildDriftLevels(World& w, LEVELMANAGER& lm, MiniGameController& run, Objec
       t.object().SetActive(false);
       lm.MissionObj.emplace_back(t.object());
     }
-    // The objective on a dark strip, readable over a bright sky.
-    Image& strip = ui::MakePanel(w, "Objective" + std::to_string(i), hud, ui::AnchoredAt({0, 1}, 820, 50, 28, -140),
+    // The objective on a dark strip, readable over a bright sky; low on the left, clear
+    // of the progress line at the top and of the mission banner while it shows.
+    Image& strip = ui::MakePanel(w, "Objective" + std::to_string(i), hud, ui::AnchoredAt({0, 1}, 820, 50, 28, -420),
                                  {0.05f, 0.06f, 0.08f, 0.55f});
     strip.cornerRadius = 12;
     strip.raycastTarget = false;

@@ -46,15 +46,16 @@ void LevelProgressLine::Update() {
 LevelProgressLine& BuildLevelProgressLine(World& w, Object& hud, MiniGameController& run) {
   Object& holder = w.CreateObject("LevelProgress", &hud);
   auto& p = holder.AddComponent<LevelProgressLine>();
-  // Dark, so the line reads over sand, sky and asphalt alike.
+  // Dark, so the line reads over sand, sky and asphalt alike; below the banked total and
+  // the live drift score, which keep the top of the screen.
   Image& plate =
-      ui::MakePanel(w, "ProgressPlate", hud, ui::AnchoredAt({0.5f, 1}, 980, 56, 0, -150), {0.04f, 0.05f, 0.07f, 0.72f});
+      ui::MakePanel(w, "ProgressPlate", hud, ui::AnchoredAt({0.5f, 1}, 980, 56, 0, -235), {0.04f, 0.05f, 0.07f, 0.72f});
   plate.cornerRadius = 14;
   plate.raycastTarget = false;
   p.plate = plate.object();
   p.line = &ui::MakeLabel(w, "ProgressText", plate.object(), ui::Centered(960, 50), "", 32, ui::palette::kText);
   p.line->bold = true;
-  p.call = &ui::MakeLabel(w, "GateCall", hud, ui::AnchoredAt({0.5f, 1}, 700, 80, 0, -225), "", 60, kSidewaysGreen);
+  p.call = &ui::MakeLabel(w, "GateCall", hud, ui::AnchoredAt({0.5f, 1}, 700, 80, 0, -300), "", 60, kSidewaysGreen);
   p.call->bold = true;
   p.call->object().SetActive(false);
   if (run.LevelFailed)
