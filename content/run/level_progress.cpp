@@ -6,6 +6,7 @@
 #include "content/ui_kit.h"
 #include "platform/runtime/world.h"
 #include "session/level1.h"
+#include "session/level_manager.h"
 #include "session/mini_game_controller.h"
 #include "session/score_manager.h"
 
@@ -18,14 +19,18 @@ constexpr Color kNotSidewaysRed{1.0f, 0.35f, 0.3f, 1};
 
 void LevelProgressLine::Update() {
   level1* lv = level1::instance.get();
-  if (plate) plate->SetActive(lv != nullptr);
+  // Up while the level is driven: not over the intro's shots, nor over a wreck's panels.
+  MiniGameController* run = MiniGameController::Instance.get();
+  LEVELMANAGER* lm = LEVELMANAGER::instance.get();
+  bool driving = lv && (!run || run->state() == RunState::Driving) && !(lm && lm->introRunning());
+  if (plate) plate->SetActive(driving);
   if (!lv) return;
   ScoreManager* sm = ScoreManager::instance.get();
   int32_t total = sm ? PointsSoFar(sm->TotalScoreCounter, sm->ScoreCounter, sm->ScoreMultiplier) : 0;
   if (line) line->text = ProgressText(lv->goal, lv->progress, total);
 
   if (call) {
-    bool up = lv->lastGate != 0 && world().time().unscaledTime - lv->lastGateAt < kCallSeconds;
+    bool up = driving && lv->lastGate != 0 && world().time().unscaledTime - lv->lastGateAt < kCallSeconds;
     call->object().SetActive(up);
     if (up) {
       call->text = Say(lv->lastGate > 0 ? level_progress_text::kSideways : level_progress_text::kNotSideways);

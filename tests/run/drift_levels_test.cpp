@@ -11,6 +11,7 @@
 #include <set>
 #include <tuple>
 
+#include "content/levels/level_texts.h"
 #include "platform/physics/colliders.h"
 #include "platform/vehicle/autopilot.h"
 #include "platform/vehicle/car_controller.h"
@@ -105,6 +106,22 @@ INSTANTIATE_TEST_SUITE_P(Levels, DriftLevel,
                            return "Level" + std::to_string(std::get<0>(info.param)) +
                                   (std::get<1>(info.param) == Player::kAutopilot ? "Autopilot" : "Buttons150ms");
                          });
+
+// A level failed in the real game says on its panel what was missing: here the sweeper's
+// clock runs out on a car that never moves.
+TEST(DriftLevelFailed, ThePanelNamesWhatWasMissing) {
+  testing::RealGame g("failed");
+  World& w = g.world();
+  ASSERT_TRUE(g.Drive(1, 3));
+  const LevelPlan& plan = DriftLevelPlans()[3];
+  ASSERT_GT(plan.goal.seconds, 0);
+  ASSERT_TRUE(g.Until(plan.goal.seconds + 30, [&] { return g.run().LevelFailed->activeSelf(); }));
+  Object* body = w.Find("RunCanvas/LevelFailed/Body");
+  ASSERT_NE(body, nullptr);
+  g.Seconds(0.1);
+  EXPECT_EQ(body->GetComponent<Text>()->text, MissingText({{Shortfall::kTime, 0}}));
+  EXPECT_EQ(g.run().state(), RunState::Driving);
+}
 
 // The ten levels are not one template: every objective kind is there, on all three
 // routes, and no two levels share a checkpoint layout.
