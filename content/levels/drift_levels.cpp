@@ -129,12 +129,12 @@ const std::vector<LevelPlan>& DriftLevelPlans() {
     // 8: against the clock the other way, gates on the way.
     v[8].route = R::LoopReversed;
     v[8].objective = O::TimeAttack;
-    v[8].start = 290;
-    v[8].gates = {20, 90, 250};
+    v[8].start = 230;
+    v[8].gates = {250, 20, 90};
     v[8].slowMo = {25};
-    v[8].finish = 270;
+    v[8].finish = 127;
     v[8].goal.gates = 2;
-    v[8].goal.seconds = 110;
+    v[8].goal.seconds = 90;
     v[8].reward = 4000;
     v[8].mission = {"Within {seconds} s, with {gates} gates sideways.",
                     "خلال {seconds} ثانية، مع {gates} بوابات بانجراف."};

@@ -19,6 +19,7 @@ inline constexpr Words kTime{"TIME", "الوقت"};
 inline constexpr Words kReachFinish{"REACH THE FINISH", "صل إلى خط النهاية"};
 inline constexpr Words kSideways{"SIDEWAYS!", "جانبياً!"};
 inline constexpr Words kNotSideways{"NOT SIDEWAYS", "ليس جانبياً"};
+inline constexpr Words kFailed{"LEVEL FAILED", "لم تكتمل المرحلة"};
 inline constexpr Words kMissing{"Missing: ", "ينقصك: "};
 inline constexpr Words kMissingPoints{"{n} points", "{n} نقطة"};
 inline constexpr Words kMissingGates{"{n} gates taken sideways", "{n} بوابات بانجراف"};

@@ -44,6 +44,8 @@ void LevelProgressLine::Update() {
     if (h != shownMissing_) {
       shownMissing_ = h;
       failedBody->text = text;
+      // The panel's own title speaks of points; a level can fail for other things.
+      if (failedTitle) failedTitle->text = Say(level_progress_text::kFailed);
     }
   }
 }
@@ -63,8 +65,10 @@ LevelProgressLine& BuildLevelProgressLine(World& w, Object& hud, MiniGameControl
   p.call = &ui::MakeLabel(w, "GateCall", hud, ui::AnchoredAt({0.5f, 1}, 700, 80, 0, -300), "", 60, kSidewaysGreen);
   p.call->bold = true;
   p.call->object().SetActive(false);
-  if (run.LevelFailed)
-    if (Transform* body = run.LevelFailed->transform().Find("Body")) p.failedBody = body->object().GetComponent<Text>();
+  if (run.LevelFailed) {
+    if (Transform* t = run.LevelFailed->transform().Find("Title")) p.failedTitle = t->object().GetComponent<Text>();
+    if (Transform* b = run.LevelFailed->transform().Find("Body")) p.failedBody = b->object().GetComponent<Text>();
+  }
   return p;
 }
 

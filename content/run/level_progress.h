@@ -17,7 +17,7 @@ class LevelProgressLine : public Component {
   ObjectRef plate;
   Ref<Text> line;
   Ref<Text> call;
-  Ref<Text> failedBody;  // the level-failed panel's body text
+  Ref<Text> failedTitle, failedBody;  // the level-failed panel's texts
 
   void Update() override;
 

@@ -120,6 +120,8 @@ TEST(DriftLevelFailed, ThePanelNamesWhatWasMissing) {
   ASSERT_NE(body, nullptr);
   g.Seconds(0.1);
   EXPECT_EQ(body->GetComponent<Text>()->text, MissingText({{Shortfall::kTime, 0}}));
+  EXPECT_EQ(w.Find("RunCanvas/LevelFailed/Title")->GetComponent<Text>()->text, Say(level_progress_text::kFailed))
+      << "not a points shortfall";
   EXPECT_EQ(g.run().state(), RunState::Driving);
 }
 
