@@ -233,7 +233,7 @@ void BuildRun(World& w, Scene& s, const RunMap& map) {
 
 void BuildDriftTrackScene(World& w, Scene& s) {
   BuildDriftTrack(w, s);
-  BuildRun(w, s, {{-60, -100}, {245, 220}, true});
+  BuildRun(w, s, {{-240, -100}, {245, 220}, true});
 }
 
 }  // namespace tolvan

@@ -203,11 +203,13 @@ bool PlayerInventory::PayRunCashAgain(int32_t cash) {
   return Transaction([&] { UpdateCash(cash); });
 }
 
-bool PlayerInventory::FinishLevel(int level, int32_t reward) {
+bool PlayerInventory::FinishLevel(int level, int32_t reward, int32_t score, int32_t cash) {
   return Transaction([&] {
     Prefs& p = world().prefs();
     WritePlain(p, keys::kUnlockedLevel, std::max(ReadPlain(p, keys::kUnlockedLevel), SaturatingAdd(level, 1)));
     if (reward != 0) UpdateCash(reward);
+    if (cash != 0) UpdateCash(cash);
+    if (score > 0) UpdateScore(score);
   });
 }
 

@@ -105,9 +105,9 @@ class PlayerInventory : public Component {
   bool PayRunResult(int32_t score, int32_t cash);
   // The run's cash paid a second time (the double-cash video): true only once it landed.
   bool PayRunCashAgain(int32_t cash);
-  // A drift level finished: the next level unlocked (never locking a later one again)
-  // and the level's reward paid.
-  bool FinishLevel(int level, int32_t reward);
+  // A drift level finished: the next level unlocked (never locking a later one again),
+  // the level's reward and the run's cash paid and its score kept if it is the best.
+  bool FinishLevel(int level, int32_t reward, int32_t score = 0, int32_t cash = 0);
   // One rewarded video watched for the car: its count started at `videosToUnlock` the
   // first time, one taken off, and the car owned when none are left. The videos still
   // to watch, or nullopt when it could not be saved.

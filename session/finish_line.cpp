@@ -8,6 +8,8 @@
 #include "profile/player_inventory.h"
 #include "profile/profile_keys.h"
 #include "session/health_manager.h"
+#include "session/level1.h"
+#include "session/level_manager.h"
 #include "session/mini_game_controller.h"
 #include "session/player_car.h"
 #include "session/score_manager.h"
@@ -54,12 +56,24 @@ void fINISH::OnTriggerEnter(Object& other) {
   if (ReadPlain(w.prefs(), keys::kMode) != 1) return;
   MiniGameController* mgc = MiniGameController::Instance.get();
   if (mgc && mgc->state() != RunState::Driving) return;
-  int32_t total = ScoreManager::instance ? ScoreManager::instance->TotalScoreCounter : 0;
+  ScoreManager* sm = ScoreManager::instance.get();
+  int32_t total = sm ? PointsSoFar(sm->TotalScoreCounter, sm->ScoreCounter, sm->ScoreMultiplier) : 0;
   double h = HealthManager::Instance ? double(HealthManager::Instance->CurrentCarHealthPoints) : 0.0;
   int32_t timer = mgc ? mgc->TimerText : 0;
   // One outcome per crossing, even with several flags set.
-  if (RequirementsMet(total, h, timer))
+  std::vector<Shortfall> missing;
+  bool met = RequirementsMet(total, h, timer);
+  if (!met && total < PointsRequired()) missing.push_back({Shortfall::kPoints, int64_t{PointsRequired()} - total});
+  level1* lv = level1::instance.get();
+  if (lv) {
+    std::vector<Shortfall> goal = WhatIsMissing(lv->goal, lv->progress, total);
+    missing.insert(missing.end(), goal.begin(), goal.end());
+    met = met && goal.empty();
+  }
+  if (met)
     Complete();
+  else if (lv)
+    lv->Fail(std::move(missing));
   else if (mgc)
     mgc->LevelFAiled();
 }
@@ -84,7 +98,7 @@ Routine fINISH::Celebrate() {
   if (MiniGameController::Instance)
     MiniGameController::Instance->LevelRewardManager();
   else if (PlayerInventory* inv = PlayerInventory::Instance.get())
-    inv->FinishLevel(ReadPlain(world().prefs(), keys::kLevel), 0);
+    inv->FinishLevel(PlayedLevelIndex(world()), 0);
 }
 
 }  // namespace tolvan

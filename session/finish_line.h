@@ -1,8 +1,9 @@
 #pragma once
 // A drift level's finish line. Its requirement flags test the run's banked total (and
-// the car's health rating); passing them all completes the level: the car coasts to a
+// the car's health rating), and the level's goal what the run has done (gates, coins,
+// style, time); passing them all completes the level: the car coasts to a
 // stop, the dialog comes up, the next level is unlocked and the reward paid once.
-// Any flag not met shows the level-failed panel and the car drives on.
+// Anything not met fails the level (the panel names it) and the car drives on.
 #include <cstdint>
 
 #include "platform/runtime/component.h"

@@ -3,6 +3,7 @@
 // it, the points it shows come from it and the mission texts name its points.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tolvan {
 
@@ -27,6 +28,39 @@ inline constexpr FinishRequirement kFinishRequirements[] = {
     {FinishFlag::Lvl9, 115000, FinishRequirement::kAboveFloor, false},
     {FinishFlag::Lvl10, 175000, FinishRequirement::kAtLeastFloor, true},
 };
+
+// What a level asks for by its finish, beside its finish kind; zero asks for nothing.
+struct LevelGoal {
+  int32_t points = 0;  // banked drift points
+  int gates = 0;       // drift gates left sideways
+  int coins = 0;       // coins collected
+  int32_t style = 0;   // judged-zone points
+  float seconds = 0;   // driving time the finish must come within
+};
+
+// How far the level has come: counted by its checkpoints and its set-up.
+struct LevelProgress {
+  int gates = 0;          // drift gates in the level
+  int gatesPassed = 0;    // drift gates left, sideways or not
+  int gatesSideways = 0;  // of them, left after a slide inside
+  int coins = 0;          // coins in the level
+  int coinsTaken = 0;
+  float style = 0;    // judged-zone points so far
+  float seconds = 0;  // driving time since the intro ended
+};
+
+// One thing the finish still lacks, and how much of it (seconds over for the time).
+struct Shortfall {
+  enum What { kPoints, kGates, kCoins, kStyle, kTime } what;
+  int64_t amount;
+};
+
+// The points a finish counts: the banked total and the slide still under way, which
+// banks as the run ends anyway. Saturates at the int range.
+int32_t PointsSoFar(int32_t banked, int32_t pending, int32_t multiplier);
+
+// What the goal still lacks with this banked total; empty when it is met.
+std::vector<Shortfall> WhatIsMissing(const LevelGoal& goal, const LevelProgress& progress, int32_t total);
 
 // The requirement of a finish kind; null for FinishFlag::None.
 const FinishRequirement* FindFinishRequirement(FinishFlag flag);

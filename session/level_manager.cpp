@@ -22,14 +22,16 @@ void SetBools(const ObjectRef& o, const char* on, const char* off) {
 bool DriftMode(World& w) { return ReadPlain(w.prefs(), keys::kMode) == 1; }
 }  // namespace
 
-int LEVELMANAGER::LevelIndex() const {
-  int n = ReadPlain(world().prefs(), keys::kLevel);
-  if (n < 0 || n >= kLevelCount) {
-    world().log().Error("LEVELMANAGER: levelNo " + std::to_string(n) + " names no level; playing level 0");
+int PlayedLevelIndex(World& w) {
+  int n = ReadPlain(w.prefs(), keys::kLevel);
+  if (n < 0 || n >= LEVELMANAGER::kLevelCount) {
+    w.log().Error("levelNo " + std::to_string(n) + " names no level; playing level 0");
     return 0;
   }
   return n;
 }
+
+int LEVELMANAGER::LevelIndex() const { return PlayedLevelIndex(world()); }
 
 void LEVELMANAGER::Awake() {
   instance = this;

@@ -10,6 +10,12 @@
 
 namespace tolvan {
 
+class World;
+
+// The level a drift run plays: the stored "levelNo" when it names a level, otherwise 0
+// (logged). The spawn, the unlock, the reward and "next level" all follow it.
+int PlayedLevelIndex(World& w);
+
 class LEVELMANAGER : public Component {
  public:
   // The most recently created one; a reload replaces it.

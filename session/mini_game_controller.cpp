@@ -15,6 +15,7 @@
 #include "profile/quality_setting.h"
 #include "session/car_bodies_holder.h"
 #include "session/health_manager.h"
+#include "session/level_manager.h"
 #include "session/object_switch.h"
 #include "session/player_car.h"
 #include "session/scenes_controller.h"
@@ -268,7 +269,7 @@ void MiniGameController::RestartGame() {
 
 void MiniGameController::Nextlevel() {
   Prefs& p = world().prefs();
-  int next = ReadPlain(p, keys::kLevel) + 1;
+  int next = PlayedLevelIndex(world()) + 1;
   // There is no level after the last: go back to the garage instead of loading nothing.
   if (next > kLastLevel) {
     ReturnToGarage();
@@ -319,15 +320,22 @@ void MiniGameController::LevelRewardManager() {
   state_ = RunState::LevelDone;
   levelPaid_ = true;
   SetActive(LevelFailed, false);
-  int n = ReadPlain(world().prefs(), keys::kLevel);
+  // The level played, so a stored number that names none pays and unlocks as level 0.
+  int n = PlayedLevelIndex(world());
   int32_t reward = 0;
-  if (n >= 0 && size_t(n) < levelReward.size())
+  if (size_t(n) < levelReward.size())
     reward = levelReward[size_t(n)];
   else
     world().log().Error("MiniGameController: no reward for level " + std::to_string(n));
+  // A finished level keeps its drift points: the slide still under way is banked, and
+  // the total pays as a wreck's would, on top of the reward.
+  ScoreManager* score = ScoreManager::instance.get();
+  if (score) score->EndCounting();
+  EndingScore = score ? score->TotalScoreCounter : 0;
+  EndingCash = CashForScore(EndingScore);
   PlayerInventory* p = PlayerInventory::Instance.get();
-  // The next level opens and the reward is paid together, or neither.
-  if (p && !p->FinishLevel(n, reward))
+  // The next level opens, the reward and cash are paid and the best score kept together, or none of it.
+  if (p && !p->FinishLevel(n, reward, EndingScore, EndingCash))
     world().log().Error("MiniGameController: the unlock and reward of level " + std::to_string(int64_t{n} + 1) +
                         " could not be saved");
   SetText(levelRewardText, std::to_string(reward));

@@ -1,11 +1,16 @@
 #include "content/levels/drift_levels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <utility>
 
+#include "content/levels/level_texts.h"
 #include "content/look/effects.h"
 #include "content/look/palette.h"
 #include "content/maps/drift_track.h"
+#include "content/run/level_progress.h"
 #include "content/ui_kit.h"
 #include "platform/geometry/mesh_builder.h"
 #include "platform/physics/colliders.h"
@@ -23,102 +28,171 @@ namespace tolvan {
 
 namespace {
 
-using Kind = LevelPlan::Checkpoint::Kind;
-constexpr Kind D = Kind::Drift;
-constexpr Kind G = Kind::Gate;
-
-// The corners of the course by point index: C1 55-93 (r50, right), C2 114-133 (r25,
-// right), C3 149-175 (r35, left), C4 176-202 (r35, right), C5 210-256 (r60, right),
-// C6 300-330 (r40, right); the straights between them, the long one from 0 to 54.
-// Zones sit a third and two thirds into a corner, where a drift is well under way.
-// Drift checkpoints go where a slide is well under way at pace (early C1, C2, mid C5,
-// early C6) and never in the corner a level starts in; the S-bend gets gates.
-const std::vector<int> kAllZones = {66, 82, 121, 157, 168, 184, 195, 222, 244, 309, 322};
+// Course points of the three routes (2 m apart), for placing things:
+//   Loop (331 a lap): C1 55-93 (r50, right), C2 114-133 (r25, right), C3 149-175 (r35,
+//     left), C4 176-202 (r35, right), C5 210-256 (r60, right), C6 300-330 (r40, right);
+//     the long straight 0-54 and 257-299.
+//   LoopReversed (331): C6 1-31, straight 32-74, C5 75-121, C4 129-155, C3 156-182,
+//     C2 198-217, C1 238-276, the long straight 277-330 (all bends the other way).
+//   Sweeper (345): straight 0-29, the sweeper 30-131 (r130, left), hairpins (r40, left)
+//     A 132-162, B 238-268, C 314-344, straights between.
+// Drift gates sit about two fifths into a bend, where a slide is well under way.
+using R = LevelRoute;
+constexpr Color kJudgedBlue{0.2f, 0.62f, 1.0f, 1};
+using O = LevelObjective;
 
 }  // namespace
 
 const std::vector<LevelPlan>& DriftLevelPlans() {
   static const std::vector<LevelPlan> plans = [] {
     std::vector<LevelPlan> v(10);
-    // 0: learn the gates and one drift checkpoint; no score to reach.
-    v[0].checkpoints = {{25, G}, {64, D}, {103, G}};
-    v[0].coins = {34, 40, 46};
+    // 0: a short first drive; two gates call the slide, nothing is asked yet.
+    v[0].route = R::Loop;
+    v[0].objective = O::ReachFinish;
+    v[0].start = 3;
+    v[0].gates = {70, 122};
     v[0].slowMo = {66, 82};
     v[0].finish = 141;
     v[0].reward = 500;
-    v[0].mission = {"Pass the gates and drift through the marked corner.", "اعبر البوابات وانجرف في المنعطف المحدد."};
-    // 1: a whole lap of drifting for the first points target.
-    v[1].checkpoints = {{64, D}, {141, G}, {189, G}, {236, D}, {310, D}};
-    v[1].slowMo = kAllZones;
-    v[1].finish = 50;
-    v[1].flag = FinishFlag::lvl2;
+    v[0].mission = {"Drive to the finish. Slide through the orange gates.",
+                    "قد إلى خط النهاية. انجرف عبر البوابات البرتقالية."};
+    // 1: drift gates round the loop.
+    v[1].route = R::Loop;
+    v[1].objective = O::DriftGates;
+    v[1].start = 40;
+    v[1].gates = {80, 124, 244, 320};
+    v[1].slowMo = {121, 250};
+    v[1].finish = 10;
+    v[1].goal.gates = 2;
     v[1].reward = 750;
-    v[1].mission = {"Drift a full lap and bank {points} points.", "انجرف لفة كاملة واجمع {points} نقطة."};
-    // 2: a higher target, more corners to take sideways.
-    v[2].checkpoints = {{103, G}, {120, D}, {162, G}, {236, D}, {270, G}, {310, D}};
-    v[2].slowMo = kAllZones;
-    v[2].finish = 50;
-    v[2].flag = FinishFlag::lvl3;
+    v[1].mission = {"Take {gates} of the drift gates sideways.", "اعبر {gates} من بوابات الانجراف وأنت تنجرف."};
+    // 2: the loop the other way round, for points.
+    v[2].route = R::LoopReversed;
+    v[2].objective = O::BankPoints;
+    v[2].start = 290;
+    v[2].slowMo = {95, 255};
+    v[2].finish = 283;
+    v[2].goal.points = 2000;
     v[2].reward = 1000;
-    v[2].mission = {"Bank {points} drift points before the finish.", "اجمع {points} نقطة انجراف قبل خط النهاية."};
-    // 3: mind the hard blocks; collect the coins to open the finish gate.
-    v[3].checkpoints = {{120, D}, {141, G}, {168, G}, {206, G}, {236, D}};
-    v[3].coins = {262, 270, 278};
-    v[3].slowMo = {121, 157, 168, 222, 244};
-    v[3].hardBlocks = {92, 133, 203};
-    v[3].finish = 288;
+    v[2].mission = {"The loop the other way: bank {points} points.", "الحلبة بالاتجاه المعاكس: اجمع {points} نقطة."};
+    // 3: the sweeper against the clock.
+    v[3].route = R::Sweeper;
+    v[3].objective = O::TimeAttack;
+    v[3].start = 170;
+    v[3].slowMo = {250};
+    v[3].finish = 160;
+    v[3].goal.seconds = 75;
     v[3].reward = 1250;
-    v[3].mission = {"Avoid the concrete blocks and reach the finish.", "تجنب الكتل الخرسانية وصل إلى خط النهاية."};
-    // 4: a near lap of drift checkpoints.
-    v[4].checkpoints = {{162, G}, {189, G}, {236, D}, {270, G}, {310, D}, {20, G}, {64, D}};
-    v[4].slowMo = kAllZones;
-    v[4].hardBlocks = {176, 256};
-    v[4].finish = 103;
+    v[3].mission = {"Flat out round the sweeper: finish within {seconds} s.",
+                    "بأقصى سرعة في المنعطف الطويل: أنهِ خلال {seconds} ثانية."};
+    // 4: every coin of the sweeper.
+    v[4].route = R::Sweeper;
+    v[4].objective = O::Coins;
+    v[4].start = 0;
+    v[4].coins = {10, 20, 30, 40, 262, 272, 282};
+    v[4].finish = 312;
+    v[4].goal.coins = 7;
     v[4].reward = 1500;
-    v[4].mission = {"Take every drift checkpoint sideways.", "اعبر كل نقاط الانجراف وأنت تنجرف."};
-    // 5: walls hurt from here on.
-    v[5].checkpoints = {{189, G}, {236, D}, {310, D}, {64, D}, {120, D}, {168, G}, {236, D}, {310, D}};
-    v[5].slowMo = kAllZones;
-    v[5].finish = 50;
-    v[5].flag = FinishFlag::Lvl6;
+    v[4].mission = {"Collect all {coins} coins, then cross the finish.",
+                    "اجمع كل العملات الـ {coins} ثم اعبر خط النهاية."};
+    // 5: a judged bend: angle and line both count.
+    v[5].route = R::LoopReversed;
+    v[5].objective = O::JudgedZone;
+    v[5].start = 40;
+    v[5].judged = {84, 88, 92, 96, 100, 104, 108, 112};
+    v[5].finish = 126;
+    v[5].goal.style = 50;
     v[5].reward = 2000;
-    v[5].mission = {"Walls damage your car now. Bank {points} points.", "الجدران تضر سيارتك الآن. اجمع {points} نقطة."};
-    // 6: more points with the walls hurting.
-    v[6].checkpoints = {{236, D}, {310, D}, {64, D}, {120, D}, {236, D}, {310, D}, {64, D}};
-    v[6].slowMo = kAllZones;
-    v[6].finish = 141;
-    v[6].flag = FinishFlag::Lvl7;
+    v[5].mission = {"Judged bend: slide it wide and on the line for {style} style.",
+                    "منعطف التحكيم: انجرف بزاوية واسعة وعلى الخط لتجمع {style} نقطة أسلوب."};
+    // 6: drift gates on the sweeper and its hairpins.
+    v[6].route = R::Sweeper;
+    v[6].objective = O::DriftGates;
+    v[6].start = 5;
+    v[6].gates = {60, 100, 250, 330};
+    v[6].slowMo = {255};
+    v[6].hardBlocks = {140, 240};
+    v[6].finish = 15;
+    v[6].goal.gates = 2;
     v[6].reward = 2500;
-    v[6].mission = {"Bank {points} points without wrecking.", "اجمع {points} نقطة دون أن تتحطم."};
-    // 7: a coin run round the whole course.
-    v[7].checkpoints = {{270, G}, {310, D}, {20, G}, {64, G}, {103, G}};
-    v[7].coins = {262, 280, 296, 10, 30, 45, 98, 108};
-    v[7].slowMo = kAllZones;
-    v[7].hardBlocks = {297, 92};
-    v[7].finish = 145;
+    v[6].mission = {"Take {gates} of the four gates sideways.", "اعبر {gates} من البوابات الأربع وأنت تنجرف."};
+    // 7: points round the loop with the blocks about.
+    v[7].route = R::Loop;
+    v[7].objective = O::BankPoints;
+    v[7].start = 100;
+    v[7].slowMo = {157, 222, 309};
+    v[7].hardBlocks = {133, 203, 93};
+    v[7].finish = 95;
+    v[7].goal.points = 2500;
     v[7].reward = 3000;
-    v[7].mission = {"Collect the coins and cross the finish.", "اجمع العملات واعبر خط النهاية."};
-    // 8: more points again, walls hurting.
-    v[8].checkpoints = {{310, D}, {64, G}, {120, D}, {189, G}, {236, D}, {310, D}, {64, G}, {162, G}};
-    v[8].slowMo = kAllZones;
-    v[8].finish = 270;
-    v[8].flag = FinishFlag::Lvl9;
+    v[7].mission = {"Mind the concrete blocks and bank {points} points.", "احذر الكتل الخرسانية واجمع {points} نقطة."};
+    // 8: against the clock the other way, gates on the way.
+    v[8].route = R::LoopReversed;
+    v[8].objective = O::TimeAttack;
+    v[8].start = 230;
+    v[8].gates = {250, 20, 90};
+    v[8].slowMo = {25};
+    v[8].finish = 127;
+    v[8].goal.gates = 2;
+    v[8].goal.seconds = 90;
     v[8].reward = 4000;
-    v[8].mission = {"Bank {points} points. Keep the car in one piece.", "اجمع {points} نقطة وحافظ على سيارتك."};
-    // 9: the final: the highest target over three laps.
-    v[9].checkpoints = {{20, G},  {64, D},  {120, D}, {236, D}, {310, D}, {64, D},
-                        {120, D}, {236, D}, {310, D}, {64, D},  {120, D}, {236, D}};
-    v[9].slowMo = kAllZones;
-    v[9].finish = 290;
-    v[9].flag = FinishFlag::Lvl10;
+    v[8].mission = {"Within {seconds} s, with {gates} gates sideways.",
+                    "خلال {seconds} ثانية، مع {gates} بوابات بانجراف."};
+    // 9: the final: gates, coins and points against the clock.
+    v[9].route = R::Loop;
+    v[9].objective = O::Final;
+    v[9].start = 3;
+    v[9].gates = {80, 124, 244, 320};
+    v[9].coins = {20, 30, 100};
+    v[9].slowMo = {82, 244};
+    v[9].hardBlocks = {176, 256};
+    v[9].finish = 40;
+    v[9].goal.gates = 2;
+    v[9].goal.coins = 3;
+    v[9].goal.points = 5000;
+    v[9].goal.seconds = 150;
     v[9].reward = 5000;
-    v[9].mission = {"The final: bank {points} points.", "النهائي: اجمع {points} نقطة."};
+    v[9].mission = {"The final: {gates} gates sideways, {coins} coins, {points} points in {seconds} s.",
+                    "النهائي: {gates} بوابات بانجراف، {coins} عملات، {points} نقطة خلال {seconds} ثانية."};
     return v;
   }();
   return plans;
 }
 
-std::string MissionText(const LevelPlan& plan) { return WithRequiredPoints(Say(plan.mission), plan.flag); }
+std::vector<CoursePoint> RouteCourse(LevelRoute route) {
+  switch (route) {
+    case LevelRoute::Sweeper:
+      return SweeperCourse(2.0f);
+    case LevelRoute::LoopReversed: {
+      std::vector<CoursePoint> c = DriftTrackCourse(2.0f), r;
+      const size_t n = c.size();
+      for (size_t j = 0; j < n; ++j) {
+        CoursePoint p = c[(n - j) % n];
+        p.tangent = p.tangent * -1.0f;
+        p.curvature = -p.curvature;
+        r.push_back(p);
+      }
+      return r;
+    }
+    case LevelRoute::Loop:
+      break;
+  }
+  return DriftTrackCourse(2.0f);
+}
+
+std::string MissionText(const LevelPlan& plan) {
+  std::string text = Say(plan.mission);
+  const LevelGoal& g = plan.goal;
+  const std::pair<const char*, std::string> slots[] = {{"{points}", PointsText(g.points)},
+                                                       {"{gates}", std::to_string(g.gates)},
+                                                       {"{coins}", std::to_string(g.coins)},
+                                                       {"{style}", PointsText(g.style)},
+                                                       {"{seconds}", std::to_string(int(g.seconds))}};
+  for (const auto& [slot, value] : slots)
+    for (size_t at = text.find(slot); at != std::string::npos; at = text.find(slot, at + value.size()))
+      text.replace(at, std::string_view(slot).size(), value);
+  return text;
+}
 
 namespace {
 
@@ -170,15 +244,6 @@ MeshRef FinishArch(float span, float height) {
   return b.Build();
 }
 
-void SetFlag(fINISH& f, FinishFlag flag) {
-  f.lvl2 = flag == FinishFlag::lvl2;
-  f.lvl3 = flag == FinishFlag::lvl3;
-  f.Lvl6 = flag == FinishFlag::Lvl6;
-  f.Lvl7 = flag == FinishFlag::Lvl7;
-  f.Lvl9 = flag == FinishFlag::Lvl9;
-  f.Lvl10 = flag == FinishFlag::Lvl10;
-}
-
 struct Builder {
   World& w;
   const std::vector<CoursePoint>& course;
@@ -188,29 +253,43 @@ struct Builder {
     return course[size_t(((i % int(course.size())) + int(course.size())) % int(course.size()))];
   }
 
-  Object& Checkpoint(Object& level, int k, const LevelPlan::Checkpoint& cp) {
-    const CoursePoint& p = At(cp.at);
+  // A drift gate: an arch where it starts and one where it ends, kDriftGateDepth apart.
+  Object& Gate(Object& level, int k, int at) {
+    const CoursePoint& p = At(at);
     Object& o = Place(w, &level, "Checkpoint" + std::to_string(k), p.position, Facing(p.tangent));
-    Trigger(o, {kDriftTrackRoadWidth + 4, 5, 3}, {0, 2.5f, 0});
+    Trigger(o, {kDriftTrackRoadWidth + 4, 5, kDriftGateDepth}, {0, 2.5f, 0});
     auto& t = o.AddComponent<DriftingCheckpointTrigger>();
     t.Parent = o;
-    bool drift = cp.kind == Kind::Drift;
-    t.lvl1 = drift;
-    // Gates alternate between the two plain kinds, which behave alike.
-    t.lvl4 = !drift && k % 2 == 0;
-    t.lvl5 = !drift && k % 2 == 1;
-    Color c = drift ? palette::kCarOrange : palette::kNeon;
-    Object& look = Place(w, &o, "Arch", {}, Quat::Identity());
-    look.AddComponent<MeshRenderer>(Arch(drift ? "drift_arch" : "gate_arch", kDriftTrackRoadWidth + 2, 5.5f, c),
-                                    Glow(w, drift ? "DriftCheckpoint" : "GateCheckpoint", c));
+    t.lvl1 = true;
+    MeshRef arch = Arch("drift_arch", kDriftTrackRoadWidth + 2, 5.5f, palette::kCarOrange);
+    auto glow = Glow(w, "DriftCheckpoint", palette::kCarOrange);
+    for (float z : {-0.5f * kDriftGateDepth, 0.5f * kDriftGateDepth})
+      Place(w, &o, "Arch", {0, 0, z}, Quat::Identity()).AddComponent<MeshRenderer>(arch, glow);
     o.SetActive(false);
     return o;
+  }
+
+  // A segment of the judged zone, live from the start: a blue line painted down the
+  // middle (the line that is judged) and posts at its sides.
+  void Judged(Object& level, int k, int at) {
+    const CoursePoint& p = At(at);
+    const float depth = 8.2f;  // a touch over the 8 m spacing, so no gap opens between segments
+    Object& o = Place(w, &level, "JudgedZone" + std::to_string(k), p.position, Facing(p.tangent));
+    Trigger(o, {kDriftTrackRoadWidth + 4, 5, depth}, {0, 2.5f, 0});
+    auto& t = o.AddComponent<DriftingCheckpointTrigger>();
+    t.judged = true;
+    t.lineHalfWidth = half;
+    MeshBuilder b("judged_line");
+    b.SetColor(kJudgedBlue);
+    b.AddBox({0, 0.06f, 0}, {0.5f, 0.04f, depth});
+    for (float x : {-half - 0.8f, half + 0.8f}) b.AddBox({x, 0.6f, 0}, {0.25f, 1.2f, 0.25f});
+    o.AddComponent<MeshRenderer>(b.Build(), Glow(w, "JudgedZone", kJudgedBlue));
   }
 
   void Coin(Object& level, int k, int at, bool last, Object* gate) {
     const CoursePoint& p = At(at);
     Object& o = Place(w, &level, "Coin" + std::to_string(k), p.position + Vec3{0, 0.9f, 0}, Facing(p.tangent));
-    Trigger(o, {3.5f, 2.5f, 3.5f});
+    Trigger(o, {7.0f, 2.5f, 3.5f});  // half the road: a coin is taken on the line or near it
     auto& t = o.AddComponent<DriftingCheckpointTrigger>();
     t.Parent = o;
     t.lvl2 = true;
@@ -255,7 +334,6 @@ struct Builder {
     Object& o = Place(w, &level, "fINISH", p.position, Facing(p.tangent));
     Trigger(o, {kDriftTrackRoadWidth + 4, 5, 3}, {0, 2.5f, 0});
     auto& f = o.AddComponent<fINISH>();
-    SetFlag(f, plan.flag);
     if (dialog) f.levelCOmpleteDialogue = *dialog;
     if (controls) f.DrivingCanvas = *controls;
     Object& look = Place(w, &o, "Arch", {}, Quat::Identity());
@@ -306,18 +384,24 @@ struct Builder {
 
 void BuildDriftLevels(World& w, LEVELMANAGER& lm, MiniGameController& run, Object& hud, Object* levelComplete,
                       Object* drivingControls) {
-  const std::vector<CoursePoint> course = DriftTrackCourse(2.0f);
-  Builder b{w, course};
+  const std::vector<CoursePoint> courses[] = {RouteCourse(LevelRoute::Loop), RouteCourse(LevelRoute::LoopReversed),
+                                              RouteCourse(LevelRoute::Sweeper)};
   Object& root = w.CreateObject("Levels");
   const auto& plans = DriftLevelPlans();
   run.levelReward.clear();
+  lm.SpawnPoints.resize(std::max(lm.SpawnPoints.size(), plans.size()));
   for (size_t i = 0; i < plans.size(); ++i) {
     const LevelPlan& plan = plans[i];
+    const std::vector<CoursePoint>& course = courses[int(plan.route)];
+    Builder b{w, course};
     Object& level = w.CreateObject("Level" + std::to_string(i), &root);
     auto& l1 = level.AddComponent<level1>();
-    for (size_t k = 0; k < plan.checkpoints.size(); ++k)
-      l1.chkPoints.emplace_back(b.Checkpoint(level, int(k), plan.checkpoints[k]));
+    for (size_t k = 0; k < plan.gates.size(); ++k) l1.chkPoints.emplace_back(b.Gate(level, int(k), plan.gates[k]));
     l1.chkPoints.emplace_back(b.Finish(level, plan, levelComplete, drivingControls));
+    l1.goal = plan.goal;
+    l1.progress.gates = int(plan.gates.size());
+    l1.progress.coins = int(plan.coins.size());
+    for (size_t k = 0; k < course.size(); k += 2) l1.route.push_back(course[k].position);
     Object* gate = nullptr;
     if (!plan.coins.empty()) {
       // Cones across the verge by the finish, cleared by the last coin.
@@ -330,12 +414,14 @@ void BuildDriftLevels(World& w, LEVELMANAGER& lm, MiniGameController& run, Objec
     }
     for (size_t k = 0; k < plan.coins.size(); ++k)
       b.Coin(level, int(k), plan.coins[k], k + 1 == plan.coins.size(), gate);
+    for (size_t k = 0; k < plan.judged.size(); ++k) b.Judged(level, int(k), plan.judged[k]);
     for (size_t k = 0; k < plan.slowMo.size(); ++k) b.Zone(level, int(k), plan.slowMo[k]);
     for (size_t k = 0; k < plan.hardBlocks.size(); ++k) b.HardBlock(level, int(k), plan.hardBlocks[k]);
-    // The spawn points are the map's, one per level.
-    Pose spawn{};
-    if (i < lm.SpawnPoints.size() && lm.SpawnPoints[i]) spawn = lm.SpawnPoints[i]->transform().pose();
-    if (Object* first = b.Intro(level, spawn)) l1.AnimCam1 = *first;
+    // Each level starts at its own place on its route.
+    const CoursePoint& s = b.At(plan.start);
+    Object& spawn = Place(w, &root, "SpawnPoint" + std::to_string(i), s.position + Vec3{0, 0.3f, 0}, Facing(s.tangent));
+    lm.SpawnPoints[i] = spawn;
+    if (Object* first = b.Intro(level, spawn.transform().pose())) l1.AnimCam1 = *first;
     level.SetActive(false);
     lm.levels.emplace_back(level);
     run.levelReward.push_back(plan.reward);
@@ -347,8 +433,9 @@ void BuildDriftLevels(World& w, LEVELMANAGER& lm, MiniGameController& run, Objec
       t.object().SetActive(false);
       lm.MissionObj.emplace_back(t.object());
     }
-    // The objective on a dark strip, readable over a bright sky.
-    Image& strip = ui::MakePanel(w, "Objective" + std::to_string(i), hud, ui::AnchoredAt({0, 1}, 820, 50, 28, -140),
+    // The objective on a dark strip, readable over a bright sky; low on the left, clear
+    // of the progress line at the top and of the mission banner while it shows.
+    Image& strip = ui::MakePanel(w, "Objective" + std::to_string(i), hud, ui::AnchoredAt({0, 1}, 820, 50, 28, -420),
                                  {0.05f, 0.06f, 0.08f, 0.55f});
     strip.cornerRadius = 12;
     strip.raycastTarget = false;
@@ -358,6 +445,7 @@ void BuildDriftLevels(World& w, LEVELMANAGER& lm, MiniGameController& run, Objec
     strip.object().SetActive(false);
     lm.levelsObjective.emplace_back(strip.object());
   }
+  BuildLevelProgressLine(w, hud, run);
 }
 
 }  // namespace tolvan

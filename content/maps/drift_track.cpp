@@ -24,8 +24,9 @@ Object& Place(World& w, Object* parent, const std::string& name, Vec3 pos, Quat 
   return o;
 }
 
-// The road surface as a static triangle strip along the course, kerbs included.
-std::shared_ptr<TriangleMesh> RoadMesh(const std::vector<CoursePoint>& c, float halfWidth) {
+}  // namespace
+
+std::shared_ptr<TriangleMesh> CourseRoadMesh(const std::vector<CoursePoint>& c, float halfWidth) {
   auto m = std::make_shared<TriangleMesh>();
   for (const CoursePoint& p : c) {
     Vec3 r = RightOf(p.tangent);
@@ -39,7 +40,6 @@ std::shared_ptr<TriangleMesh> RoadMesh(const std::vector<CoursePoint>& c, float 
   }
   return m;
 }
-}  // namespace
 
 void BuildDriftTrack(World& world, Scene& /*scene*/) {
   const std::vector<CoursePoint> course = DriftTrackCourse(2.0f);
@@ -56,7 +56,7 @@ void BuildDriftTrack(World& world, Scene& /*scene*/) {
     }
 
   Object& road = Place(world, &root, "Road", {});
-  road.AddComponent<MeshCollider>().mesh = RoadMesh(course, half + 0.8f);
+  road.AddComponent<MeshCollider>().mesh = CourseRoadMesh(course, half + 0.8f);
 
   // Barriers: a wall along the outside of every bend, and along the outer side of the
   // long straights; 4 m sections, each a static box.
@@ -130,6 +130,7 @@ void BuildDriftTrack(World& world, Scene& /*scene*/) {
   for (size_t i = 0; i < n; i += 2) line.points.push_back(course[i].position);
 
   DressDriftTrack(world, root);
+  BuildSweeper(world, root);
 }
 
 }  // namespace tolvan

@@ -1,5 +1,6 @@
-// The course as straights and arcs, closed by solving the length of two straights
-// (15 m and 85 m with the pieces below; 665 m a lap).
+// The courses as straights and arcs. The main loop is closed by solving the length of
+// two straights (15 m and 85 m with the pieces below; 665 m a lap); the sweeper's
+// pieces close by themselves.
 #include <cmath>
 
 #include "content/maps/drift_track.h"
@@ -53,6 +54,17 @@ std::vector<CoursePoint> DriftTrackCourse(float spacing) {
   pos = {};
   heading = 0;
   Walk(pieces(a, b), spacing, &out, pos, heading);
+  return out;
+}
+
+std::vector<CoursePoint> SweeperCourse(float spacing) {
+  // Anticlockwise from the east straight: the sweeper, then three hairpins of 40 m.
+  const float r = kSweeperRadius;
+  const std::vector<Piece> pieces = {{60, 0}, {90, -r}, {90, -40}, {r + 20, 0}, {90, -40}, {r - 40, 0}, {90, -40}};
+  std::vector<CoursePoint> out;
+  Vec3 pos{-45, 0, -20};
+  float heading = 0;
+  Walk(pieces, spacing, &out, pos, heading);
   return out;
 }
 

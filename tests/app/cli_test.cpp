@@ -391,10 +391,12 @@ TEST_F(Cli, DemoPlaysTheFirstLevelThroughTheRealScreensAndIsPaid) {
   Result r = RunTolvan("--headless --demo --data-dir " + dir.string());
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("demo: level 1 completed"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("reward 500 cash"), std::string::npos) << r.out;
   auto at = r.out.find("drift total ");
   ASSERT_NE(at, std::string::npos) << r.out;
-  EXPECT_GT(std::stoi(r.out.substr(at + 12)), 0) << r.out;
+  const int total = std::stoi(r.out.substr(at + 12));
+  EXPECT_GT(total, 0) << r.out;
+  // The level's reward and the run's own cash, one unit per 100 points.
+  EXPECT_NE(r.out.find("reward " + std::to_string(500 + total / 100) + " cash"), std::string::npos) << r.out;
   // The physics state beside it, so two runs can be compared by one line.
   at = r.out.find("state hash ");
   ASSERT_NE(at, std::string::npos) << r.out;

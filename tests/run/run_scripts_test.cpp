@@ -81,9 +81,9 @@ TEST_F(RunScript, TheTelevisionsCityChannelStartsAFreeRideInTheCity) {
 TEST_F(RunScript, TheAutopilotPlaysAllTenLevelsInARow) {
   // From the garage into level 1; each level's dialog leads on to the next.
   std::string s = std::string(kIntoGarageTv) + "tap NextChannel\ntap Level1\ntap TVPlay\nwait 3\nautopilot on\n";
-  // Each level runs until its complete dialog shows; the time-out (game seconds) is half
-  // as much again as the autopilot needs, and a minute.
-  const int timeouts[] = {100, 400, 360, 240, 370, 450, 540, 480, 1100, 580};
+  // Each level runs until its complete dialog shows; every level is meant to take the
+  // autopilot well under four minutes of game time.
+  const int timeouts[] = {300, 300, 300, 300, 300, 300, 300, 300, 300, 300};
   for (int level = 0; level < 10; ++level) {
     s += "wait-until texts.RunCanvas/levelCOmpleteDialogue/Card/levelRewardText!=null " +
          std::to_string(timeouts[level]) + "\ndump\n";
@@ -98,7 +98,9 @@ TEST_F(RunScript, TheAutopilotPlaysAllTenLevelsInARow) {
   int cash = 20;
   for (int level = 0; level < 10; ++level) {
     const json& dump = d[size_t(level)];
-    cash += rewards[level];
+    // The reward and the run's cash: one unit per 100 points of the total banked at the line.
+    ASSERT_TRUE(dump["texts"].contains("GameplayCanvas/TotalScoreText")) << "level " << level + 1;
+    cash += rewards[level] + std::stoi(dump["texts"]["GameplayCanvas/TotalScoreText"].get<std::string>()) / 100;
     EXPECT_TRUE(Has(dump, "RunCanvas/levelCOmpleteDialogue")) << "level " << level + 1;
     EXPECT_EQ(dump["prefs"]["levelNo"], level);
     EXPECT_EQ(dump["prefs"]["unlockedlevel"], level + 1);

@@ -78,10 +78,11 @@ TEST(FinishLine, CompletingUnlocksTheNextLevelAndPaysOnce) {
   s.Seconds(0.2);
   EXPECT_TRUE(s.Shown(s.finish->levelCOmpleteDialogue));
   EXPECT_EQ(s.w.prefs().GetInt("unlockedlevel", 0), 2);
-  EXPECT_EQ(s.profile->GetCash(), cash + 750);
+  const int paid = 750 + 25000 / 100;  // the reward and the run's cash
+  EXPECT_EQ(s.profile->GetCash(), cash + paid);
   s.Cross();
   s.Seconds(2);
-  EXPECT_EQ(s.profile->GetCash(), cash + 750);
+  EXPECT_EQ(s.profile->GetCash(), cash + paid);
 }
 
 TEST(FinishLine, ReplayingAnEarlierLevelKeepsLaterLevelsOpen) {
@@ -181,19 +182,53 @@ struct CheckpointScene : RunScene {
   std::vector<DriftingCheckpointTrigger*> triggers;
 };
 
-TEST(Checkpoints, ADriftCheckpointWaitsForADrift) {
-  CheckpointScene s;
-  ASSERT_TRUE(s.Shown(0));
-  s.score->isDrifting = false;
-  s.triggers[0]->OnTriggerEnter(*s.carObject);
-  s.Frames(1);
-  EXPECT_TRUE(s.Shown(0));
-  EXPECT_FALSE(s.Shown(1));
-  s.score->isDrifting = true;
-  s.triggers[0]->OnTriggerEnter(*s.carObject);
-  s.Frames(1);
-  EXPECT_EQ(s.seq->x, 1);
-  EXPECT_TRUE(s.Shown(1));
+// A drift gate counts a slide at any moment while the car is inside it and is judged as
+// the car leaves: the sequence moves on either way, and a gate left without a slide
+// stays up for another try.
+TEST(Checkpoints, ADriftGateCountsASlideAnywhereInsideAndIsJudgedOnLeaving) {
+  const Vec3 straight{0, 0, 15}, sideways{11, 0, 11};  // 54 km/h and 56 km/h at 45°
+  struct Case {
+    const char* what;
+    Vec3 atEntry, inside, atExit;
+    bool counted;
+  } cases[] = {
+      {"sliding all through", sideways, sideways, sideways, true},
+      {"a slide begun inside", straight, sideways, straight, true},
+      {"a slide ended inside", sideways, straight, straight, true},
+      {"no slide", straight, straight, straight, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CheckpointScene s;
+    s.body->SetVelocity(c.atEntry);
+    s.Frames(1);
+    s.triggers[0]->OnTriggerEnter(*s.carObject);
+    s.Frames(3);
+    s.body->SetVelocity(c.inside);
+    s.Frames(3);
+    s.body->SetVelocity(c.atExit);
+    s.Frames(3);
+    EXPECT_TRUE(s.Shown(0)) << "judged only as the car leaves";
+    EXPECT_FALSE(s.Shown(1));
+    s.triggers[0]->OnTriggerExit(*s.carObject);
+    s.Frames(1);
+    EXPECT_EQ(s.seq->x, 1);
+    EXPECT_TRUE(s.Shown(1));
+    EXPECT_EQ(s.seq->progress.gatesSideways, c.counted ? 1 : 0);
+    EXPECT_EQ(s.seq->lastGate, c.counted ? 1 : -1);
+    EXPECT_EQ(s.Shown(0), !c.counted) << "a gate missed stays up";
+    if (c.counted) continue;
+    // Taken sideways on the next lap: counted, removed, and the sequence does not move twice.
+    s.body->SetVelocity(sideways);
+    s.triggers[0]->OnTriggerEnter(*s.carObject);
+    s.Frames(2);
+    s.triggers[0]->OnTriggerExit(*s.carObject);
+    s.Frames(1);
+    EXPECT_EQ(s.seq->x, 1);
+    EXPECT_EQ(s.seq->progress.gatesSideways, 1);
+    EXPECT_EQ(s.seq->progress.gatesPassed, 2);
+    EXPECT_FALSE(s.Shown(0));
+  }
 }
 
 TEST(Checkpoints, TwoEntriesInOneFrameAdvanceOnce) {
