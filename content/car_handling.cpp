@@ -26,6 +26,13 @@ CarHandling Sparrow() {
   h.yawInertia = 0.85f;
   h.rearAsymptote = 0.68f;
   h.rearPeakSlip = 0.13f;
+  h.comHeight = 0.5f;
+  h.finalDrive = 4.1f;
+  h.airDrag = 0.95f;
+  h.downforce = 0.6f;
+  h.assists.bandLow = 38;
+  h.assists.bandHigh = 46;
+  h.assists.slowWiden = 6;
   h.assists.yawDampingGain = 8;
   return h;
 }
@@ -43,7 +50,13 @@ CarHandling Vandal() {
   h.mass = 1300;
   h.frontWeight = 0.54f;
   h.rearAsymptote = 0.8f;
-  h.assists.stabiliserGain = 20;
+  h.comHeight = 0.55f;
+  h.airDrag = 0.85f;
+  h.downforce = 1.6f;
+  h.assists.bandLow = 26;
+  h.assists.bandHigh = 34;
+  h.assists.slowWiden = 4;
+  h.assists.stabiliserGain = 16;
   h.assists.counterSteerScale = 0.9f;
   return h;
 }
@@ -63,7 +76,13 @@ CarHandling Tempest() {
   h.frontGrip = 1.05f;
   h.rearGrip = 1.05f;
   h.rearAsymptote = 0.72f;
-  h.assists.bandHigh = 48;
+  h.comHeight = 0.52f;
+  h.finalDrive = 3.4f;
+  h.airDrag = 0.8f;
+  h.downforce = 2.2f;
+  h.assists.bandLow = 34;
+  h.assists.bandHigh = 44;
+  h.assists.throttleSpan = 18;
   return h;
 }
 
@@ -79,6 +98,11 @@ CarHandling Kestrel() {
   h.mass = 1180;
   h.frontWeight = 0.5f;
   h.rearAsymptote = 0.76f;
+  h.comHeight = 0.5f;
+  h.airDrag = 0.75f;
+  h.downforce = 1.8f;
+  h.assists.bandLow = 34;
+  h.assists.bandHigh = 42;
   return h;
 }
 
@@ -95,13 +119,32 @@ CarHandling Nomad() {
   h.frontWeight = 0.53f;
   h.yawInertia = 1.05f;
   h.rearAsymptote = 0.74f;
-  h.assists.bandLow = 37;
+  h.comHeight = 0.6f;
+  h.finalDrive = 3.5f;
+  h.airDrag = 1.0f;
+  h.downforce = 1.0f;
+  h.assists.bandLow = 34;
+  h.assists.bandHigh = 44;
   return h;
 }
 
 const std::vector<CarHandling>& Table() {
   static const std::vector<CarHandling> t = {Sparrow(), Vandal(), Tempest(), Kestrel(), Nomad()};
   return t;
+}
+
+// Where the engine's best power in top gear meets the air's drag, in km/h.
+float DragTopSpeed(const CarController& cc) {
+  const EngineSpec& e = cc.engine;
+  if (e.gearRatios.empty() || cc.airDrag <= 0) return cc.topSpeed;
+  const float radius = 0.34f, top = e.gearRatios.back() * e.finalDrive;
+  float best = 0;
+  for (float v = 10; v < 120; v += 0.25f) {  // m/s
+    float rpm = v / radius * top * 60.0f / (2.0f * 3.14159265f);
+    float push = e.TorqueAt(rpm) * top / radius;
+    if (push >= cc.airDrag * v * v) best = v;
+  }
+  return best * 3.6f;
 }
 
 }  // namespace
@@ -134,11 +177,17 @@ void ApplyCarHandling(Object& car, const CarSpec& spec, const CarHandling& h) {
     if (Transform* m = car.transform().Find(marker)) {
       float shift = m->object().name == "FFPos" ? 1.0f : 0.0f;
       m->localPosition.z = z + shift;
+      m->localPosition.y = h.comHeight;  // the car's origin rests on the road
     }
 
   cc->drivetrain = h.drivetrain;
   cc->assistTuning = h.assists;
-  cc->assists = AssistsFor(AssistPreset::Strong, h.assists);
+  cc->assists = AssistsFor(AssistPreset::Medium, h.assists);
+  cc->engine.finalDrive = h.finalDrive;
+  cc->airDrag = h.airDrag;
+  cc->downforce = h.downforce;
+  // The limiter is only a guard above the speed where drag meets the engine's power.
+  cc->topSpeed = DragTopSpeed(*cc) + h.limiterMargin;
   EngineSpec base;
   cc->engine.torqueCurve = base.torqueCurve;
   for (auto& p : cc->engine.torqueCurve) {
@@ -153,9 +202,13 @@ void ApplyCarHandling(Object& car, const CarSpec& spec, const CarHandling& h) {
     WheelCollider* wc = w ? w->wheelCollider() : nullptr;
     if (!wc) continue;
     float axleShare = w->isFront ? h.frontWeight : 1.0f - h.frontWeight;
-    // Springs carry the axle's weight with a third of the default travel left.
-    wc->suspensionSpring.spring = h.mass * g * axleShare / 2.0f / 0.09f;
+    // Springs carry the axle's weight with a third of the default travel left, and keep
+    // that share of whatever ride height is chosen.
+    wc->springTravel = spec.defaultSuspension;
+    wc->suspensionSpring.spring = h.mass * g * axleShare / 2.0f / (spec.defaultSuspension * 2.0f / 3.0f);
     wc->suspensionSpring.damper = wc->suspensionSpring.spring * 0.12f;
+    // Forces act low, near the contact, so braking loads the front axle as in a real car.
+    wc->forceAppPointDistance = 0.1f;
     wc->tyre.nominalLoad = h.mass * g * axleShare / 2.0f;
     float grip = spec.grip * (w->isFront ? h.frontGrip : h.rearGrip);
     WheelCollider fresh;
