@@ -26,8 +26,8 @@ CarHandling Sparrow() {
   h.yawInertia = 0.85f;
   h.rearAsymptote = 0.68f;
   h.rearPeakSlip = 0.13f;
-  h.comHeight = 0.5f;
-  h.finalDrive = 4.1f;
+  h.comHeight = 0.52f;
+  h.finalDrive = 4.4f;
   h.airDrag = 0.95f;
   h.downforce = 0.6f;
   h.assists.bandLow = 38;
@@ -53,9 +53,10 @@ CarHandling Vandal() {
   h.comHeight = 0.55f;
   h.airDrag = 0.85f;
   h.downforce = 1.6f;
-  h.assists.bandLow = 26;
-  h.assists.bandHigh = 34;
+  h.assists.bandLow = 31;
+  h.assists.bandHigh = 39;
   h.assists.slowWiden = 4;
+  h.assists.throttleSpan = 20;
   h.assists.stabiliserGain = 16;
   h.assists.counterSteerScale = 0.9f;
   return h;
@@ -76,7 +77,7 @@ CarHandling Tempest() {
   h.frontGrip = 1.05f;
   h.rearGrip = 1.05f;
   h.rearAsymptote = 0.72f;
-  h.comHeight = 0.52f;
+  h.comHeight = 0.62f;
   h.finalDrive = 3.4f;
   h.airDrag = 0.8f;
   h.downforce = 2.2f;
@@ -98,7 +99,7 @@ CarHandling Kestrel() {
   h.mass = 1180;
   h.frontWeight = 0.5f;
   h.rearAsymptote = 0.76f;
-  h.comHeight = 0.5f;
+  h.comHeight = 0.56f;
   h.airDrag = 0.75f;
   h.downforce = 1.8f;
   h.assists.bandLow = 34;
@@ -208,7 +209,7 @@ void ApplyCarHandling(Object& car, const CarSpec& spec, const CarHandling& h) {
     wc->suspensionSpring.spring = h.mass * g * axleShare / 2.0f / (spec.defaultSuspension * 2.0f / 3.0f);
     wc->suspensionSpring.damper = wc->suspensionSpring.spring * 0.12f;
     // Forces act low, near the contact, so braking loads the front axle as in a real car.
-    wc->forceAppPointDistance = 0.1f;
+    wc->forceAppPointDistance = 0.05f;
     wc->tyre.nominalLoad = h.mass * g * axleShare / 2.0f;
     float grip = spec.grip * (w->isFront ? h.frontGrip : h.rearGrip);
     WheelCollider fresh;

@@ -137,7 +137,7 @@ float AssistRearGrip(const AssistSettings& a, const AssistTuning& t, const Slide
       return 1.0f -
              0.15f * share * std::clamp((HeldAngle(t, s.kmh, s.throttle) - std::fabs(s.beta)) / 15.0f, -1.0f, 1.0f);
     case SlideIntent::LetOut:
-      return 1.0f + 0.3f * share;
+      return 1.0f + 0.45f * share;
     case SlideIntent::Switch:
       return 1.0f - 0.25f * share;
   }

@@ -65,6 +65,9 @@ void CarController::DriveWheels(Rigidbody& body, float dt) {
   else if (kmh > limit - 2.0f)
     engineT *= (limit - kmh) / 2.0f;  // eases into the top speed
   if (shiftTimer_.v > 0) engineT = 0;
+  // A pulled handbrake declutches, as a driver does for the kick: the locked rear is not
+  // fought by the engine, and an all-wheel-drive front does not pull the car straight.
+  if (in.handbrake) engineT = 0;
 
   // The wheels by axle and side; the drive goes to the wheels authored as powered.
   struct Axle {
