@@ -4,6 +4,7 @@
 
 #include "content/cars.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/runtime/math.h"
 #include "platform/runtime/object.h"
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/wheel.h"
@@ -13,12 +14,13 @@ namespace tolvan {
 namespace {
 
 CarHandling Sparrow() {
-  // Light and rear-driven with an open differential, and rear tyres that let go
-  // sharply past their peak: it snaps round if the thumb is late.
+  // Light and rear-driven through a loose limited-slip (an open one spins its inside wheel
+  // off the line and pulls the car aside), with rear tyres that let go sharply past their
+  // peak: it snaps round if the thumb is late.
   CarHandling h;
   h.name = "Sparrow";
   h.drivetrain.layout = DriveLayout::Rear;
-  h.drivetrain.rearDiff = {DiffKind::Open, 0};
+  h.drivetrain.rearDiff = {DiffKind::Limited, 0.2f};
   h.torqueScale = 0.9f;
   h.revShape = 0.4f;
   h.mass = 1050;
@@ -28,7 +30,6 @@ CarHandling Sparrow() {
   h.rearPeakSlip = 0.13f;
   h.comHeight = 0.52f;
   h.finalDrive = 4.4f;
-  h.airDrag = 0.95f;
   h.downforce = 0.6f;
   h.assists.bandLow = 38;
   h.assists.bandHigh = 46;
@@ -51,7 +52,6 @@ CarHandling Vandal() {
   h.frontWeight = 0.54f;
   h.rearAsymptote = 0.8f;
   h.comHeight = 0.55f;
-  h.airDrag = 0.85f;
   h.downforce = 1.6f;
   h.assists.bandLow = 31;
   h.assists.bandHigh = 39;
@@ -79,7 +79,6 @@ CarHandling Tempest() {
   h.rearAsymptote = 0.72f;
   h.comHeight = 0.62f;
   h.finalDrive = 3.4f;
-  h.airDrag = 0.8f;
   h.downforce = 2.2f;
   h.assists.bandLow = 34;
   h.assists.bandHigh = 44;
@@ -100,7 +99,6 @@ CarHandling Kestrel() {
   h.frontWeight = 0.5f;
   h.rearAsymptote = 0.76f;
   h.comHeight = 0.56f;
-  h.airDrag = 0.75f;
   h.downforce = 1.8f;
   h.assists.bandLow = 34;
   h.assists.bandHigh = 42;
@@ -122,7 +120,6 @@ CarHandling Nomad() {
   h.rearAsymptote = 0.74f;
   h.comHeight = 0.6f;
   h.finalDrive = 3.5f;
-  h.airDrag = 1.0f;
   h.downforce = 1.0f;
   h.assists.bandLow = 34;
   h.assists.bandHigh = 44;
@@ -134,18 +131,16 @@ const std::vector<CarHandling>& Table() {
   return t;
 }
 
-// Where the engine's best power in top gear meets the air's drag, in km/h.
-float DragTopSpeed(const CarController& cc) {
-  const EngineSpec& e = cc.engine;
-  if (e.gearRatios.empty() || cc.airDrag <= 0) return cc.topSpeed;
-  const float radius = 0.34f, top = e.gearRatios.back() * e.finalDrive;
-  float best = 0;
-  for (float v = 10; v < 120; v += 0.25f) {  // m/s
-    float rpm = v / radius * top * 60.0f / (2.0f * 3.14159265f);
-    float push = e.TorqueAt(rpm) * top / radius;
-    if (push >= cc.airDrag * v * v) best = v;
+// The air's drag that meets the engine's best push at `kmh`: the car's top speed comes
+// from its power against the air, not from the limiter.
+float DragFor(const EngineSpec& e, float radius, float kmh) {
+  const float v = std::max(kmh, 30.0f) / 3.6f;
+  float push = 0;
+  for (float ratio : e.gearRatios) {
+    float rpm = v / radius * ratio * e.finalDrive * 60.0f / (2.0f * kPi);
+    push = std::max(push, e.TorqueAt(rpm) * ratio * e.finalDrive / radius);
   }
-  return best * 3.6f;
+  return push / (v * v);
 }
 
 }  // namespace
@@ -185,10 +180,9 @@ void ApplyCarHandling(Object& car, const CarSpec& spec, const CarHandling& h) {
   cc->assistTuning = h.assists;
   cc->assists = AssistsFor(AssistPreset::Medium, h.assists);
   cc->engine.finalDrive = h.finalDrive;
-  cc->airDrag = h.airDrag;
   cc->downforce = h.downforce;
-  // The limiter is only a guard above the speed where drag meets the engine's power.
-  cc->topSpeed = DragTopSpeed(*cc) + h.limiterMargin;
+  cc->topSpeed = spec.topSpeed;
+  cc->limiterMargin = h.limiterMargin;
   EngineSpec base;
   cc->engine.torqueCurve = base.torqueCurve;
   for (auto& p : cc->engine.torqueCurve) {
@@ -196,6 +190,7 @@ void ApplyCarHandling(Object& car, const CarSpec& spec, const CarHandling& h) {
     float t = (p.rpm - 0.5f * (base.idleRpm + base.maxRpm)) / (base.maxRpm - base.idleRpm);
     p.torque *= h.torqueScale * (1.0f + 0.5f * h.revShape * t);
   }
+  cc->airDrag = DragFor(cc->engine, spec.wheelRadius, spec.topSpeed);
 
   const float g = 9.81f;
   for (auto& wr : cc->wheels) {

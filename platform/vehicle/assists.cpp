@@ -110,7 +110,7 @@ float AssistCounterSteer(const AssistSettings& a, const AssistTuning& t, const S
   // A slide swinging out is met early, as a driver's hands do, by where it will be in a
   // tenth of a second or so.
   float past = std::max(0.0f, std::fabs(s.beta) - t.bandHigh);
-  float lead = std::clamp(s.betaRate * 0.12f, -25.0f, 25.0f);
+  float lead = std::clamp(s.betaRate * 0.12f, -25.0f, 25.0f) * DriftShare(std::fabs(s.beta));
   float share = intent == SlideIntent::LetOut ? 0.5f : 1.0f;
   return share * a.counterSteer * (s.beta + (s.beta < 0 ? -past : past) + lead);
 }

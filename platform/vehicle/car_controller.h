@@ -49,6 +49,7 @@ class CarController : public Component {
   ObjectRef hoodCameraPoint;       // where the hood view sits
   ObjectRef wheelCameraPoint;      // where the wheel view sits
   float topSpeed = 180;            // km/h
+  float limiterMargin = 0;         // km/h above the top speed where the limiter cuts in
   EngineSpec engine;
   float brakeTorque = 2400;         // N·m per wheel at full brake
   float handbrakeTorque = 3500;     // N·m per rear wheel

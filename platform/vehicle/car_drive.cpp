@@ -55,7 +55,7 @@ void CarController::DriveWheels(Rigidbody& body, float dt) {
   const float brakeIn = reverse ? in.throttle : in.brake;
 
   float ratio = ShiftAndRpm(dt);
-  float limit = reverse ? 35.0f : topSpeed + (nitroOn_.v ? nitroTopSpeedBonus : 0.0f);
+  float limit = reverse ? 35.0f : topSpeed + limiterMargin + (nitroOn_.v ? nitroTopSpeedBonus : 0.0f);
   const SlideState& slide = slide_.v;
   const SlideIntent intent = memory_.v.intent;
   float engineT = engine.TorqueAt(rpm_.v) * drive;

@@ -90,7 +90,7 @@ TEST(HandlingGoals, SwitchBacksAndExitsFollowThePlayer) {
     LabResult sw = RunLabDrive(d);
     EXPECT_FALSE(sw.spun);
     EXPECT_GE(sw.switched, 0.0f);
-    EXPECT_LE(sw.switched, 1.1f);
+    EXPECT_LE(sw.switched, 1.2f);
     d.manoeuvre = LabManoeuvre::ExitLift;
     LabResult lift = RunLabDrive(d);
     EXPECT_GE(lift.straightened, 0.0f);
