@@ -1,6 +1,8 @@
 // The handling lab's table: each car driven by scripted players through the world's
-// controls. `bench_handling [attempts [buttons|analogue|rest]]` (spin attempts per car,
-// default 100; a section name prints only that part).
+// controls. `bench_handling [attempts [section [plot folder]]]`: spin attempts per car
+// (default 100); a section name (buttons, shape, manoeuvres, devices, rest, plots) prints
+// only that part; `plots` writes slip-angle traces as CSV and SVG into the folder.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -19,72 +21,151 @@ namespace {
 
 using SetUp = std::function<void(CarController&)>;
 
-struct Variant {
-  const char* name;
-  SetUp setUp;
-};
-
 SetUp Preset(AssistPreset p) {
   return [p](CarController& c) { c.assists = AssistsFor(p, c.assistTuning); };
 }
-SetUp StrongWithout(float AssistSettings::*part) {
-  return [part](CarController& c) {
-    c.assists = AssistsFor(AssistPreset::Strong, c.assistTuning);
-    c.assists.*part = 0;
-  };
-}
-std::vector<Variant> ButtonVariants() {
-  return {{"default assist (strong)", Preset(AssistPreset::Strong)},
-          {"medium assist", Preset(AssistPreset::Medium)},
-          {"strong, counter-steer off", StrongWithout(&AssistSettings::counterSteer)},
-          {"strong, yaw damping off", StrongWithout(&AssistSettings::yawDamping)},
-          {"strong, stabiliser off", StrongWithout(&AssistSettings::stabiliser)},
-          {"assists off", Preset(AssistPreset::Off)}};
-}
 SetUp AssistsOff() { return Preset(AssistPreset::Off); }
-SetUp DefaultAssist() { return Preset(AssistPreset::Strong); }
+SetUp DefaultAssist() { return Preset(AssistPreset::Medium); }
 
-const float kEntries[] = {60, 80, 100, 120, 140};
+const float kEntries[] = {40, 60, 80, 100, 120, 140};
 
 void Header(const char* title) {
   std::printf("\n%s\n%-10s", title, "car");
-  for (float e : kEntries) std::printf(" %14.0f", e);
+  for (float e : kEntries) std::printf(" %12.0f", e);
   std::printf("\n");
+}
+
+LabDrive Drive(int car, float entry, LabPlayer player, const SetUp& setUp) {
+  LabDrive d;
+  d.car = car;
+  d.entryKmh = entry;
+  d.player = player;
+  d.setUp = setUp;
+  return d;
 }
 
 // Per entry: seconds at 30–60° (of 10) / longest unbroken, S when spun.
 void BandRow(int car, LabPlayer player, const SetUp& setUp) {
   std::printf("%-10s", LabCarName(car).c_str());
   for (float e : kEntries) {
-    LabDrive d;
-    d.car = car;
-    d.entryKmh = e;
-    d.player = player;
-    d.setUp = setUp;
-    LabResult r = RunLabDrive(d);
+    LabResult r = RunLabDrive(Drive(car, e, player, setUp));
     char cell[32];
     std::snprintf(cell, sizeof cell, "%4.1f/%4.1f%s", r.bandSeconds, r.longestBand, r.spun ? " S" : "  ");
-    std::printf(" %14s", cell);
+    std::printf(" %12s", cell);
   }
   std::printf("\n");
 }
 
-void Run(int attempts, const std::string& only) {
-  auto want = [&](const char* section) { return only.empty() || only == section; };
-  const int cars = LabCarCount();
-  std::printf("handling lab: seconds at 30-60 deg and 40 km/h or more in a 10 s window / longest unbroken (S: spun)\n");
-  std::printf("entry speeds in km/h across; handbrake kick entries unless said otherwise\n");
-  for (const Variant& v : ButtonVariants()) {
-    if (!want("buttons")) break;
+std::string Secs(float s, bool spun) {
+  char cell[16];
+  if (spun)
+    std::snprintf(cell, sizeof cell, "S");
+  else if (s < 0)
+    std::snprintf(cell, sizeof cell, "-");
+  else
+    std::snprintf(cell, sizeof cell, "%.2f", s);
+  return cell;
+}
+
+// Spins per 100 of `attempts` drives made by `make(k)`.
+float SpinRate(int attempts, const std::function<bool(int)>& spins) {
+  int n = 0;
+  for (int k = 0; k < attempts; ++k) n += spins(k);
+  return 100.0f * float(n) / float(std::max(attempts, 1));
+}
+
+void Buttons(int cars) {
+  std::printf("button player (150 ms): seconds at 30-60 deg, 25 km/h or more, of 10 / longest unbroken (S: spun)\n");
+  struct Variant {
+    const char* name;
+    SetUp setUp;
+  };
+  for (const Variant& v :
+       {Variant{"default assist (medium)", DefaultAssist()}, Variant{"strong assist", Preset(AssistPreset::Strong)},
+        Variant{"assists off", AssistsOff()}}) {
     Header(("button player, " + std::string(v.name)).c_str());
     for (int c = 0; c < cars; ++c) BandRow(c, LabPlayer::Buttons, v.setUp);
   }
-  if (want("analogue")) {
-    Header("analogue player, assists off");
-    for (int c = 0; c < cars; ++c) BandRow(c, LabPlayer::Analogue, AssistsOff());
-  }
-  if (!only.empty() && only != "rest") return;
+  Header("stick player (150 ms), assists off");
+  for (int c = 0; c < cars; ++c) BandRow(c, LabPlayer::Analogue, AssistsOff());
+}
 
+void Shape(int cars) {
+  Header("kick, then only the gas (default assist): seconds until the slide leaves 30-60 deg (-: never)");
+  for (int c = 0; c < cars; ++c) {
+    std::printf("%-10s", LabCarName(c).c_str());
+    for (float e : kEntries) {
+      LabResult r = RunLabDrive(Drive(c, e, LabPlayer::GasOnly, DefaultAssist()));
+      std::printf(" %12s", Secs(r.leftBand, r.spun).c_str());
+    }
+    std::printf("\n");
+  }
+  std::printf(
+      "\nheld slide, button player, default assist, 80 km/h entry: mean angle deg with full gas / no gas (analogue "
+      "pedal), and the stick player's path radius m steering 10 deg into the turn / 10 deg counter\n");
+  float lo = 1e9f, hi = -1e9f;
+  for (int c = 0; c < cars; ++c) {
+    LabDrive d = Drive(c, 80, LabPlayer::Buttons, DefaultAssist());
+    LabResult plain = RunLabDrive(d);
+    d.holdGas = 1;
+    LabResult on = RunLabDrive(d);
+    d.holdGas = 0;
+    LabResult off = RunLabDrive(d);
+    LabDrive s = Drive(c, 80, LabPlayer::Analogue, DefaultAssist());
+    s.steerBias = 10;
+    LabResult into = RunLabDrive(s);
+    s.steerBias = -10;
+    LabResult counter = RunLabDrive(s);
+    lo = std::min(lo, plain.meanAngle);
+    hi = std::max(hi, plain.meanAngle);
+    std::printf("%-10s held %5.1f  gas %5.1f / %5.1f (moves %5.1f)  radius %6.1f / %6.1f (x%.2f)\n",
+                LabCarName(c).c_str(), plain.meanAngle, on.meanAngle, off.meanAngle, on.meanAngle - off.meanAngle,
+                into.pathRadius, counter.pathRadius, into.pathRadius > 0 ? counter.pathRadius / into.pathRadius : 0.0f);
+  }
+  std::printf("span of the cars' held angles: %.1f deg\n", hi - lo);
+}
+
+void Manoeuvres(int cars, int attempts) {
+  std::printf(
+      "\nmanoeuvres from a held 80 km/h slide (button player, default assist): switch-back s to 5 deg the other way, "
+      "spins per 100 over entries 60-120; exits s to under 15 deg, lift and centre / gas and centre\n");
+  for (int c = 0; c < cars; ++c) {
+    LabDrive d = Drive(c, 80, LabPlayer::Buttons, DefaultAssist());
+    d.manoeuvre = LabManoeuvre::SwitchBack;
+    LabResult sw = RunLabDrive(d);
+    float spins = SpinRate(attempts, [&](int k) {
+      LabDrive a = d;
+      a.seed = uint32_t(k + 1);
+      a.turn = k % 2 ? -1 : 1;
+      a.entryKmh = 60.0f + float((k * 37) % 61);
+      a.manoeuvreAt = 3.0f + float(k % 5) * 0.4f;
+      return RunLabDrive(a).spun;
+    });
+    d.manoeuvre = LabManoeuvre::ExitLift;
+    LabResult lift = RunLabDrive(d);
+    d.manoeuvre = LabManoeuvre::ExitGas;
+    LabResult gas = RunLabDrive(d);
+    std::printf("%-10s switch %5s  %5.1f spins   exit %5s / %5s\n", LabCarName(c).c_str(),
+                Secs(sw.switched, sw.spun).c_str(), spins, Secs(lift.straightened, lift.spun).c_str(),
+                Secs(gas.straightened, gas.spun).c_str());
+  }
+}
+
+void Devices(int cars, int attempts) {
+  std::printf("\nd-pad taps at 100 km/h with the gas held, default assist: spins per 100 by tap length\n%-10s", "car");
+  const float taps[] = {0.05f, 0.1f, 0.2f, 0.3f};
+  for (float t : taps) std::printf(" %7.2fs", t);
+  std::printf("\n");
+  for (int c = 0; c < cars; ++c) {
+    std::printf("%-10s", LabCarName(c).c_str());
+    for (float t : taps)
+      std::printf(" %8.1f",
+                  SpinRate(attempts, [&](int k) { return RunLabTaps(c, 100, t, uint32_t(k + 1), DefaultAssist()); }));
+    std::printf("\n");
+  }
+}
+
+void Rest(int cars, int attempts) {
   std::printf(
       "\npower-over entries, no handbrake, default assist and off: max angle in deg (K: past 30 deg within 3 s)\n%-10s",
       "car");
@@ -93,12 +174,7 @@ void Run(int attempts, const std::string& only) {
   for (int c = 0; c < 2 * cars; ++c) {
     std::printf("%-10s%s", LabCarName(c / 2).c_str(), c % 2 ? " off    " : " default");
     for (float e : {50.0f, 60.0f, 80.0f, 100.0f}) {
-      LabDrive d;
-      d.car = c / 2;
-      d.entryKmh = e;
-      d.player = LabPlayer::PowerOver;
-      d.setUp = c % 2 ? AssistsOff() : DefaultAssist();
-      LabResult r = RunLabDrive(d);
+      LabResult r = RunLabDrive(Drive(c / 2, e, LabPlayer::PowerOver, c % 2 ? AssistsOff() : DefaultAssist()));
       char cell[24];
       std::snprintf(cell, sizeof cell, "%5.0f%s", r.maxAngle, r.kicked ? " K" : "  ");
       std::printf(" %9s", cell);
@@ -106,41 +182,23 @@ void Run(int attempts, const std::string& only) {
     std::printf("\n");
   }
 
-  std::printf("\nfast drifts, 140 km/h entry: longest unbroken 35-50 deg in s (button default / analogue off)\n");
+  std::printf("\nfast drifts, 140 km/h entry: longest unbroken 35-50 deg in s (button default / stick off)\n");
   for (int c = 0; c < cars; ++c) {
-    LabDrive d;
-    d.car = c;
-    d.entryKmh = 140;
-    d.setUp = DefaultAssist();
-    float b = RunLabDrive(d).longestFast;
-    d.player = LabPlayer::Analogue;
-    d.setUp = AssistsOff();
-    float a = RunLabDrive(d).longestFast;
+    float b = RunLabDrive(Drive(c, 140, LabPlayer::Buttons, DefaultAssist())).longestFast;
+    float a = RunLabDrive(Drive(c, 140, LabPlayer::Analogue, AssistsOff())).longestFast;
     std::printf("%-10s %5.1f / %5.1f\n", LabCarName(c).c_str(), b, a);
   }
 
   std::printf(
       "\nthrottle-on exit: a held 80 km/h slide, then the front wheels pointed along the front's travel and the gas "
-      "held; "
-      "seconds to under 15 deg (S: spun, -: stays out), assists off / default\n");
+      "held; seconds to under 15 deg (S: spun, -: stays out), assists off / default\n");
   for (int c = 0; c < cars; ++c) {
     std::printf("%-10s", LabCarName(c).c_str());
     for (const SetUp& s : {AssistsOff(), DefaultAssist()}) {
-      LabDrive d;
-      d.car = c;
-      d.entryKmh = 80;
-      d.player = LabPlayer::Analogue;
+      LabDrive d = Drive(c, 80, LabPlayer::Analogue, s);
       d.letGoAt = 4;
-      d.setUp = s;
       LabResult r = RunLabDrive(d);
-      char cell[24];
-      if (r.spun)
-        std::snprintf(cell, sizeof cell, "S");
-      else if (r.straightened < 0)
-        std::snprintf(cell, sizeof cell, "-");
-      else
-        std::snprintf(cell, sizeof cell, "%.1f", r.straightened);
-      std::printf(" %6s", cell);
+      std::printf(" %6s", Secs(r.straightened, r.spun).c_str());
     }
     std::printf("\n");
   }
@@ -154,12 +212,9 @@ void Run(int attempts, const std::string& only) {
       int spins = 0;
       std::vector<float> held;
       for (int k = 0; k < attempts; ++k) {
-        LabDrive d;
-        d.car = c;
+        LabDrive d = Drive(c, 40.0f + float((k * 37) % 101), LabPlayer::Buttons, s);
         d.seed = uint32_t(k + 1);
         d.turn = k % 2 ? -1 : 1;
-        d.entryKmh = 40.0f + float((k * 37) % 101);
-        d.setUp = s;
         LabResult r = RunLabDrive(d);
         spins += r.spun;
         held.push_back(r.bandSeconds);
@@ -192,11 +247,87 @@ void Run(int attempts, const std::string& only) {
   }
 }
 
+// One slip-angle trace per car, as CSV and as an SVG of lines (time across, slip in the
+// turn's sense up, the 30-60 band shaded).
+void Plot(const std::string& folder, const std::string& name, const char* title, LabDrive d, int cars) {
+  std::vector<std::vector<float>> traces;
+  for (int c = 0; c < cars; ++c) {
+    std::vector<float> t;
+    d.car = c;
+    const int turn = d.turn >= 0 ? 1 : -1;
+    d.trace = [&t, turn](int, const CarController& car) { t.push_back(-float(turn) * car.SlipAngle()); };
+    RunLabDrive(d);
+    traces.push_back(t);
+  }
+  if (FILE* f = std::fopen((folder + "/" + name + ".csv").c_str(), "w")) {
+    std::fprintf(f, "t");
+    for (int c = 0; c < cars; ++c) std::fprintf(f, ",%s", LabCarName(c).c_str());
+    std::fprintf(f, "\n");
+    for (size_t i = 0; i < size_t(d.window * 60); ++i) {
+      std::fprintf(f, "%.3f", double(i + 1) / 60.0);
+      for (auto& t : traces) i < t.size() ? std::fprintf(f, ",%.2f", double(t[i])) : std::fprintf(f, ",");
+      std::fprintf(f, "\n");
+    }
+    std::fclose(f);
+  }
+  const float W = 800, H = 400, x0 = 50, y0 = 20, pw = 720, ph = 340, lo = -90, hi = 90;
+  auto X = [&](float t) { return x0 + pw * t / d.window; };
+  auto Y = [&](float a) { return y0 + ph * (hi - std::clamp(a, lo, hi)) / (hi - lo); };
+  FILE* f = std::fopen((folder + "/" + name + ".svg").c_str(), "w");
+  if (!f) return;
+  std::fprintf(
+      f,
+      "<svg xmlns='http://www.w3.org/2000/svg' width='%.0f' height='%.0f' font-family='sans-serif' font-size='12'>\n",
+      W, H);
+  std::fprintf(f, "<rect width='100%%' height='100%%' fill='white'/>\n");
+  std::fprintf(f, "<rect x='%.0f' y='%.1f' width='%.0f' height='%.1f' fill='#e8f4e8'/>\n", x0, Y(60), pw,
+               Y(30) - Y(60));
+  for (float a = lo; a <= hi; a += 30)
+    std::fprintf(f, "<line x1='%.0f' y1='%.1f' x2='%.0f' y2='%.1f' stroke='#ccc'/><text x='5' y='%.1f'>%.0f</text>\n",
+                 x0, Y(a), x0 + pw, Y(a), Y(a) + 4, a);
+  for (int s = 0; s <= int(d.window); ++s)
+    std::fprintf(f, "<text x='%.1f' y='%.0f'>%d s</text>\n", X(float(s)) - 8, y0 + ph + 16, s);
+  if (d.manoeuvre != LabManoeuvre::None)
+    std::fprintf(f, "<line x1='%.1f' y1='%.0f' x2='%.1f' y2='%.0f' stroke='#888' stroke-dasharray='4'/>\n",
+                 X(d.manoeuvreAt), y0, X(d.manoeuvreAt), y0 + ph);
+  const char* colours[] = {"#d62728", "#1f77b4", "#2ca02c", "#ff7f0e", "#9467bd", "#8c564b"};
+  for (size_t c = 0; c < traces.size(); ++c) {
+    std::fprintf(f, "<polyline fill='none' stroke-width='1.5' stroke='%s' points='", colours[c % 6]);
+    for (size_t i = 0; i < traces[c].size(); ++i)
+      std::fprintf(f, "%.1f,%.1f ", X(float(i + 1) / 60.0f), Y(traces[c][i]));
+    std::fprintf(f, "'/>\n<text x='%.0f' y='%.0f' fill='%s'>%s</text>\n", x0 + 10 + 90 * float(c), y0 + 14,
+                 colours[c % 6], LabCarName(int(c)).c_str());
+  }
+  std::fprintf(f, "<text x='%.0f' y='%.0f'>%s (slip angle deg, into the turn up)</text>\n</svg>\n", x0 + 10, H - 6,
+               title);
+  std::fclose(f);
+}
+
+void Run(int attempts, const std::string& only, const std::string& folder) {
+  auto want = [&](const char* section) { return only.empty() || only == section; };
+  const int cars = LabCarCount();
+  if (want("buttons")) Buttons(cars);
+  if (want("shape")) Shape(cars);
+  if (want("manoeuvres")) Manoeuvres(cars, attempts);
+  if (want("devices")) Devices(cars, attempts);
+  if (want("rest")) Rest(cars, attempts);
+  if (only == "plots") {
+    LabDrive d;
+    d.entryKmh = 80;
+    d.setUp = DefaultAssist();
+    d.player = LabPlayer::GasOnly;
+    Plot(folder, "kick_then_gas", "80 km/h kick, then only the gas, default assist", d, cars);
+    d.player = LabPlayer::Buttons;
+    d.manoeuvre = LabManoeuvre::SwitchBack;
+    Plot(folder, "switch_back", "80 km/h held slide, switch-back with the gas held at 4 s, default assist", d, cars);
+  }
+}
+
 }  // namespace
 }  // namespace tolvan
 
 int main(int argc, char** argv) {
   int attempts = argc > 1 ? std::atoi(argv[1]) : 100;
-  tolvan::Run(attempts, argc > 2 ? argv[2] : "");
+  tolvan::Run(attempts, argc > 2 ? argv[2] : "", argc > 3 ? argv[3] : ".");
   return 0;
 }

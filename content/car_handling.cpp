@@ -4,6 +4,7 @@
 
 #include "content/cars.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/runtime/math.h"
 #include "platform/runtime/object.h"
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/wheel.h"
@@ -13,12 +14,13 @@ namespace tolvan {
 namespace {
 
 CarHandling Sparrow() {
-  // Light and rear-driven with an open differential, and rear tyres that let go
-  // sharply past their peak: it snaps round if the thumb is late.
+  // Light and rear-driven through a loose limited-slip (an open one spins its inside wheel
+  // off the line and pulls the car aside), with rear tyres that let go sharply past their
+  // peak: it snaps round if the thumb is late.
   CarHandling h;
   h.name = "Sparrow";
   h.drivetrain.layout = DriveLayout::Rear;
-  h.drivetrain.rearDiff = {DiffKind::Open, 0};
+  h.drivetrain.rearDiff = {DiffKind::Limited, 0.2f};
   h.torqueScale = 0.9f;
   h.revShape = 0.4f;
   h.mass = 1050;
@@ -26,6 +28,12 @@ CarHandling Sparrow() {
   h.yawInertia = 0.85f;
   h.rearAsymptote = 0.68f;
   h.rearPeakSlip = 0.13f;
+  h.comHeight = 0.52f;
+  h.finalDrive = 4.4f;
+  h.downforce = 0.6f;
+  h.assists.bandLow = 38;
+  h.assists.bandHigh = 46;
+  h.assists.slowWiden = 6;
   h.assists.yawDampingGain = 8;
   return h;
 }
@@ -43,7 +51,13 @@ CarHandling Vandal() {
   h.mass = 1300;
   h.frontWeight = 0.54f;
   h.rearAsymptote = 0.8f;
-  h.assists.stabiliserGain = 20;
+  h.comHeight = 0.55f;
+  h.downforce = 1.6f;
+  h.assists.bandLow = 31;
+  h.assists.bandHigh = 39;
+  h.assists.slowWiden = 4;
+  h.assists.throttleSpan = 20;
+  h.assists.stabiliserGain = 16;
   h.assists.counterSteerScale = 0.9f;
   return h;
 }
@@ -63,7 +77,12 @@ CarHandling Tempest() {
   h.frontGrip = 1.05f;
   h.rearGrip = 1.05f;
   h.rearAsymptote = 0.72f;
-  h.assists.bandHigh = 48;
+  h.comHeight = 0.62f;
+  h.finalDrive = 3.4f;
+  h.downforce = 2.2f;
+  h.assists.bandLow = 34;
+  h.assists.bandHigh = 44;
+  h.assists.throttleSpan = 18;
   return h;
 }
 
@@ -79,6 +98,10 @@ CarHandling Kestrel() {
   h.mass = 1180;
   h.frontWeight = 0.5f;
   h.rearAsymptote = 0.76f;
+  h.comHeight = 0.56f;
+  h.downforce = 1.8f;
+  h.assists.bandLow = 34;
+  h.assists.bandHigh = 42;
   return h;
 }
 
@@ -95,13 +118,29 @@ CarHandling Nomad() {
   h.frontWeight = 0.53f;
   h.yawInertia = 1.05f;
   h.rearAsymptote = 0.74f;
-  h.assists.bandLow = 37;
+  h.comHeight = 0.6f;
+  h.finalDrive = 3.5f;
+  h.downforce = 1.0f;
+  h.assists.bandLow = 34;
+  h.assists.bandHigh = 44;
   return h;
 }
 
 const std::vector<CarHandling>& Table() {
   static const std::vector<CarHandling> t = {Sparrow(), Vandal(), Tempest(), Kestrel(), Nomad()};
   return t;
+}
+
+// The air's drag that meets the engine's best push at `kmh`: the car's top speed comes
+// from its power against the air, not from the limiter.
+float DragFor(const EngineSpec& e, float radius, float kmh) {
+  const float v = std::max(kmh, 30.0f) / 3.6f;
+  float push = 0;
+  for (float ratio : e.gearRatios) {
+    float rpm = v / radius * ratio * e.finalDrive * 60.0f / (2.0f * kPi);
+    push = std::max(push, e.TorqueAt(rpm) * ratio * e.finalDrive / radius);
+  }
+  return push / (v * v);
 }
 
 }  // namespace
@@ -134,11 +173,16 @@ void ApplyCarHandling(Object& car, const CarSpec& spec, const CarHandling& h) {
     if (Transform* m = car.transform().Find(marker)) {
       float shift = m->object().name == "FFPos" ? 1.0f : 0.0f;
       m->localPosition.z = z + shift;
+      m->localPosition.y = h.comHeight;  // the car's origin rests on the road
     }
 
   cc->drivetrain = h.drivetrain;
   cc->assistTuning = h.assists;
-  cc->assists = AssistsFor(AssistPreset::Strong, h.assists);
+  cc->assists = AssistsFor(AssistPreset::Medium, h.assists);
+  cc->engine.finalDrive = h.finalDrive;
+  cc->downforce = h.downforce;
+  cc->topSpeed = spec.topSpeed;
+  cc->limiterMargin = h.limiterMargin;
   EngineSpec base;
   cc->engine.torqueCurve = base.torqueCurve;
   for (auto& p : cc->engine.torqueCurve) {
@@ -146,6 +190,7 @@ void ApplyCarHandling(Object& car, const CarSpec& spec, const CarHandling& h) {
     float t = (p.rpm - 0.5f * (base.idleRpm + base.maxRpm)) / (base.maxRpm - base.idleRpm);
     p.torque *= h.torqueScale * (1.0f + 0.5f * h.revShape * t);
   }
+  cc->airDrag = DragFor(cc->engine, spec.wheelRadius, spec.topSpeed);
 
   const float g = 9.81f;
   for (auto& wr : cc->wheels) {
@@ -153,9 +198,13 @@ void ApplyCarHandling(Object& car, const CarSpec& spec, const CarHandling& h) {
     WheelCollider* wc = w ? w->wheelCollider() : nullptr;
     if (!wc) continue;
     float axleShare = w->isFront ? h.frontWeight : 1.0f - h.frontWeight;
-    // Springs carry the axle's weight with a third of the default travel left.
-    wc->suspensionSpring.spring = h.mass * g * axleShare / 2.0f / 0.09f;
+    // Springs carry the axle's weight with a third of the default travel left, and keep
+    // that share of whatever ride height is chosen.
+    wc->springTravel = spec.defaultSuspension;
+    wc->suspensionSpring.spring = h.mass * g * axleShare / 2.0f / (spec.defaultSuspension * 2.0f / 3.0f);
     wc->suspensionSpring.damper = wc->suspensionSpring.spring * 0.12f;
+    // Forces act low, near the contact, so braking loads the front axle as in a real car.
+    wc->forceAppPointDistance = 0.05f;
     wc->tyre.nominalLoad = h.mass * g * axleShare / 2.0f;
     float grip = spec.grip * (w->isFront ? h.frontGrip : h.rearGrip);
     WheelCollider fresh;

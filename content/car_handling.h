@@ -25,6 +25,11 @@ struct CarHandling {
   float frontGrip = 1, rearGrip = 1;  // times the tyre curves
   float rearAsymptote = 0.75f;        // rear sideways grip left far past the peak, times the peak
   float rearPeakSlip = 0.16f;         // radians: where the rear's sideways grip peaks
+  float comHeight = 0.55f;            // m above the road: how far the weight shifts under braking and turning
+  float finalDrive = 3.7f;            // gearing: lower pulls harder and tops out sooner
+  float airDrag = 0.9f;               // N per (m/s)² of speed: with the power, it sets the top speed
+  float downforce = 1.2f;             // N per (m/s)² of speed, on the ground
+  float limiterMargin = 15;           // km/h the limiter sits above the top speed drag allows
   AssistTuning assists;
 };
 

@@ -19,6 +19,8 @@ namespace tolvan {
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
+// A slide counts from the speed at which the game itself counts one.
+constexpr float kSlideFloor = 25.0f;  // km/h
 
 // The car list, and after it the cars that have handling but are not in the list yet,
 // on the body of the list's second car.
@@ -61,6 +63,7 @@ struct LabWorld {
     for (Control c : {Control::Gas, Control::Brake, Control::Left, Control::Right, Control::Handbrake, Control::Nitro})
       in().SetHeld(c, false);
     in().steerAxis = 0;
+    in().throttleAxis = 0;
   }
   // Digital steering: +1 right, -1 left, 0 none.
   void Buttons(int steer) {
@@ -98,8 +101,12 @@ float FrontSlideInTurn(const CarController& car, int turn) {
 constexpr float kTarget = 42, kSteerP = 0.6f, kSteerD = 0.3f, kGasBase = 0.6f, kGasP = 0.03f, kGasD = 0.006f;
 // The wheel angle the player takes a full stick to be, in degrees.
 constexpr float kFullLock = 42;
-// A practised thumb on a stick: 50 ms from seeing the slide to moving it.
-constexpr int kAnalogueLag = 3;
+
+// The body's yaw rate in degrees per second, positive turning right; with the slip's own
+// swing added it is how fast the travel turns.
+float YawRate(const CarController& car) {
+  return Dot(car.rigidbody()->angularVelocity(), car.transform().up()) * kRad2Deg;
+}
 
 }  // namespace
 
@@ -116,7 +123,7 @@ LabResult RunLabDrive(const LabDrive& d) {
   LabResult r;
   LabWorld lab(d.car, d.setUp);
   CarController& car = *lab.car;
-  const int turn = d.turn >= 0 ? 1 : -1;
+  int turn = d.turn >= 0 ? 1 : -1;
 
   // Straight up to the entry speed.
   lab.in().SetHeld(Control::Gas, true);
@@ -126,46 +133,87 @@ LabResult RunLabDrive(const LabDrive& d) {
   Lcg rng{d.seed * 2654435761u + 12345u};
   std::vector<float> seen, seenFront;  // the slide each frame, for a delayed look
   seen.reserve(size_t(d.window * 60) + 8);
-  int lag = 6, lagLeft = 0;
-  float run = 0, fast = 0;
+  const int baseLag = std::max(0, int(d.reaction * 60.0f + 0.5f));
+  int lag = baseLag, lagLeft = 0;
+  float run = 0, fast = 0, lastBeta = car.SlipAngle();
+  double angleSum = 0, radiusSum = 0;
+  int angleN = 0, radiusN = 0;
+  bool wasInBand = false;
   const int frames = int(d.window * 60.0f + 0.5f);
   const int kickFrames = d.player == LabPlayer::PowerOver ? 0 : 18;  // 0.3 s of handbrake
+  const int manoeuvreFrame = d.manoeuvre == LabManoeuvre::None ? frames + 1 : int(d.manoeuvreAt * 60.0f);
+  const bool exitManoeuvre = d.manoeuvre == LabManoeuvre::ExitLift || d.manoeuvre == LabManoeuvre::ExitGas;
+  const int letGoFrame = d.letGoAt > 0 ? int(d.letGoAt * 60.0f) : (exitManoeuvre ? manoeuvreFrame : frames + 1);
+  const float measureFrom = d.letGoAt > 0 ? d.letGoAt : d.manoeuvreAt;
+  bool switchedSide = false;
+  const int oldTurn = turn;
   for (int f = 0; f < frames; ++f) {
+    // The player looks at the slide in the sense of the turn it is making now.
+    if (d.manoeuvre == LabManoeuvre::SwitchBack && f >= manoeuvreFrame && !switchedSide &&
+        SlideInTurn(car, oldTurn) < -5.0f) {
+      switchedSide = true;
+      turn = -oldTurn;
+      seen.clear();
+      seenFront.clear();
+    }
     seen.push_back(SlideInTurn(car, turn));
     seenFront.push_back(FrontSlideInTurn(car, turn));
     float now = seen.back();
-    const bool letGo = d.letGoAt > 0 && f >= int(d.letGoAt * 60.0f);
+    // Reacts to what it saw a reaction time ago, a little earlier or later each time.
+    if (--lagLeft <= 0) {
+      lag = std::max(0, baseLag - 2 + int(rng.Next() * 5.0f));
+      lagLeft = 15;
+    }
+    auto look = [&](int back) { return seen[size_t(std::max(0, int(seen.size()) - 1 - back))]; };
+    const bool letGo = f >= letGoFrame;
+    lab.in().throttleAxis = 0;
     if (letGo) {
-      // The front wheels pointed where the front is going, gas held: the car's own way
-      // out of the slide.
       lab.in().SetHeld(Control::Handbrake, false);
-      lab.in().SetHeld(Control::Gas, true);
       lab.Buttons(0);
-      lab.in().steerAxis = float(turn) * std::clamp(-seenFront.back() / kFullLock, -1.0f, 1.0f);
+      lab.in().steerAxis = 0;
+      if (d.letGoAt > 0) {
+        // The front wheels pointed where the front is going, gas held: the car's own way
+        // out of the slide.
+        lab.in().SetHeld(Control::Gas, true);
+        lab.in().steerAxis = float(turn) * std::clamp(-seenFront.back() / kFullLock, -1.0f, 1.0f);
+      } else {
+        lab.in().SetHeld(Control::Gas, d.manoeuvre == LabManoeuvre::ExitGas);
+      }
     } else if (f < kickFrames) {
       lab.in().SetHeld(Control::Handbrake, true);
       lab.in().SetHeld(Control::Gas, true);
       lab.Buttons(turn);
       lab.in().steerAxis = 0;
+    } else if (d.manoeuvre == LabManoeuvre::SwitchBack && f >= manoeuvreFrame && !switchedSide) {
+      // The other way, at once and fully, with the gas held.
+      lab.in().SetHeld(Control::Handbrake, false);
+      lab.in().SetHeld(Control::Gas, true);
+      lab.Buttons(-oldTurn);
+      lab.in().steerAxis = 0;
     } else {
       lab.in().SetHeld(Control::Handbrake, false);
-      if (d.player == LabPlayer::Buttons) {
-        // Reacts to what it saw 100–200 ms ago; a new reaction time every quarter second.
-        if (--lagLeft <= 0) {
-          lag = 6 + int(rng.Next() * 7.0f);
-          lagLeft = 15;
-        }
-        float a = seen[size_t(std::max(0, int(seen.size()) - 1 - lag))];
-        int steer = a < 30 ? turn : (a > 60 ? -turn : 0);
+      if (d.player == LabPlayer::GasOnly) {
+        lab.Buttons(0);
+        lab.in().steerAxis = 0;
+        lab.in().SetHeld(Control::Gas, true);
+      } else if (d.player == LabPlayer::Buttons) {
+        // Holds the turn and the gas; lets the steering go once the slide is big, and
+        // catches it off the gas once it is too big.
+        float a = look(lag);
+        int steer = a > 62 ? -turn : (a > 55 ? 0 : turn);
         lab.Buttons(steer);
-        lab.in().SetHeld(Control::Gas, a <= 60);
+        if (d.holdGas >= 0) {
+          lab.in().SetHeld(Control::Gas, false);
+          lab.in().throttleAxis = a > 62 ? 0.0f : d.holdGas;
+        } else {
+          lab.in().SetHeld(Control::Gas, a <= 62);
+        }
       } else {
-        // Analogue, kAnalogueLag frames late. It points the front wheels along the front axle's
+        // Analogue, a reaction time late. It points the front wheels along the front axle's
         // travel, steers a little more into the turn when the slide is short of its
         // target and less past it, and feathers the gas the same way.
-        const int lagA = kAnalogueLag;
-        size_t i0 = size_t(std::max(0, int(seen.size()) - 1 - lagA));
-        size_t i1 = size_t(std::max(0, int(seen.size()) - 1 - lagA - 3));
+        size_t i0 = size_t(std::max(0, int(seen.size()) - 1 - lag));
+        size_t i1 = size_t(std::max(0, int(seen.size()) - 1 - lag - 3));
         float a = seen[i0];
         float rate = (seen[i0] - seen[i1]) / (3 * kDt);  // deg/s
         float front = seenFront[i0];
@@ -175,8 +223,11 @@ LabResult RunLabDrive(const LabDrive& d) {
           lab.in().steerAxis = float(turn);
           lab.in().SetHeld(Control::Gas, true);
         } else {
+          // It has learnt where a slide is going: it steers on where it will be once its
+          // hands have moved.
+          a += rate * float(lag) * kDt;
           float err = kTarget - a;
-          float wheel = -front + kSteerP * err - kSteerD * rate;  // degrees into the turn
+          float wheel = -front + kSteerP * err - kSteerD * rate + d.steerBias;  // degrees into the turn
           lab.in().steerAxis = float(turn) * std::clamp(wheel / kFullLock, -1.0f, 1.0f);
           float throttle = std::clamp(kGasBase + kGasP * err - kGasD * rate, 0.0f, 1.0f);
           lab.in().SetHeld(Control::Gas, float(f % 6) < throttle * 6.0f);
@@ -186,15 +237,31 @@ LabResult RunLabDrive(const LabDrive& d) {
     lab.Frames(1);
     float kmh = car.speed();
     float angle = car.DriftAngle();
+    float beta = car.SlipAngle();
+    float betaRate = std::fabs(beta - lastBeta) > 90 ? 0.0f : (beta - lastBeta) / kDt;
+    lastBeta = beta;
     if (d.trace) d.trace(f, car);
     if (kmh >= 40) r.maxAngle = std::max(r.maxAngle, angle);
     if (angle > 100 && kmh > 10) {
       r.spun = true;
       break;
     }
+    const float t = float(f + 1) * kDt;
     if (f < 3 * 60 && angle > 30 && kmh >= 40) r.kicked = true;
-    if (letGo && r.straightened < 0 && angle < 15) r.straightened = float(f + 1) * kDt - d.letGoAt;
-    bool band = kmh >= 40 && angle >= 30 && angle <= 60;
+    if (f >= letGoFrame && r.straightened < 0 && angle < 15) r.straightened = t - measureFrom;
+    if (switchedSide && r.switched < 0) r.switched = t - d.manoeuvreAt;
+    bool band = kmh >= kSlideFloor && angle >= 30 && angle <= 60;
+    if (band) wasInBand = true;
+    if (f >= kickFrames && r.leftBand < 0 && wasInBand && !band) r.leftBand = t - float(kickFrames) * kDt;
+    if (t >= 1.0f && f < std::min(manoeuvreFrame, letGoFrame) && kmh >= kSlideFloor) {
+      angleSum += angle;
+      ++angleN;
+      float pathRate = std::fabs(YawRate(car) + betaRate) * kDeg2Rad;
+      if (pathRate > 0.02f) {
+        radiusSum += std::min(kmh / 3.6f / pathRate, 1000.0f);
+        ++radiusN;
+      }
+    }
     run = band ? run + kDt : 0;
     r.bandSeconds += band ? kDt : 0;
     r.longestBand = std::max(r.longestBand, run);
@@ -202,9 +269,33 @@ LabResult RunLabDrive(const LabDrive& d) {
     fast = fastBand ? fast + kDt : 0;
     r.longestFast = std::max(r.longestFast, fast);
   }
+  if (r.leftBand < 0 && !wasInBand && !r.spun) r.leftBand = 0;  // never in it after the kick
+  r.meanAngle = angleN ? float(angleSum / angleN) : 0.0f;
+  r.pathRadius = radiusN ? float(radiusSum / radiusN) : 0.0f;
   r.exitKmh = car.speed();
   lab.Release();
   return r;
+}
+
+bool RunLabTaps(int index, float kmh, float tapSeconds, uint32_t seed,
+                const std::function<void(CarController&)>& setUp) {
+  LabWorld lab(index, setUp);
+  CarController& car = *lab.car;
+  lab.in().SetHeld(Control::Gas, true);
+  for (int i = 0; i < 60 * 40 && car.speed() < kmh; ++i) lab.Frames(1);
+  Lcg rng{seed * 2654435761u + 777u};
+  const int tap = std::max(1, int(tapSeconds * 60.0f + 0.5f));
+  int f = 0;
+  while (f < 600) {
+    int gap = 30 + int(rng.Next() * 60.0f);  // 0.5–1.5 s between taps
+    int side = rng.Next() < 0.5f ? -1 : 1;
+    for (int k = 0; k < gap + tap && f < 600; ++k, ++f) {
+      lab.Buttons(k >= gap ? side : 0);
+      lab.Frames(1);
+      if (car.DriftAngle() > 100 && car.speed() > 10) return true;
+    }
+  }
+  return false;
 }
 
 LabStraight RunLabStraight(int index, const std::function<void(CarController&)>& setUp) {

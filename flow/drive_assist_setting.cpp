@@ -9,7 +9,9 @@ namespace tolvan {
 AssistPreset StoredAssistPreset(World& world) {
   AssistPreset p;
   if (AssistPresetFromInt(ReadPlain(world.prefs(), keys::kDriveAssist), p)) return p;
-  return world.input().gamepadConnected ? AssistPreset::Off : AssistPreset::Strong;
+  // Until the player picks one: the middle preset, which a touch button and a d-pad can
+  // both drive, and which leaves the slide to the player.
+  return AssistPreset::Medium;
 }
 
 void StoreAssistPreset(World& world, AssistPreset preset) {

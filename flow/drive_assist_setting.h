@@ -1,6 +1,6 @@
 #pragma once
 // The player's driving-assist setting: stored as a plain key, absent until chosen, and
-// then strong for touch buttons and off for a gamepad.
+// then medium for touch buttons and gamepads alike.
 #include "platform/vehicle/assists.h"
 
 namespace tolvan {

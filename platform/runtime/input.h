@@ -73,7 +73,7 @@ class Input {
   float Brake() const { return Held(Control::Brake) ? 1.0f : std::clamp(brakeAxis, 0.0f, 1.0f); }
   // Autopilot drives the player car instead of the controls while on.
   bool autopilot = false;
-  // A gamepad is plugged in (the driving assists default to off for it).
+  // A gamepad is plugged in.
   bool gamepadConnected = false;
 
   // Called by World at the input phase with real time since start.

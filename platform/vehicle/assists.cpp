@@ -13,7 +13,7 @@ AssistSettings AssistsFor(AssistPreset preset, const AssistTuning& tuning) {
     case AssistPreset::Off:
       break;
     case AssistPreset::Medium:
-      a = {0.45f, 0.5f, 0.45f};
+      a = {0.75f, 0.85f, 0.9f};
       break;
     case AssistPreset::Strong:
       a = {0.8f, 1.0f, 1.0f};
@@ -43,52 +43,105 @@ const char* AssistPresetName(AssistPreset p) {
 
 namespace {
 bool Acts(const AssistTuning& t, const SlideState& s) { return s.grounded && s.forward && s.kmh > t.minSpeed; }
-// Degrees to the band: positive below it, negative above, 0 inside.
-float BandError(const AssistTuning& t, float absb) {
-  return absb < t.bandLow ? t.bandLow - absb : (absb > t.bandHigh ? t.bandHigh - absb : 0.0f);
-}
+// The way the slide's turn goes: +1 when the nose points right of the travel.
+float TurnOf(const SlideState& s) { return s.beta < 0 ? 1.0f : -1.0f; }
+// rad/s at which |β| grows.
+float Swing(const SlideState& s) { return -TurnOf(s) * s.betaRate * kDeg2Rad; }
 }  // namespace
 
-float AssistYawAcceleration(const AssistSettings& a, const AssistTuning& t, const SlideState& s) {
+float DriftShare(float absBeta) {
+  float x = std::clamp((absBeta - 5.0f) / 20.0f, 0.0f, 1.0f);
+  return x * x * (3.0f - 2.0f * x);
+}
+
+float HeldAngle(const AssistTuning& t, float kmh, float throttle) {
+  float mid = 0.5f * (t.bandLow + t.bandHigh);
+  float speed = t.slowWiden * std::clamp((80.0f - kmh) / 40.0f, -1.0f, 1.0f);
+  float gas = t.throttleSpan * (std::clamp(throttle, 0.0f, 1.0f) - 0.7f);
+  return std::clamp(mid + speed + gas, 10.0f, 60.0f);
+}
+
+bool ReverseSlide(const SlideState& s) {
+  if (std::fabs(s.beta) < 5.0f) return false;
+  // The travel's own heading turns at the yaw rate plus the slip's.
+  float pathRate = s.yawRate + s.betaRate;
+  return pathRate * TurnOf(s) < -8.0f;
+}
+
+void TrackIntent(AssistMemory& m, const SlideState& s, float dt) {
+  const float st = s.steer * TurnOf(s), absb = std::fabs(s.beta);
+  const bool into = st > 0.2f, full = st < -0.85f;
+  const bool holding = into || (st < -0.2f && !full) || s.handbrake;
+  m.sinceHold = holding ? 0.0f : std::min(m.sinceHold + dt, 10.0f);
+  if (absb < 5.0f)
+    m.intent = into || s.handbrake ? SlideIntent::Hold : SlideIntent::LetOut;
+  else if (full && s.throttle > 0.5f && !s.handbrake)
+    m.intent = SlideIntent::Switch;
+  else
+    m.intent = m.sinceHold > 0.3f ? SlideIntent::LetOut : SlideIntent::Hold;
+}
+
+float AssistYawAcceleration(const AssistSettings& a, const AssistTuning& t, const SlideState& s, SlideIntent intent) {
   if (!Acts(t, s)) return 0;
   float absb = std::fabs(s.beta);
-  if (absb < 10.0f) return 0;
-  // Yaw this way grows the slide: the nose turns away from the travel.
-  float grow = s.beta < 0 ? 1.0f : -1.0f;
-  float swing = (s.beta < 0 ? -s.betaRate : s.betaRate) * kDeg2Rad;  // rad/s at which |β| grows
-  float acc = 0;                                                     // along `grow`
-  if (a.stabiliser > 0 && (s.throttle > 0.3f || s.handbrake || absb > t.bandHigh)) {
-    // A slide the player holds on the throttle is drawn into the band and steadied there.
-    float err = BandError(t, absb);
+  float share = DriftShare(absb);
+  if (share <= 0) return 0;
+  float swing = Swing(s);
+  float acc = 0;  // along the slide's growth
+  if (a.stabiliser > 0 && intent == SlideIntent::Hold && !ReverseSlide(s)) {
+    float err = HeldAngle(t, s.kmh, s.throttle) - absb;
     if (s.handbrake) err = std::max(err, 0.0f);  // a pulled handbrake may swing further
-    float ramp = std::clamp((absb - 10.0f) / 8.0f, 0.0f, 1.0f);
-    // Firmer the further out, so the tyres cannot hold the slide just outside the band,
-    // and a growing push on a slide they keep outside it for a while.
-    float firm = 1.0f + std::fabs(err) / 2.0f;
-    acc += a.stabiliser * ramp *
-           (t.stabiliserGain * firm * err * kDeg2Rad + t.stabiliserPersistence * s.outside * kDeg2Rad -
-            t.stabiliserDamping * swing);
+    acc += a.stabiliser * share * (t.stabiliserGain * err * kDeg2Rad - t.stabiliserDamping * swing);
+  } else if (a.stabiliser > 0 && intent == SlideIntent::Switch && absb > 20.0f) {
+    // Started over; the swing carries it the rest of the way.
+    acc -= a.stabiliser * share * t.maxYawAccel;  // over to the other side
   }
   if (a.yawDamping > 0 && swing > 0) {
     float near = std::clamp((absb - (t.spinAngle - 25.0f)) / 25.0f, 0.0f, 1.0f);
     acc -= a.yawDamping * near * t.yawDampingGain * swing;
   }
-  return grow * acc;
+  float cap = t.maxYawAccel * std::max(a.stabiliser, a.yawDamping);
+  return TurnOf(s) * std::clamp(acc, -cap, cap);
 }
 
-float TrackOutsideBand(float outside, const AssistTuning& t, const SlideState& s, float dt) {
-  float absb = std::fabs(s.beta);
-  bool holding = Acts(t, s) && absb > 10.0f && (s.throttle > 0.3f || absb > t.bandHigh);
-  outside += (holding ? BandError(t, absb) : 0.0f) * dt;
-  outside *= 1.0f / (1.0f + 1.5f * dt);  // forgets in a second or so
-  return std::clamp(outside, -15.0f, 15.0f);
-}
-
-float AssistCounterSteer(const AssistSettings& a, const AssistTuning& t, const SlideState& s) {
+float AssistCounterSteer(const AssistSettings& a, const AssistTuning& t, const SlideState& s, SlideIntent intent) {
   if (!Acts(t, s) || a.counterSteer <= 0) return 0;
   // Past the band the wheels turn further still, so the front stops pushing the nose in.
+  // A slide swinging out is met early, as a driver's hands do, by where it will be in a
+  // tenth of a second or so.
   float past = std::max(0.0f, std::fabs(s.beta) - t.bandHigh);
-  return a.counterSteer * (s.beta + (s.beta < 0 ? -past : past));
+  float lead = std::clamp(s.betaRate * 0.12f, -25.0f, 25.0f) * DriftShare(std::fabs(s.beta));
+  float share = intent == SlideIntent::LetOut ? 0.5f : 1.0f;
+  return share * a.counterSteer * (s.beta + (s.beta < 0 ? -past : past) + lead);
+}
+
+float AssistThrottleShare(const AssistSettings& a, const AssistTuning& t, const SlideState& s, SlideIntent intent) {
+  if (a.stabiliser <= 0 || intent == SlideIntent::Switch || !Acts(t, s)) return 1;
+  // Wheelspin is what swings the tail round, so easing the gas is the first way to hold
+  // a slide at its angle, and the way out of one the player wants to leave.
+  const float absb = std::fabs(s.beta);
+  const float target = intent == SlideIntent::Hold && !ReverseSlide(s) ? HeldAngle(t, s.kmh, s.throttle) : 0.0f;
+  const float over = absb - target;
+  if (over <= 0) return 1;
+  const float swingDeg = Swing(s) * kRad2Deg;
+  float cut = std::clamp(over / 12.0f + swingDeg / 90.0f, 0.0f, 1.0f);
+  return 1.0f - std::min(1.0f, 1.8f * a.stabiliser) * DriftShare(absb) * cut;
+}
+
+float AssistRearGrip(const AssistSettings& a, const AssistTuning& t, const SlideState& s, SlideIntent intent) {
+  if (a.stabiliser <= 0 || !Acts(t, s)) return 1;
+  float share = a.stabiliser * DriftShare(std::fabs(s.beta));
+  switch (intent) {
+    case SlideIntent::Hold:
+      if (ReverseSlide(s)) return 1.0f + 0.1f * share;
+      return 1.0f -
+             0.15f * share * std::clamp((HeldAngle(t, s.kmh, s.throttle) - std::fabs(s.beta)) / 15.0f, -1.0f, 1.0f);
+    case SlideIntent::LetOut:
+      return 1.0f + 0.45f * share;
+    case SlideIntent::Switch:
+      return 1.0f - 0.25f * share;
+  }
+  return 1;
 }
 
 }  // namespace tolvan

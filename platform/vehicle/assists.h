@@ -1,6 +1,13 @@
 #pragma once
-// Driving assists, a player setting: they steer the front wheels and push the body with
-// torques like any other force, and never set its velocity. Off leaves the tyres alone.
+// Driving assists, a player setting: they steer the front wheels, feather the throttle,
+// shape the rear tyres' grip and push the body with a yaw torque no larger than the
+// tyres themselves could make. They never set its velocity. Off leaves the tyres alone.
+//
+// The player leads: a slide is held only while the steering says so (pressed into the
+// turn lately, or the handbrake pulled). Steering centred or past counter for a moment
+// means "let me out" and grip comes back; a press the other way with the gas on means
+// "switch direction" and the slide is helped across. A nose-out slide (the nose pointing
+// out of the bend the car is travelling round) is never held.
 #include <string>
 
 namespace tolvan {
@@ -11,21 +18,23 @@ enum class AssistPreset { Off = 0, Medium = 1, Strong = 2 };
 struct AssistSettings {
   float counterSteer = 0;  // share of the slip angle the front wheels turn towards the slide
   float yawDamping = 0;    // damps the slide's swing as it nears the spin limit
-  float stabiliser = 0;    // torque that pulls a held slide into the target band
+  float stabiliser = 0;    // torque, throttle and rear grip that hold a slide near its angle
   bool operator==(const AssistSettings&) const = default;
 };
 
 // How a car's assists act; each car carries its own.
 struct AssistTuning {
-  float bandLow = 36;  // degrees: the stabiliser's target band
+  float bandLow = 36;  // degrees: the held angle at a middling speed and gas, from low..high
   float bandHigh = 46;
-  float spinAngle = 62;              // degrees: yaw damping is full from here
-  float stabiliserGain = 18;         // rad/s² of yaw per radian out of the band, at full strength
-  float stabiliserDamping = 3.5f;    // rad/s² per rad/s of the slide's swing
-  float stabiliserPersistence = 12;  // rad/s² per radian-second held outside the band
-  float yawDampingGain = 7;          // rad/s² per rad/s of swing past the spin limit
-  float counterSteerScale = 1;       // times the preset's counter-steer share
-  float minSpeed = 25;               // km/h below which nothing acts
+  float slowWiden = 4;             // degrees wider at 40 km/h and narrower at 120 than at 80
+  float throttleSpan = 14;         // degrees between no gas and full gas
+  float spinAngle = 62;            // degrees: yaw damping is full from here
+  float stabiliserGain = 14;       // rad/s² of yaw per radian off the held angle, at full strength
+  float stabiliserDamping = 3.0f;  // rad/s² per rad/s of the slide's swing
+  float maxYawAccel = 3.5f;        // rad/s²: the most yaw the assists ever add, about what tyres make
+  float yawDampingGain = 7;        // rad/s² per rad/s of swing past the spin limit
+  float counterSteerScale = 1;     // times the preset's counter-steer share
+  float minSpeed = 25;             // km/h below which nothing acts
 };
 
 AssistSettings AssistsFor(AssistPreset preset, const AssistTuning& tuning = {});
@@ -37,23 +46,53 @@ const char* AssistPresetName(AssistPreset p);  // "off", "medium", "strong"
 struct SlideState {
   float beta = 0;      // degrees, positive when the travel is right of the nose
   float betaRate = 0;  // degrees per second
+  float yawRate = 0;   // degrees per second, positive turning the nose right
   float kmh = 0;
   float throttle = 0;  // 0..1
+  float steer = 0;     // the player's steering, -1 left .. 1 right
   bool handbrake = false;
   bool forward = true;   // rolling forwards
   bool grounded = true;  // some wheel on the ground
-  float outside = 0;     // degree-seconds the slide has spent outside the band lately
 };
 
-// Keeps `outside` up to date for one step: grows with the slide's distance from the band
-// while the stabiliser holds it, fades otherwise.
-float TrackOutsideBand(float outside, const AssistTuning& t, const SlideState& s, float dt);
+// What the player means, read from the controls over the last moments.
+enum class SlideIntent { Hold, LetOut, Switch };
+
+// The assists' memory from step to step.
+struct AssistMemory {
+  float sinceHold = 10;  // seconds since the steering last asked to hold the slide
+  SlideIntent intent = SlideIntent::LetOut;
+};
+
+// Updates the intent for one step. Steering into the turn, or a partial catch the other
+// way, holds; centred, or a full press the other way off the gas, for 0.3 s lets out; a
+// full press the other way on the gas switches.
+void TrackIntent(AssistMemory& m, const SlideState& s, float dt);
+
+// 0 in grip, 1 in a drift: the smooth hand-over between 5° and 25° of slip.
+float DriftShare(float absBeta);
+// The angle a held slide is steered to at this speed and gas, in degrees.
+float HeldAngle(const AssistTuning& t, float kmh, float throttle);
+// The slide's travel curves away from the way the nose points: nose out of the bend.
+bool ReverseSlide(const SlideState& s);
 
 // Yaw acceleration in rad/s² about the car's up axis (positive turns the nose right)
 // that the yaw damping and the stabiliser ask for; times the yaw inertia it is a torque.
-float AssistYawAcceleration(const AssistSettings& a, const AssistTuning& t, const SlideState& s);
+// Never more than the tuning's maxYawAccel times the strength.
+float AssistYawAcceleration(const AssistSettings& a, const AssistTuning& t, const SlideState& s,
+                            SlideIntent intent = SlideIntent::Hold);
 
 // Steering the counter-steer assist adds, in degrees (positive right).
-float AssistCounterSteer(const AssistSettings& a, const AssistTuning& t, const SlideState& s);
+// Half of it when the player wants out, so the front tyres bring the nose back in line.
+float AssistCounterSteer(const AssistSettings& a, const AssistTuning& t, const SlideState& s,
+                         SlideIntent intent = SlideIntent::Hold);
+
+// Share of the player's throttle the engine gets: eased off a held slide that swings
+// past its angle.
+float AssistThrottleShare(const AssistSettings& a, const AssistTuning& t, const SlideState& s, SlideIntent intent);
+
+// Times the rear tyres' sideways grip: a little less below the held angle, more above it
+// and when the player wants out.
+float AssistRearGrip(const AssistSettings& a, const AssistTuning& t, const SlideState& s, SlideIntent intent);
 
 }  // namespace tolvan

@@ -192,20 +192,23 @@ Vec3 Autopilot::PointAhead(Vec3 pos, float metres) const {
 
 CarInputs Autopilot::Drive(const CarController& car, float dt) {
   CarInputs in = Steer(car, dt);
-  return digital ? Buttons(in) : in;
+  return digital ? Buttons(in, car.SlipAngle()) : in;
 }
 
-CarInputs Autopilot::Buttons(CarInputs a) {
+CarInputs Autopilot::Buttons(CarInputs a, float beta) {
   // A thumb on buttons: press past a threshold, let go a little below it.
   auto pick = [](float v, int held) {
     if (held != 0 && v * float(held) > 0.2f) return held;
     return v > 0.45f ? 1 : (v < -0.45f ? -1 : 0);
   };
   steerButton_ = pick(a.steer, steerButton_);
+  // A catch in a slide is made off the gas: a press the other way on the gas asks the
+  // assists to switch sides.
+  const bool catching = std::fabs(beta) > 8.0f && float(steerButton_) * beta > 0;
   gasButton_ = gasButton_ ? a.throttle > 0.3f : a.throttle > 0.5f;
   CarInputs d;
   d.steer = float(steerButton_);
-  d.throttle = gasButton_ ? 1.0f : 0.0f;
+  d.throttle = gasButton_ && !catching ? 1.0f : 0.0f;
   d.brake = a.brake > 0.3f ? 1.0f : 0.0f;
   d.handbrake = a.handbrake;
   d.nitro = a.nitro;

@@ -84,7 +84,7 @@ class Autopilot : public Component {
 
  private:
   CarInputs Steer(const CarController& car, float dt);
-  CarInputs Buttons(CarInputs analogue);
+  CarInputs Buttons(CarInputs analogue, float slipAngle);
   const std::vector<Vec3>& Path();
   void Prepare();
   void Track(Vec3 pos);

@@ -181,9 +181,10 @@ void CarController::FixedUpdate() {
   in.nitro = raw.nitro;
 
   UpdateNitro(*body, dt);
+  ReadSlide(*body, dt);
   DriveWheels(*body, dt);
   Aerodynamics(*body);
-  ApplyAssists(*body, dt);
+  ApplyAssists(*body);
 }
 
 void CarController::Update() {

@@ -49,6 +49,7 @@ class CarController : public Component {
   ObjectRef hoodCameraPoint;       // where the hood view sits
   ObjectRef wheelCameraPoint;      // where the wheel view sits
   float topSpeed = 180;            // km/h
+  float limiterMargin = 0;         // km/h above the top speed where the limiter cuts in
   EngineSpec engine;
   float brakeTorque = 2400;         // N·m per wheel at full brake
   float handbrakeTorque = 3500;     // N·m per rear wheel
@@ -61,7 +62,7 @@ class CarController : public Component {
   float downforce = 1.2f;           // N per (m/s)² of speed, on the ground only
   float airDrag = 0.4f;             // N per (m/s)² against the motion
   Drivetrain drivetrain;
-  AssistSettings assists = AssistsFor(AssistPreset::Strong);
+  AssistSettings assists = AssistsFor(AssistPreset::Medium);
   AssistTuning assistTuning;
   // Nitro: amount 0..100, spent while held (with throttle or not), refilled when not.
   float nitroAmount = 100;
@@ -92,6 +93,8 @@ class CarController : public Component {
   float SlipAngle() const;
   // The rear is out: more than 12° off the travel at speed, rolling forwards.
   bool sliding() const;
+  // What the assists read the player as asking for this step.
+  SlideIntent slideIntent() const { return memory_.v.intent; }
   Rigidbody* rigidbody() const;
   int crashCount() const { return crashes_.v; }
   float lastCrashSpeed() const { return lastCrash_.v; }
@@ -108,7 +111,9 @@ class CarController : public Component {
   CarInputs GatherInputs() const;
   void ApplyCenterOfMass(Rigidbody& body);
   void DriveWheels(Rigidbody& body, float dt);
-  void ApplyAssists(Rigidbody& body, float dt);
+  // The slide as the assists see it this step, and what the player means by it.
+  void ReadSlide(Rigidbody& body, float dt);
+  void ApplyAssists(Rigidbody& body);
   void Aerodynamics(Rigidbody& body);
   bool Grounded() const;
   // The wheel takes drive torque: authored as powered, on an axle this drivetrain drives.
@@ -119,7 +124,9 @@ class CarController : public Component {
 
   detail::Fresh<CarInputs> applied_;
   detail::Fresh<int> gear_;
-  detail::Fresh<float> rpm_, shiftTimer_, lastCrash_, lastBeta_, betaRate_, outside_;
+  detail::Fresh<float> rpm_, shiftTimer_, lastCrash_, lastBeta_, betaRate_;
+  detail::Fresh<SlideState> slide_;
+  detail::Fresh<AssistMemory> memory_;
   detail::Fresh<std::string> lastCrashOther_;
   detail::Fresh<bool> nitroOn_;
   detail::Fresh<int> crashes_;

@@ -12,10 +12,12 @@ namespace tolvan {
 
 namespace {
 float Sign(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
-constexpr float kMaxLock = 50.0f;      // degrees, steering plus counter-steer help
-constexpr float kSlideAngle = 12.0f;   // degrees: a slide from here on
-constexpr float kSlideSpeed = 25.0f;   // km/h
-constexpr float kLaunchSpeed = 25.0f;  // km/h below which wheelspin is held back (standing starts)
+constexpr float kMaxLock = 50.0f;     // degrees, steering plus counter-steer help
+constexpr float kSlideAngle = 12.0f;  // degrees: a slide from here on
+constexpr float kSlideSpeed = 25.0f;  // km/h
+// Traction control holds wheelspin back fully up to the first speed and fades out by the
+// second, so standing starts are calm and nothing changes at once while driving.
+constexpr float kTractionFull = 15.0f, kTractionGone = 35.0f;  // km/h
 }  // namespace
 
 float CarController::SlipAngle() const {
@@ -53,13 +55,19 @@ void CarController::DriveWheels(Rigidbody& body, float dt) {
   const float brakeIn = reverse ? in.throttle : in.brake;
 
   float ratio = ShiftAndRpm(dt);
-  float limit = reverse ? 35.0f : topSpeed + (nitroOn_.v ? nitroTopSpeedBonus : 0.0f);
+  float limit = reverse ? 35.0f : topSpeed + limiterMargin + (nitroOn_.v ? nitroTopSpeedBonus : 0.0f);
+  const SlideState& slide = slide_.v;
+  const SlideIntent intent = memory_.v.intent;
   float engineT = engine.TorqueAt(rpm_.v) * drive;
+  if (!reverse) engineT *= AssistThrottleShare(assists, assistTuning, slide, intent);
   if (kmh > limit)
     engineT = 0;
   else if (kmh > limit - 2.0f)
     engineT *= (limit - kmh) / 2.0f;  // eases into the top speed
   if (shiftTimer_.v > 0) engineT = 0;
+  // A pulled handbrake declutches, as a driver does for the kick: the locked rear is not
+  // fought by the engine, and an all-wheel-drive front does not pull the car straight.
+  if (in.handbrake) engineT = 0;
 
   // The wheels by axle and side; the drive goes to the wheels authored as powered.
   struct Axle {
@@ -107,13 +115,21 @@ void CarController::DriveWheels(Rigidbody& body, float dt) {
 
   float lock =
       maxSteerAngle + (highSpeedSteerAngle - maxSteerAngle) * std::clamp(kmh / highSpeedSteerSpeed, 0.0f, 1.0f);
-  float beta = SlipAngle();
+  const float beta = slide.beta;
   // Steering towards the slide has the full counter-steer lock at any speed.
   if (in.steer * beta > 0 && std::fabs(beta) > 5.0f && fwd > 0)
     lock = std::max(lock, std::min(counterSteerLock, std::fabs(beta) + lock));
-  SlideState slide{beta, betaRate_.v, kmh, in.throttle, in.handbrake, fwd > 0, Grounded()};
-  float steer = std::clamp(in.steer * lock + AssistCounterSteer(assists, assistTuning, slide), -kMaxLock, kMaxLock);
+  // In a drift a press into the turn asks to hold the slide, not to turn the wheels
+  // against it: with the counter-steer help on, it steers less the further out the car is.
+  if (in.steer * beta < 0 && fwd > 0) lock *= 1.0f - assists.counterSteer * DriftShare(std::fabs(beta));
+  float steer =
+      std::clamp(in.steer * lock + AssistCounterSteer(assists, assistTuning, slide, intent), -kMaxLock, kMaxLock);
 
+  const float rearGrip = AssistRearGrip(assists, assistTuning, slide, intent);
+  const bool anyAssist = assists.counterSteer > 0 || assists.yawDamping > 0 || assists.stabiliser > 0;
+  const float traction = anyAssist && !in.handbrake
+                             ? std::clamp((kTractionGone - kmh) / (kTractionGone - kTractionFull), 0.0f, 1.0f)
+                             : 0.0f;
   float loadShare = body.mass / float(count);
   PhysicsWorld& physics = *PhysicsOf(world());
   for (auto& wr : wheels) {
@@ -122,7 +138,8 @@ void CarController::DriveWheels(Rigidbody& body, float dt) {
     if (!wc || !wc->isActiveAndEnabled()) continue;
     wc->brakeTorque = brakeIn * brakeTorque;
     wc->abs = true;
-    wc->tractionControl = kmh < kLaunchSpeed && !in.handbrake;
+    wc->tractionControl = traction;
+    wc->sideGrip = w->isFront ? 1.0f : rearGrip;
     if (in.handbrake && w->canHandbrake) {
       wc->brakeTorque += handbrakeTorque;
       wc->abs = false;
@@ -141,7 +158,7 @@ void CarController::Aerodynamics(Rigidbody& body) {
   if (Grounded()) body.AddForce(-transform().up() * (downforce * sp * sp));
 }
 
-void CarController::ApplyAssists(Rigidbody& body, float dt) {
+void CarController::ReadSlide(Rigidbody& body, float dt) {
   float beta = SlipAngle();
   // The slide's swing, smoothed a little: the difference of one step is noisy.
   float raw = dt > 0 ? (beta - lastBeta_.v) / dt : 0.0f;
@@ -149,9 +166,22 @@ void CarController::ApplyAssists(Rigidbody& body, float dt) {
   lastBeta_.v = beta;
   betaRate_.v += (raw - betaRate_.v) * 0.5f;
   const CarInputs& in = applied_.v;
-  SlideState s{beta, betaRate_.v, speed(), in.throttle, in.handbrake, forwardSpeed() > 0, Grounded()};
-  s.outside = outside_.v = TrackOutsideBand(outside_.v, assistTuning, s, dt);
-  float acc = AssistYawAcceleration(assists, assistTuning, s);
+  SlideState& s = slide_.v;
+  s = {};
+  s.beta = beta;
+  s.betaRate = betaRate_.v;
+  s.yawRate = Dot(body.angularVelocity(), transform().up()) * kRad2Deg;
+  s.kmh = speed();
+  s.throttle = in.throttle;
+  s.steer = in.steer;
+  s.handbrake = in.handbrake;
+  s.forward = forwardSpeed() > 0;
+  s.grounded = Grounded();
+  TrackIntent(memory_.v, s, dt);
+}
+
+void CarController::ApplyAssists(Rigidbody& body) {
+  float acc = AssistYawAcceleration(assists, assistTuning, slide_.v, memory_.v.intent);
   if (acc == 0) return;
   // A torque about the car's up axis, sized by the body's yaw inertia.
   float inertiaYaw = body.inertiaTensor.y > 0 ? body.inertiaTensor.y : body.mass;

@@ -38,4 +38,10 @@ float ForwardSlipStiffness(const WheelFrictionCurve& forward, const WheelFrictio
   return load * gripScale * CurveOverRho(forward, rho) / PeakSlip(forward);
 }
 
+float CamberGrip(float camberDeg) {
+  float c = std::clamp(camberDeg, -10.0f, 15.0f);
+  float g = c <= 3.0f ? 1.0f + 0.015f * std::max(c, -3.0f) : 1.045f - 0.02f * (c - 3.0f);
+  return std::clamp(g, 0.8f, 1.05f);
+}
+
 }  // namespace tolvan

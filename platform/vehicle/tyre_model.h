@@ -29,4 +29,8 @@ TyreForce CombinedSlip(const WheelFrictionCurve& forward, const WheelFrictionCur
 float ForwardSlipStiffness(const WheelFrictionCurve& forward, const WheelFrictionCurve& sideways, float load,
                            float gripScale, float kappa, float alpha);
 
+// Sideways grip for a wheel's camber in degrees (top inwards positive): up to 3° leans
+// the tyre into a turn and grips a little more, past it the contact patch narrows.
+float CamberGrip(float camberDeg);
+
 }  // namespace tolvan

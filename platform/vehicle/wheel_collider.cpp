@@ -74,8 +74,10 @@ void WheelCollider::Simulate(Rigidbody& body, PhysicsWorld& physics, float dt, f
   float x = susp - travel;              // compression from full extension
   Vec3 mountVel = body.GetPointVelocity(mount);
   float xdot = -Dot(mountVel, up);  // compressing while the mount moves down
-  float load = suspensionSpring.spring * std::max(x, 0.0f) + suspensionSpring.damper * xdot;
-  if (travel < 0) load += kBumpStop * suspensionSpring.spring * (-travel);  // past the stop
+  const float rate = springTravel > 0 && susp > 0.005f ? springTravel / susp : 1.0f;
+  const float spring = suspensionSpring.spring * rate, damper = suspensionSpring.damper * rate;
+  float load = spring * std::max(x, 0.0f) + damper * xdot;
+  if (travel < 0) load += kBumpStop * spring * (-travel);  // past the stop
   load = std::max(load, 0.0f);
   travel_.v = std::clamp(travel, 0.0f, susp);
   compression_.v = susp > 0 ? std::clamp(x / susp, 0.0f, 1.0f) : 1.0f;
@@ -91,14 +93,16 @@ void WheelCollider::Simulate(Rigidbody& body, PhysicsWorld& physics, float dt, f
   // ---- slips: the sideways one is known from the motion; the forward one follows the
   // wheel's spin, integrated implicitly against the tyre's slope so the stiff tyre
   // cannot make the spin oscillate.
-  float grip = tyre.LoadScale(load);
+  const SurfaceKind surface = SurfaceOf(rh.collider);
+  const SurfaceGrip ground = GripOf(surface);
+  float grip = tyre.LoadScale(load) * ground.grip;
   float V = std::max(std::fabs(vx), kSlipSpeedFloor);
   float alpha = std::atan2(vy, std::max(std::fabs(vx), 0.5f));
   float kappa0 = (omega * radius - vx) / V;
   float a = ForwardSlipStiffness(forwardFriction, sidewaysFriction, load, grip, kappa0, alpha) / V;
   omega = (omega + dt / inertia * (motorTorque + a * radius * vx)) / (1.0f + dt * a * radius * radius / inertia);
-  if (tractionControl && motorTorque != 0) {
-    float cap = 1.5f * forwardFriction.extremumSlip * V;
+  if (tractionControl > 0 && motorTorque != 0) {
+    float cap = 1.5f * forwardFriction.extremumSlip * V / std::min(tractionControl, 1.0f);
     omega = std::clamp(omega, (vx - cap) / radius, (vx + cap) / radius);
   }
   float fwdPeak = load * grip * forwardFriction.extremumValue * forwardFriction.stiffness;
@@ -115,7 +119,12 @@ void WheelCollider::Simulate(Rigidbody& body, PhysicsWorld& physics, float dt, f
 
   // ---- forces: both slips share the tyre's grip
   TyreForce tf = CombinedSlip(forwardFriction, sidewaysFriction, load, grip, kappa, alpha);
-  float fx = tf.fx, fy = tf.fy;
+  float fx = tf.fx, fy = tf.fy * std::max(sideGrip, 0.0f) * CamberGrip(camber);
+  // Loose ground drags at the tyre, never more than stops the rolling within the step.
+  if (ground.rolling > 0) {
+    float stopX = loadShare * std::fabs(vx) / dt;
+    fx -= Sign(vx) * std::min(ground.rolling * load, stopX);
+  }
   // Never more than stops the sideways motion within this step.
   float stopY = loadShare * std::fabs(vy) / dt;
   fy = std::clamp(fy, -stopY, stopY);
@@ -138,6 +147,7 @@ void WheelCollider::Simulate(Rigidbody& body, PhysicsWorld& physics, float dt, f
   h.forwardSlip = kappa;
   h.sidewaysSlip = alpha;
   h.collider = Ref<Collider>(rh.collider);
+  h.surface = surface;
 }
 
 }  // namespace tolvan

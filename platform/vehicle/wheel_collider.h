@@ -7,6 +7,7 @@
 #include "platform/runtime/component.h"
 #include "platform/runtime/math.h"
 #include "platform/vehicle/friction_curve.h"
+#include "platform/vehicle/surface.h"
 #include "platform/vehicle/tyre_model.h"
 
 namespace tolvan {
@@ -30,6 +31,7 @@ struct WheelHit {
   // What the wheel stands on. A handle: the hit is kept from step to step, and the
   // collider may be destroyed in between; it then reads as absent.
   Ref<Collider> collider;
+  SurfaceKind surface = SurfaceKind::Asphalt;
 };
 
 class WheelCollider : public Component {
@@ -38,6 +40,9 @@ class WheelCollider : public Component {
   float mass = 20.0f;  // spin inertia is that of a disc of this mass
   float suspensionDistance = 0.14f;
   JointSpring suspensionSpring;
+  // The travel the spring and damper were chosen for; above 0, they scale with the
+  // suspension distance so any ride height keeps the same share of its travel.
+  float springTravel = 0;
   WheelFrictionCurve forwardFriction{0.12f, 1.0f, 0.8f, 0.8f, 1.0f};
   WheelFrictionCurve sidewaysFriction{0.16f, 1.0f, 0.7f, 0.75f, 1.0f};
   TyreGrip tyre;  // load sensitivity
@@ -49,7 +54,9 @@ class WheelCollider : public Component {
   float motorTorque = 0;  // N·m
   float brakeTorque = 0;  // N·m
   float steerAngle = 0;   // degrees about the car's up axis
-  float camber = 0;       // degrees; tilts the drawn wheel, top inwards for positive values on either side
+  float camber = 0;       // degrees, top inwards for positive values on either side; a little grips more
+                          // sideways, a lot less (CamberGrip)
+  float sideGrip = 1;     // times the sideways grip (the assists shape the rear's)
 
   bool isGrounded() const { return grounded_.v; }
   bool GetGroundHit(WheelHit& hit) const;
@@ -69,8 +76,9 @@ class WheelCollider : public Component {
   // Brake torque beyond what the road can take locks the wheel; with `abs` on it is
   // held back to the tyre's peak instead.
   bool abs = true;
-  // Caps wheelspin near the tyre's peak (the car uses it for standing starts only).
-  bool tractionControl = false;
+  // Caps wheelspin near the tyre's peak, 0 (off) to 1 (full): the cap widens as it
+  // fades, so the car can hand over smoothly as it gathers speed.
+  float tractionControl = 0;
 
  private:
   detail::Fresh<bool> grounded_;

@@ -79,16 +79,23 @@ TEST_F(Keys, GamepadStickTriggersAndButtons) {
     EXPECT_NEAR(w.input().steerAxis, c.steer, 1e-3) << c.raw;
   }
 
-  // The right trigger holds gas past the press point and lets go only below the release point.
+  // The triggers are analogue pedals past a small dead zone; only near full travel do they
+  // also hold the pedal, letting go a little lower.
   struct TriggerCase {
     float value;
+    float throttle;
     bool gas;
-  } triggers[] = {{0.3f, false}, {0.4f, true}, {0.3f, true}, {0.2f, false}, {1, true}, {0, false}};
+  } triggers[] = {{0.03f, 0, false}, {0.5f, 0.4737f, false}, {0.9f, 0.8947f, false}, {0.97f, 1, true},
+                  {0.9f, 1, true},   {0.8f, 0.7895f, false}, {0, 0, false}};
   for (const auto& c : triggers) {
     Send(PadAxis(3, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, c.value));
     EXPECT_EQ(Held(Control::Gas), c.gas) << c.value;
+    EXPECT_NEAR(w.input().Throttle(), c.throttle, 2e-3f) << c.value;
   }
-  Send(PadAxis(3, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0.9f));
+  Send(PadAxis(3, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0.6f));
+  EXPECT_FALSE(Held(Control::Brake));
+  EXPECT_NEAR(w.input().Brake(), 0.5789f, 2e-3f);
+  Send(PadAxis(3, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1));
   EXPECT_TRUE(Held(Control::Brake));
 
   Send(PadButton(true, 3, SDL_CONTROLLER_BUTTON_A));
@@ -108,6 +115,7 @@ TEST_F(Keys, GamepadStickTriggersAndButtons) {
   EXPECT_FALSE(Held(Control::Brake));
   EXPECT_TRUE(Held(Control::Handbrake)) << "the space key still holds it";
   EXPECT_EQ(w.input().steerAxis, 0);
+  EXPECT_EQ(w.input().brakeAxis, 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "content/demo_run.h"
@@ -21,6 +22,9 @@ SlideState Slide(float beta, float rate, float throttle = 1) {
   s.betaRate = rate;
   s.kmh = 70;
   s.throttle = throttle;
+  // A proper drift: the travel curves the way the nose points (β < 0: nose right).
+  s.yawRate = beta < 0 ? 30.0f : -30.0f;
+  s.steer = beta < 0 ? 1.0f : -1.0f;  // held into the turn
   return s;
 }
 
@@ -30,56 +34,151 @@ TEST(Assists, OffAsksForNothingAndEachPresetIsStrongerThanTheLast) {
                  strong = AssistsFor(AssistPreset::Strong, t);
   EXPECT_EQ(off, AssistSettings{});
   for (float beta : {-70.0f, -40.0f, -15.0f, 15.0f, 40.0f, 70.0f})
-    for (float rate : {-60.0f, 0.0f, 60.0f}) {
-      EXPECT_EQ(AssistYawAcceleration(off, t, Slide(beta, rate)), 0.0f);
-      EXPECT_EQ(AssistCounterSteer(off, t, Slide(beta, rate)), 0.0f);
-    }
+    for (float rate : {-60.0f, 0.0f, 60.0f})
+      for (SlideIntent i : {SlideIntent::Hold, SlideIntent::LetOut, SlideIntent::Switch}) {
+        EXPECT_EQ(AssistYawAcceleration(off, t, Slide(beta, rate), i), 0.0f);
+        EXPECT_EQ(AssistCounterSteer(off, t, Slide(beta, rate), i), 0.0f);
+        EXPECT_EQ(AssistThrottleShare(off, t, Slide(beta, rate), i), 1.0f);
+        EXPECT_EQ(AssistRearGrip(off, t, Slide(beta, rate), i), 1.0f);
+      }
   EXPECT_LT(medium.counterSteer, strong.counterSteer);
   EXPECT_LT(medium.yawDamping, strong.yawDamping);
   EXPECT_LT(medium.stabiliser, strong.stabiliser);
   EXPECT_GT(medium.stabiliser, 0.0f);
 }
 
-TEST(Assists, PullASlideIntoTheBandDampTheSwingNearASpinAndCounterSteer) {
+TEST(Assists, YawPushNeverExceedsWhatTyresCouldMake) {
+  // Gains turned far up and slides far out of their band: the push stays within the cap.
+  AssistTuning t;
+  t.stabiliserGain = 500;
+  t.stabiliserDamping = 100;
+  t.yawDampingGain = 200;
+  AssistSettings a = AssistsFor(AssistPreset::Strong, t);
+  float most = 0;
+  for (float beta : {-89.0f, -62.0f, -40.0f, -20.0f, -8.0f, 8.0f, 20.0f, 40.0f, 62.0f, 89.0f})
+    for (float rate : {-300.0f, -50.0f, 0.0f, 50.0f, 300.0f})
+      for (SlideIntent i : {SlideIntent::Hold, SlideIntent::LetOut, SlideIntent::Switch})
+        most = std::max(most, std::fabs(AssistYawAcceleration(a, t, Slide(beta, rate), i)));
+  EXPECT_LE(most, t.maxYawAccel + 1e-4f);
+  EXPECT_GT(most, 0.9f * t.maxYawAccel);  // and it is used
+  EXPECT_LE(t.maxYawAccel, 4.0f);
+  // The medium preset caps lower still.
+  AssistSettings m = AssistsFor(AssistPreset::Medium, t);
+  EXPECT_LE(std::fabs(AssistYawAcceleration(m, t, Slide(-15, 0))), t.maxYawAccel * m.stabiliser + 1e-4f);
+}
+
+TEST(Assists, HoldASlideTowardsItsAngleAndLetTheSwingNearASpinBeDamped) {
   AssistTuning t;
   AssistSettings a = AssistsFor(AssistPreset::Strong, t);
+  float held = HeldAngle(t, 70, 1);
   // β < 0: travel left of the nose; yaw to the right (positive) grows the slide.
-  EXPECT_GT(AssistYawAcceleration(a, t, Slide(-20, 0)), 0.0f);  // short of the band: grow
-  EXPECT_EQ(AssistYawAcceleration(a, t, Slide(-40, 0)), 0.0f);  // in the band and steady
-  EXPECT_LT(AssistYawAcceleration(a, t, Slide(-58, 0)), 0.0f);  // past it: back
-  EXPECT_LT(AssistYawAcceleration(a, t, Slide(20, 0)), 0.0f);   // the mirror image
-  // Swinging out fast near the spin limit is damped harder than the same swing in the band.
-  float nearSpin = AssistYawAcceleration(a, t, Slide(-60, -90));
-  float inBand = AssistYawAcceleration(a, t, Slide(-40, -90));
-  EXPECT_LT(nearSpin, inBand);
-  EXPECT_LT(inBand, 0.0f);
-  // Off the throttle in the band the stabiliser lets the player straighten up.
-  EXPECT_EQ(AssistYawAcceleration({0, 0, 1}, t, Slide(-40, 30, 0)), 0.0f);
+  EXPECT_GT(AssistYawAcceleration(a, t, Slide(-(held - 15), 0)), 0.0f);  // short of it: grow
+  EXPECT_NEAR(AssistYawAcceleration(a, t, Slide(-held, 0)), 0.0f, 1e-4f);
+  EXPECT_LT(AssistYawAcceleration(a, t, Slide(-(held + 12), 0)), 0.0f);  // past it: back
+  EXPECT_LT(AssistYawAcceleration(a, t, Slide(held - 15, 0)), 0.0f);     // the mirror image
+  EXPECT_LT(AssistYawAcceleration(a, t, Slide(-60, -90)), AssistYawAcceleration(a, t, Slide(-40, -90)));
+  // Past its angle and swinging out, the gas is eased; short of it, it is the player's.
+  EXPECT_LT(AssistThrottleShare(a, t, Slide(-(held + 10), -40), SlideIntent::Hold), 0.6f);
+  EXPECT_EQ(AssistThrottleShare(a, t, Slide(-(held - 10), 0), SlideIntent::Hold), 1.0f);
   // Counter-steer: towards the travel, a share of the slide.
   EXPECT_NEAR(AssistCounterSteer(a, t, Slide(-30, 0)), -30 * a.counterSteer, 1e-4f);
   // Nothing acts slowly, in the air or backwards.
-  SlideState slow = Slide(-40, -90);
+  SlideState slow = Slide(-40, -90), air = Slide(-40, -90), back = Slide(-40, -90);
   slow.kmh = 10;
-  SlideState air = Slide(-40, -90);
   air.grounded = false;
-  EXPECT_EQ(AssistYawAcceleration(a, t, slow), 0.0f);
-  EXPECT_EQ(AssistYawAcceleration(a, t, air), 0.0f);
+  back.forward = false;
+  for (const SlideState& s : {slow, air, back}) {
+    EXPECT_EQ(AssistYawAcceleration(a, t, s), 0.0f);
+    EXPECT_EQ(AssistCounterSteer(a, t, s), 0.0f);
+  }
+}
+
+TEST(Assists, TheHeldAngleOpensWhenSlowAndWithTheGas) {
+  AssistTuning t;
+  EXPECT_GT(HeldAngle(t, 40, 1), HeldAngle(t, 80, 1));
+  EXPECT_GT(HeldAngle(t, 80, 1), HeldAngle(t, 120, 1));
+  EXPECT_GE(HeldAngle(t, 80, 1) - HeldAngle(t, 80, 0), 10.0f);
+}
+
+TEST(Assists, GripHandsOverToTheDriftSmoothlyBetweenFiveAndTwentyFiveDegrees) {
+  EXPECT_EQ(DriftShare(0), 0.0f);
+  EXPECT_EQ(DriftShare(5), 0.0f);
+  EXPECT_EQ(DriftShare(25), 1.0f);
+  EXPECT_EQ(DriftShare(70), 1.0f);
+  AssistTuning t;
+  AssistSettings a = AssistsFor(AssistPreset::Strong, t);
+  float last = 0, lastAcc = 0;
+  for (float b = 0; b <= 30.0f; b += 0.05f) {
+    float d = DriftShare(b), acc = AssistYawAcceleration(a, t, Slide(-b, 0));
+    EXPECT_GE(d, last);
+    EXPECT_LT(d - last, 0.01f) << b;  // no switch anywhere: the old one sat at 10°
+    EXPECT_LT(std::fabs(acc - lastAcc), 0.05f) << b;
+    last = d;
+    lastAcc = acc;
+  }
+}
+
+TEST(Assists, ANoseOutSlideIsNotHeld) {
+  // Nose right of the travel (β < 0) while the travel curves left: sliding out of a left
+  // bend nose first. The same slide curving right is a drift and is held.
+  AssistTuning t;
+  AssistSettings a = AssistsFor(AssistPreset::Strong, t);
+  SlideState out = Slide(-20, 0);
+  out.yawRate = -25;
+  EXPECT_TRUE(ReverseSlide(out));
+  EXPECT_EQ(AssistYawAcceleration(a, t, out), 0.0f);
+  EXPECT_EQ(AssistThrottleShare(a, t, out, SlideIntent::Hold), AssistThrottleShare(a, t, out, SlideIntent::LetOut));
+  EXPECT_GE(AssistRearGrip(a, t, out, SlideIntent::Hold), 1.0f);  // grip comes back
+  SlideState drift = Slide(-20, 0);
+  EXPECT_FALSE(ReverseSlide(drift));
+  EXPECT_GT(AssistYawAcceleration(a, t, drift), 0.0f);
+}
+
+TEST(Assists, TheSteeringSaysHoldLetMeOutOrSwitch) {
+  // A slide with the nose right (β < 0): right is into the turn, left the other way.
+  struct Case {
+    const char* what;
+    float steer, throttle;
+    float seconds;
+    SlideIntent intent;
+  } cases[] = {
+      {"pressed into the turn", 1, 1, 1, SlideIntent::Hold},
+      {"a partial catch with the stick", -0.5f, 1, 1, SlideIntent::Hold},
+      {"centred a moment", 0, 1, 0.1f, SlideIntent::Hold},
+      {"centred for longer", 0, 1, 0.5f, SlideIntent::LetOut},
+      {"full the other way, off the gas", -1, 0, 0.5f, SlideIntent::LetOut},
+      {"full the other way on the gas", -1, 1, 0.05f, SlideIntent::Switch},
+  };
+  for (const Case& c : cases) {
+    AssistMemory m;
+    SlideState s = Slide(-40, 0, c.throttle);
+    TrackIntent(m, s, 1.0f / 60.0f);  // into the turn first
+    s.steer = c.steer;
+    for (float t = 0; t < c.seconds; t += 1.0f / 60.0f) TrackIntent(m, s, 1.0f / 60.0f);
+    EXPECT_EQ(int(m.intent), int(c.intent)) << c.what;
+  }
+  // Wanting out brings the rear's grip back; a switch loosens it to swing across.
+  AssistTuning t;
+  AssistSettings a = AssistsFor(AssistPreset::Medium, t);
+  EXPECT_GT(AssistRearGrip(a, t, Slide(-40, 0), SlideIntent::LetOut), 1.0f);
+  EXPECT_LT(AssistRearGrip(a, t, Slide(-40, 0), SlideIntent::Switch), 1.0f);
+  EXPECT_LT(AssistYawAcceleration(a, t, Slide(-40, 0), SlideIntent::Switch), 0.0f);  // towards the other side
 }
 
 TEST(Assists, PresetsAreStoredAsAPlainKeyAndPutOnTheCar) {
   VehicleFixture f;
   CarController& car = f.Spawn(0);
-  // Absent: strong on touch buttons, off with a gamepad.
-  EXPECT_EQ(StoredAssistPreset(f.world), AssistPreset::Strong);
+  // Absent: the middle preset, for touch buttons and gamepads alike.
+  EXPECT_EQ(StoredAssistPreset(f.world), AssistPreset::Medium);
   f.world.input().gamepadConnected = true;
-  EXPECT_EQ(StoredAssistPreset(f.world), AssistPreset::Off);
-  StoreAssistPreset(f.world, AssistPreset::Medium);
-  EXPECT_EQ(f.world.prefs().GetInt("DriveAssist", -5), 1);
+  EXPECT_EQ(StoredAssistPreset(f.world), AssistPreset::Medium);
+  StoreAssistPreset(f.world, AssistPreset::Strong);
+  EXPECT_EQ(f.world.prefs().GetInt("DriveAssist", -5), 2);
   ApplyStoredAssist(f.world, car);
-  EXPECT_EQ(car.assists, AssistsFor(AssistPreset::Medium, car.assistTuning));
+  EXPECT_EQ(car.assists, AssistsFor(AssistPreset::Strong, car.assistTuning));
   // A value the game never writes reads as absent.
   f.world.prefs().SetInt("DriveAssist", 7);
-  EXPECT_EQ(StoredAssistPreset(f.world), AssistPreset::Off);
+  EXPECT_EQ(StoredAssistPreset(f.world), AssistPreset::Medium);
 }
 
 TEST(Assists, OffLeavesTheTyreForcesUntouched) {

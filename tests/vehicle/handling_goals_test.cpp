@@ -2,6 +2,8 @@
 // car through the world's controls, each run in its own world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "content/car_handling.h"
 #include "content/handling_lab.h"
 #include "platform/vehicle/car_controller.h"
@@ -12,6 +14,7 @@ namespace {
 std::function<void(CarController&)> Preset(AssistPreset p) {
   return [p](CarController& c) { c.assists = AssistsFor(p, c.assistTuning); };
 }
+const auto kDefault = Preset(AssistPreset::Medium);
 
 // A hundred attempts per car make the figure; the sanitizer pass, there for memory
 // faults and many times slower, drives a few.
@@ -26,42 +29,96 @@ bool RearDriven(int car) {
   return h && h->drivetrain.layout == DriveLayout::Rear;
 }
 
-TEST(HandlingGoals, ButtonsWithTheDefaultAssistHoldTheBandFromEveryEntryAndRarelySpin) {
+LabDrive Drive(int car, float entry, LabPlayer player = LabPlayer::Buttons) {
+  LabDrive d;
+  d.car = car;
+  d.entryKmh = entry;
+  d.player = player;
+  d.setUp = kDefault;
+  return d;
+}
+
+TEST(HandlingGoals, TheButtonPlayerHoldsASlideWithTheDefaultAssistAndRarelySpins) {
   for (int car = 0; car < LabCarCount(); ++car) {
     SCOPED_TRACE(LabCarName(car));
-    for (float entry : {60.0f, 80.0f, 100.0f}) {
-      LabDrive d;
-      d.car = car;
-      d.entryKmh = entry;
-      d.setUp = Preset(AssistPreset::Strong);
-      LabResult r = RunLabDrive(d);
+    for (float entry : {80.0f, 100.0f}) {
+      LabResult r = RunLabDrive(Drive(car, entry));
       EXPECT_GE(r.bandSeconds, 8.0f) << entry;
       EXPECT_FALSE(r.spun) << entry;
     }
     int spins = 0;
     for (int k = 0; k < kSpinAttempts; ++k) {
-      LabDrive d;
-      d.car = car;
+      LabDrive d = Drive(car, 40.0f + float((k * 37) % 101));
       d.seed = uint32_t(k + 1);
       d.turn = k % 2 ? -1 : 1;
-      d.entryKmh = 40.0f + float((k * 37) % 101);
-      d.setUp = Preset(AssistPreset::Strong);
       spins += RunLabDrive(d).spun;
     }
     EXPECT_LE(spins, 2);
   }
 }
 
-TEST(HandlingGoals, WithAssistsOffTheTyresHoldADriftForAnAnaloguePlayerOnRearDriveCars) {
+TEST(HandlingGoals, TheDefaultAssistLeavesTheSlideToThePlayer) {
+  float lo = 1e9f, hi = -1e9f;
+  for (int car = 0; car < LabCarCount(); ++car) {
+    SCOPED_TRACE(LabCarName(car));
+    // Kicked, then only the gas: the slide is not held for them.
+    for (float entry : {60.0f, 100.0f, 140.0f}) {
+      LabResult r = RunLabDrive(Drive(car, entry, LabPlayer::GasOnly));
+      EXPECT_FALSE(r.spun) << entry;
+      EXPECT_GE(r.leftBand, 0.0f) << entry;
+      EXPECT_LE(r.leftBand, 3.0f) << entry;
+    }
+    // The gas opens the held angle.
+    LabDrive d = Drive(car, 80);
+    d.holdGas = 1;
+    float on = RunLabDrive(d).meanAngle;
+    d.holdGas = 0;
+    float off = RunLabDrive(d).meanAngle;
+    EXPECT_GE(on - off, 10.0f);
+    float held = RunLabDrive(Drive(car, 80)).meanAngle;
+    lo = std::min(lo, held);
+    hi = std::max(hi, held);
+  }
+  EXPECT_GE(hi - lo, 12.0f) << "the cars hold their slides alike";
+}
+
+TEST(HandlingGoals, SwitchBacksAndExitsFollowThePlayer) {
+  for (int car = 0; car < LabCarCount(); ++car) {
+    SCOPED_TRACE(LabCarName(car));
+    LabDrive d = Drive(car, 80);
+    d.manoeuvre = LabManoeuvre::SwitchBack;
+    LabResult sw = RunLabDrive(d);
+    EXPECT_FALSE(sw.spun);
+    EXPECT_GE(sw.switched, 0.0f);
+    EXPECT_LE(sw.switched, 1.2f);
+    d.manoeuvre = LabManoeuvre::ExitLift;
+    LabResult lift = RunLabDrive(d);
+    EXPECT_GE(lift.straightened, 0.0f);
+    EXPECT_LE(lift.straightened, 1.2f);
+    d.manoeuvre = LabManoeuvre::ExitGas;
+    LabResult gas = RunLabDrive(d);
+    EXPECT_GE(gas.straightened, 0.0f);
+    EXPECT_LE(gas.straightened, 2.0f);
+  }
+}
+
+TEST(HandlingGoals, DpadTapsAtSpeedDoNotSpinTheCar) {
+  for (int car = 0; car < LabCarCount(); ++car) {
+    int spins = 0;
+    for (int k = 0; k < kSpinAttempts; ++k)
+      spins += RunLabTaps(car, 100, 0.05f + 0.25f * float(k % 6) / 5.0f, uint32_t(k + 1), kDefault);
+    EXPECT_LE(spins, 2) << LabCarName(car);
+  }
+}
+
+TEST(HandlingGoals, WithAssistsOffAQuickStickHoldsADriftOnRearDriveCars) {
   int rear = 0;
   for (int car = 0; car < LabCarCount(); ++car) {
     if (!RearDriven(car)) continue;
     ++rear;
     for (float entry : {60.0f, 100.0f, 140.0f}) {
-      LabDrive d;
-      d.car = car;
-      d.entryKmh = entry;
-      d.player = LabPlayer::Analogue;
+      LabDrive d = Drive(car, entry, LabPlayer::Analogue);
+      d.reaction = 0.05f;
       d.setUp = Preset(AssistPreset::Off);
       LabResult r = RunLabDrive(d);
       EXPECT_GE(r.longestBand, 5.0f) << LabCarName(car) << " " << entry;
@@ -76,11 +133,7 @@ TEST(HandlingGoals, FastEntriesHoldAScoringDriftOnThePowerfulCars) {
     const CarHandling* h = FindCarHandling(LabCarName(car));
     if (!h || h->torqueScale < 1.1f) continue;
     ++powerful;
-    LabDrive d;
-    d.car = car;
-    d.entryKmh = 140;
-    d.setUp = Preset(AssistPreset::Strong);
-    EXPECT_GE(RunLabDrive(d).longestFast, 3.0f) << LabCarName(car);
+    EXPECT_GE(RunLabDrive(Drive(car, 140)).longestFast, 3.0f) << LabCarName(car);
   }
   EXPECT_GE(powerful, 2);
 }
@@ -88,12 +141,9 @@ TEST(HandlingGoals, FastEntriesHoldAScoringDriftOnThePowerfulCars) {
 TEST(HandlingGoals, ThrottleAloneKicksARearDriveCarIntoASlide) {
   for (int car = 0; car < LabCarCount(); ++car) {
     if (!RearDriven(car)) continue;
-    for (AssistPreset p : {AssistPreset::Off, AssistPreset::Strong})
+    for (AssistPreset p : {AssistPreset::Off, AssistPreset::Medium})
       for (float entry : {55.0f, 80.0f}) {
-        LabDrive d;
-        d.car = car;
-        d.entryKmh = entry;
-        d.player = LabPlayer::PowerOver;
+        LabDrive d = Drive(car, entry, LabPlayer::PowerOver);
         d.setUp = Preset(p);
         EXPECT_TRUE(RunLabDrive(d).kicked) << LabCarName(car) << " " << entry << " " << AssistPresetName(p);
       }

@@ -18,7 +18,8 @@ struct VehicleFixture {
     // 100 m tiles: a strip 200 m wide and 3 km long.
     for (int x = -1; x <= 1; ++x)
       for (int z = -1; z < 30; ++z) {
-        Object& t = world.CreateObject("Sand");
+        Object& t = world.CreateObject("Sand");  // harmless to hit, but paved
+        t.tag = "Asphalt";
         t.transform().localPosition = {float(x) * 100.0f, -0.5f, float(z) * 100.0f};
         t.AddComponent<BoxCollider>().size = {100, 1, 100};
       }

@@ -51,7 +51,8 @@ TEST(Wheels, SuspensionDistanceSetsTheRideHeight) {
   };
   float low = restHeight(0.01f), normal = restHeight(0.14f), high = restHeight(0.4f);
   EXPECT_LT(low, normal - 0.03f);
-  EXPECT_NEAR(high - normal, 0.26f, 0.03f);  // the extra travel, the spring's sag unchanged
+  // The springs follow the travel, leaving a third of it: a third of the extra travel.
+  EXPECT_NEAR(high - normal, 0.26f / 3.0f, 0.02f);
 }
 
 TEST(Wheels, CamberRealignTurnsTheDrawnWheelAtOnceOutwardOnBothSides) {
@@ -100,7 +101,7 @@ TEST(Wheels, GroundedWheelsReportTheirContactAndSpinWithTheRoad) {
     EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
     // Free wheels roll with the car; driven ones on full throttle turn at least as fast.
     float surface = wc->angularVelocity() * wc->radius;
-    if (w->isFront)
+    if (!w->canPower)
       EXPECT_NEAR(surface, car.forwardSpeed(), 0.05f * car.forwardSpeed()) << w->object().name;
     else
       EXPECT_GT(surface, car.forwardSpeed() * 0.98f) << w->object().name;

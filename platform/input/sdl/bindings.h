@@ -53,10 +53,12 @@ inline bool IsBackPadButton(int button) { return button == SDL_CONTROLLER_BUTTON
 inline bool IsViewKey(SDL_Scancode key) { return key == SDL_SCANCODE_C; }
 inline bool IsViewPadButton(int button) { return button == SDL_CONTROLLER_BUTTON_Y; }
 
-// Triggers (axis 0..32767) hold their pedal past the press point and let go below the
-// release point, so a trigger resting near the threshold does not flicker.
-inline constexpr float kTriggerPress = 0.35f;
-inline constexpr float kTriggerRelease = 0.25f;
+// Triggers (axis 0..32767) are analogue gas and brake past a small dead zone; near full
+// travel they also hold their pedal (it shows pressed), letting go a little lower so a
+// trigger resting at the point does not flicker.
+inline constexpr float kTriggerDeadZone = 0.05f;
+inline constexpr float kTriggerPress = 0.95f;
+inline constexpr float kTriggerRelease = 0.85f;
 // Stick travel ignored around the centre, where worn sticks drift.
 inline constexpr float kStickDeadZone = 0.15f;
 

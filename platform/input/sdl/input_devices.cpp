@@ -100,6 +100,8 @@ void InputDevices::HandleSdlEvent(const SDL_Event& e, World& world, const Screen
       }
       sticks_.erase(id);
       UpdateSteerAxis(world);
+      std::erase_if(triggers_, [id](const auto& t) { return t.first.first == id; });
+      UpdatePedalAxes(world);
       if (auto it = pads_.find(id); it != pads_.end()) {
         SDL_GameControllerClose(it->second);
         pads_.erase(it);
@@ -186,6 +188,8 @@ void InputDevices::PadAxis(World& world, int32_t pad, int axis, float value) {
     return UpdateSteerAxis(world);
   }
   if (axis != SDL_CONTROLLER_AXIS_TRIGGERRIGHT && axis != SDL_CONTROLLER_AXIS_TRIGGERLEFT) return;
+  triggers_[{pad, axis}] = value < kTriggerDeadZone ? 0.0f : (value - kTriggerDeadZone) / (1 - kTriggerDeadZone);
+  UpdatePedalAxes(world);
   const HoldKey key{kPadTriggerSource, pad, axis};
   const bool held = holds_.count(key) != 0;
   if (!held && value >= kTriggerPress)
@@ -198,6 +202,16 @@ void InputDevices::UpdateSteerAxis(World& world) {
   float sum = 0;
   for (const auto& [pad, v] : sticks_) sum += v;
   world.input().steerAxis = std::clamp(sum, -1.0f, 1.0f);
+}
+
+void InputDevices::UpdatePedalAxes(World& world) {
+  float gas = 0, brake = 0;
+  for (const auto& [key, v] : triggers_) {
+    float& pedal = key.second == SDL_CONTROLLER_AXIS_TRIGGERRIGHT ? gas : brake;
+    pedal = std::max(pedal, v);  // with two pads, the further pressed
+  }
+  world.input().throttleAxis = std::clamp(gas, 0.0f, 1.0f);
+  world.input().brakeAxis = std::clamp(brake, 0.0f, 1.0f);
 }
 
 void InputDevices::Back(World& world) {
@@ -215,6 +229,8 @@ void InputDevices::ReleaseAll(World& world) {
   }
   sticks_.clear();
   UpdateSteerAxis(world);
+  triggers_.clear();
+  UpdatePedalAxes(world);
 }
 
 }  // namespace tolvan

@@ -8,7 +8,8 @@
 //   drives, and the buttons show as pressed.
 // - Esc (a phone's back key, a gamepad's Start) presses the control the game marked
 //   with a BackKeyControl (platform/runtime/pointer.h).
-// - The left stick steers (Input::steerAxis); the right trigger is gas, the left brake.
+// - The left stick steers (Input::steerAxis); the right trigger is analogue gas, the left
+//   analogue brake (Input::throttleAxis, brakeAxis).
 // - Every finger is tracked on its own, so one thumb steers while the other holds
 //   the gas; the mouse's left button is one more finger. A finger down on a control
 //   sends OnPointerDown to its object's components, lifting it OnPointerUp and, if it
@@ -84,11 +85,13 @@ class InputDevices {
   void PointerUp(World& world, const ScreenInfo& screen, PointerId id, Vec2 window);
   void PadAxis(World& world, int32_t pad, int axis, float value);  // pad: an SDL_JoystickID
   void UpdateSteerAxis(World& world);
+  void UpdatePedalAxes(World& world);
   void Back(World& world);
 
   std::map<HoldKey, Hold> holds_;
   std::map<PointerId, Finger> fingers_;
-  std::map<int32_t, float> sticks_;  // by SDL_JoystickID
+  std::map<int32_t, float> sticks_;                    // by SDL_JoystickID
+  std::map<std::pair<int32_t, int>, float> triggers_;  // by pad and axis, 0..1
   std::map<int32_t, _SDL_GameController*> pads_;
   bool startedGamepads_ = false;
   InputHolder holder_;  // keys and pads hold controls in this name
