@@ -288,7 +288,8 @@ void MiniGameController::ShowLevelScore() {
     SetText(LevelBestText, std::to_string(best));
   }
   SetText(LevelScoreText, std::to_string(points));
-  SetText(LevelTargetText, std::to_string(target));
+  // A level that asks for no points has no target to show, only its rating.
+  SetText(LevelTargetText, target > 0 ? std::to_string(target) : "-");
   SetActive(NewBestBadge, newBest);
   levelStars_ = LevelStarsFor(points, target);
   for (size_t i = 0; i < LevelStars.size(); ++i)

@@ -30,7 +30,11 @@ TEST_P(DriftLevel, AutopilotFinishesItAndIsPaid) {
               w.time().time - start, w.time().unscaledTime - realStart, score ? score->TotalScoreCounter : -1);
   ASSERT_TRUE(done) << "the level did not end";
   ASSERT_EQ(g.run().state(), RunState::LevelDone) << "the car was wrecked";
-  g.Seconds(2);  // the dialog comes 1.5 s after the line
+  // The dialog comes 1.5 s after the line, or once a drift still running there has banked.
+  g.Until(12, [&] {
+    Object* d = w.Find("RunCanvas/levelCOmpleteDialogue");
+    return d && d->activeInHierarchy();
+  });
   const LevelPlan& plan = DriftLevelPlans()[size_t(level)];
   EXPECT_EQ(PlayerInventory::Instance->GetCash(), cashBefore + plan.reward);
   EXPECT_EQ(w.prefs().GetInt("unlockedlevel", 0), level + 1);
