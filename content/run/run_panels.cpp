@@ -40,8 +40,12 @@ Text& Title(World& w, Object& card, const Words& words, float y, Color c = palet
   return t;
 }
 
-// A caption with its value below it.
+// Rows read from the right in a right-to-left language: a row's first entry stands there.
+float Side(float x) { return RightToLeft() ? -x : x; }
+
+// A caption with its value below it; `x` as a left-to-right row has it.
 Text& Figure(World& w, Object& card, const std::string& name, const Words& caption, float x, float y) {
+  x = Side(x);
   MakeLabel(w, name + "Caption", card, Centered(420, 50, x, y + 50), Say(caption), 34, palette::kMuted);
   Text& v = MakeLabel(w, name, card, Centered(420, 80, x, y - 10), "0", 64, palette::kText);
   v.bold = true;
@@ -50,6 +54,7 @@ Text& Figure(World& w, Object& card, const std::string& name, const Words& capti
 
 Button& Action(World& w, Object& card, const std::string& name, const Words& label, float x, float y,
                std::function<void()> fn, Color c = palette::kAccent, float width = 340) {
+  x = Side(x);
   return MakeButton(w, name, card, AnchoredAt({0.5f, 0}, width, 100, x, y), Say(label), std::move(fn), c);
 }
 
@@ -169,9 +174,9 @@ RunPanels BuildRunPanels(World& w, MiniGameController& run, HealthManager& healt
   };
   for (const Switch& sw : {Switch{"MusicImage", pause_text::kMusic, -250, &PauseMenu::MusicButton, run.MusicOn},
                            Switch{"SoundsImage", pause_text::kSound, 250, &PauseMenu::SoundButton, run.SoundOn}}) {
-    MakeLabel(w, std::string(sw.name) + "Caption", pause, Centered(360, 50, sw.x, 170), Say(sw.caption), 36,
+    MakeLabel(w, std::string(sw.name) + "Caption", pause, Centered(360, 50, Side(sw.x), 170), Say(sw.caption), 36,
               palette::kMuted);
-    Image& icon = MakePanel(w, sw.name, pause, Centered(104, 104, sw.x, 90), palette::kText);
+    Image& icon = MakePanel(w, sw.name, pause, Centered(104, 104, Side(sw.x), 90), palette::kText);
     icon.picture = sw.picture;
     icon.cornerRadius = 0;
     icon.object().AddComponent<Button>().AddListener(onPause(sw.op));
@@ -180,7 +185,7 @@ RunPanels BuildRunPanels(World& w, MiniGameController& run, HealthManager& healt
   MakeLabel(w, "QualityCaption", pause, Centered(700, 50, 0, -20), Say(pause_text::kQuality), 36, palette::kMuted);
   run.graphicsquality.clear();
   for (int i = 0; i < 3; ++i) {
-    const float x = float(i - 1) * 300;
+    const float x = Side(float(i - 1) * 300);
     // The chosen level stands out by a bright frame behind its button.
     Image& marker =
         MakePanel(w, "qualityselected" + std::to_string(i), pause, Centered(292, 96, x, -100), palette::kAccent);
@@ -234,15 +239,15 @@ RunPanels BuildRunPanels(World& w, MiniGameController& run, HealthManager& healt
             palette::kText);
   ObjectRef failedRef(failed.object());
   MakeButton(
-      w, "KeepDriving", failed.object(), AnchoredAt({0.5f, 0}, 320, 80, -340, 20), Say(level_text::kKeepDriving),
+      w, "KeepDriving", failed.object(), AnchoredAt({0.5f, 0}, 320, 80, Side(-340), 20), Say(level_text::kKeepDriving),
       [failedRef] {
         if (failedRef) failedRef->SetActive(false);
       },
       palette::kTeal);
   MakeButton(w, "RestartGame", failed.object(), AnchoredAt({0.5f, 0}, 320, 80, 0, 20), Say(level_text::kRestart),
              call(&MiniGameController::RestartGame));
-  MakeButton(w, "ReturnToGarage", failed.object(), AnchoredAt({0.5f, 0}, 320, 80, 340, 20), Say(level_text::kGarage),
-             call(&MiniGameController::ReturnToGarage), palette::kMuted);
+  MakeButton(w, "ReturnToGarage", failed.object(), AnchoredAt({0.5f, 0}, 320, 80, Side(340), 20),
+             Say(level_text::kGarage), call(&MiniGameController::ReturnToGarage), palette::kMuted);
   failed.object().AddComponent<ShownFor>().seconds = 6;
   failed.object().SetActive(false);
   run.LevelFailed = failed.object();
@@ -270,7 +275,8 @@ RunPanels BuildRunPanels(World& w, MiniGameController& run, HealthManager& healt
   run.LevelScoreText = &Figure(w, done, "LevelScoreText", level_text::kScore, -380, 50);
   run.LevelTargetText = &Figure(w, done, "LevelTargetText", level_text::kTarget, 0, 50);
   run.LevelBestText = &Figure(w, done, "LevelBestText", level_text::kBest, 380, 50);
-  Text& newBest = MakeLabel(w, "NewBest", done, Centered(420, 44, 380, -40), Say(level_text::kNewBest), 32, kGold);
+  Text& newBest =
+      MakeLabel(w, "NewBest", done, Centered(420, 44, Side(380), -40), Say(level_text::kNewBest), 32, kGold);
   newBest.bold = true;
   newBest.object().SetActive(false);
   run.NewBestBadge = newBest.object();

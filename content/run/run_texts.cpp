@@ -9,4 +9,9 @@ std::string Say(const Words& w) {
   return p && p->GetLanguageSelected() != 0 ? w.en : w.ar;
 }
 
+bool RightToLeft() {
+  PlayerInventory* p = PlayerInventory::Instance.get();
+  return !(p && p->GetLanguageSelected() != 0);
+}
+
 }  // namespace tolvan

@@ -14,6 +14,8 @@ struct Words {
 
 // The text in the profile's language (0 Arabic, anything else English).
 std::string Say(const Words& w);
+// The profile's language reads right to left (Arabic).
+bool RightToLeft();
 
 namespace hud_text {
 inline constexpr Words kPause{"II", "II"};
