@@ -291,10 +291,10 @@ void MiniGameController::ShowLevelScore() {
   // A level that asks for no points has no target to show, only its rating.
   SetText(LevelTargetText, target > 0 ? std::to_string(target) : "-");
   SetActive(NewBestBadge, newBest);
-  levelStars_ = LevelStarsFor(points, target);
+  const int stars = LevelStarsFor(points, target);
   for (size_t i = 0; i < LevelStars.size(); ++i)
     if (LevelStars[i])
-      if (Transform* lit = LevelStars[i]->transform().Find("Lit")) lit->object().SetActive(int(i) < levelStars_);
+      if (Transform* lit = LevelStars[i]->transform().Find("Lit")) lit->object().SetActive(int(i) < stars);
 }
 
 void MiniGameController::DelayedResultScreenDisplay() {

@@ -1,9 +1,9 @@
 #pragma once
 // The run's controller in a gameplay scene: starts the run, pauses and resumes it,
 // ends it when the car is wrecked (with one second chance a run), turns the drift
-// total into cash and a best score, shows the results, pays level rewards and leaves
-// the run. Each frame it also drives the nitro bar and trails and bends the music's
-// pitch through slow motion. Its object also carries the scene's car list
+// total into cash and a best score, shows the results, pays level rewards, rates a
+// finished level, and leaves the run (from the pause menu through the paid results). Each frame it also drives the
+// nitro bar and trails and bends the music's pitch through slow motion. Its object also carries the scene's car list
 // (CarsHolder) and rim list (RimsHolder), which the scene set-up reads.
 #include <cstdint>
 #include <memory>
@@ -106,7 +106,6 @@ class MiniGameController : public Component {
   // no points is rated against kParWithoutTarget.
   static int LevelStarsFor(int32_t score, int32_t target);
   static constexpr int32_t kParWithoutTarget = 1000;
-  int levelStars() const { return levelStars_; }
 
   void QualitySettingsManager(int x);
   void MusicButtonToggle();
@@ -137,7 +136,6 @@ class MiniGameController : public Component {
   bool paused_ = false;
   bool doubled_ = false;
   bool levelPaid_ = false;
-  int levelStars_ = 0;
   // Heard by the ad mediation while this run lives: the second chance and doubled cash.
   std::shared_ptr<RewardReceiver> adReceiver_;
 };
