@@ -90,6 +90,8 @@ void fINISH::Complete() {
 
 Routine fINISH::Celebrate() {
   co_await Wait(1.5);
+  // The dialog shows what the level earned, so a drift still sliding or counting down banks first.
+  if (ScoreManager* sm = ScoreManager::instance.get()) co_await WaitUntil(sm->CloseWhenBanked(8));
   if (levelCOmpleteDialogue) levelCOmpleteDialogue->SetActive(true);
   if (OneTime) co_return;
   OneTime = true;

@@ -14,6 +14,7 @@
 #include "profile/profile_keys.h"
 #include "profile/quality_setting.h"
 #include "session/car_bodies_holder.h"
+#include "session/finish_line.h"
 #include "session/health_manager.h"
 #include "session/level_manager.h"
 #include "session/object_switch.h"
@@ -152,6 +153,8 @@ void MiniGameController::GameOver() {
   if (Object* car = PlayerCar())
     if (auto* body = car->GetComponentInChildren<CarBodiesHolder>(true)) body->DeformMesh();
   SetCarControl(false);
+  // A wrecked car takes no input: its pedals and steering go until a second chance.
+  SetActive(DrivingControls, false);
   Invoke(1.8f, [this] { DelayedSaveMeOrResultPopup(); });
 }
 
@@ -188,20 +191,30 @@ void MiniGameController::SecondChanceVideoSuccess() {
   if (HealthManager::Instance) HealthManager::Instance->Respawn();
   if (ScenesController::Instance) SetActive(ScenesController::Instance->GameplayCanvasObject, true);
   state_ = RunState::Driving;
+  SetActive(DrivingControls, !paused_);
 }
 
 void MiniGameController::FinalGameOver() {
   if (state_ != RunState::Wrecked && state_ != RunState::Offer) return;
-  state_ = RunState::Results;
   SetActive(SaveMePopup, false);
+  SettleRun();
+  Invoke(1.0f, [this] { DelayedResultScreenDisplay(); });
+  if (AdCalls* ads = AdCalls::instance.get()) ads->ShowInterstitialAThenB();
+}
+
+void MiniGameController::SettleRun() {
+  state_ = RunState::Results;
   ScoreManager* score = ScoreManager::instance.get();
-  if (score) score->EndCounting();
+  if (score) {
+    score->EndCounting();
+    // The total is paid now: a car still sliding under the results earns nothing more.
+    score->Close();
+  }
   int32_t total = score ? score->TotalScoreCounter : 0;
   EndingCash = CashForScore(total);
   EndingScore = total;
   SetText(EndingScoreText, std::to_string(EndingScore));
   SetText(EndingCashText, std::to_string(EndingCash));
-  Invoke(1.0f, [this] { DelayedResultScreenDisplay(); });
   if (PlayerInventory* p = PlayerInventory::Instance.get()) {
     // The best score and the run's cash land together; the profile's notice tells the
     // player when they did not, and the best score shown is the one stored.
@@ -210,7 +223,79 @@ void MiniGameController::FinalGameOver() {
     SetText(HScore, std::to_string(p->GetHeighestScore()));
   }
   ValuesReset();
-  if (AdCalls* ads = AdCalls::instance.get()) ads->ShowInterstitialAThenB();
+}
+
+void MiniGameController::LeaveFromPause(Leave to) {
+  SetActive(PauseMenu, false);
+  paused_ = false;
+  world().time().timeScale = 1;
+  RestoreStoredSound(world());
+  ScoreManager* score = ScoreManager::instance.get();
+  const bool earned = score && (score->TotalScoreCounter > 0 || score->DriftPending());
+  const bool unpaid = state_ == RunState::Driving || state_ == RunState::Wrecked || state_ == RunState::Offer;
+  if (unpaid && earned) {
+    // The results say what the run paid; their RESTART and GARAGE take it from there.
+    SetActive(SaveMePopup, false);
+    SetCarControl(false);
+    SetActive(DrivingControls, false);
+    SettleRun();
+    DelayedResultScreenDisplay();
+    return;
+  }
+  if (to == Leave::Restart)
+    RestartGame();
+  else
+    ReturnToGarage();
+}
+
+void MiniGameController::ShowPauseSettings() {
+  if (MusicImage) MusicImage->picture = MusicIsOn(world()) ? MusicOn : MusicOff;
+  if (SoundsImage) SoundsImage->picture = SoundIsOn(world()) ? SoundOn : SoundOff;
+  const int q = ReadPlain(world().prefs(), keys::kQuality);
+  for (size_t i = 0; i < graphicsquality.size(); ++i) SetActive(graphicsquality[i], int(i) == std::clamp(q, 0, 2));
+}
+
+void MiniGameController::ShowSlowMotion(bool on) { SetActive(SlowMotionBanner, on); }
+
+int MiniGameController::LevelStarsFor(int32_t score, int32_t target) {
+  const int64_t par = target > 0 ? target : kParWithoutTarget;
+  // Doubled on both sides so 1.5x stays in whole numbers.
+  const int64_t s2 = int64_t{score} * 2;
+  return 1 + (s2 >= par * 3 ? 1 : 0) + (s2 >= par * 4 ? 1 : 0);
+}
+
+int32_t MiniGameController::LevelTarget() const {
+  // Only the level being played keeps its set-up, so the finish lines left are its own
+  // (still hidden until the checkpoints are passed).
+  int32_t target = 0;
+  for (fINISH* f : world().FindObjectsOfType<fINISH>(/*includeInactive=*/true))
+    target = std::max(target, f->PointsRequired());
+  return target;
+}
+
+void MiniGameController::ShowLevelScore() {
+  ScoreManager* score = ScoreManager::instance.get();
+  const int32_t points = score ? score->TotalScoreCounter : 0;
+  const int32_t target = LevelTarget();
+  bool newBest = false;
+  if (PlayerInventory* p = PlayerInventory::Instance.get()) {
+    const int before = p->GetHeighestScore();
+    // A finished level's score counts for the best as a wrecked run's does; no cash here,
+    // the level's own pay brings that.
+    if (!p->PayRunResult(points, 0))
+      world().log().Error("MiniGameController: the level's best score could not be saved");
+    const int best = p->GetHeighestScore();
+    newBest = points > before && best == points;
+    SetText(LevelBestText, std::to_string(best));
+  }
+  SetText(LevelScoreText, std::to_string(points));
+  // A level that asks for no points has no target to show, only its rating.
+  SetText(LevelTargetText, target > 0 ? std::to_string(target) : "-");
+  SetActive(NewBestBadge, newBest);
+  const int stars = LevelStarsFor(points, target);
+  for (size_t i = 0; i < LevelStars.size(); ++i)
+    if (LevelStars[i])
+      if (Transform* lit = LevelStars[i]->transform().Find("Lit")) lit->object().SetActive(int(i) < stars);
 }
 
 void MiniGameController::DelayedResultScreenDisplay() {
@@ -283,7 +368,8 @@ void MiniGameController::Nextlevel() {
 void MiniGameController::QualitySettingsManager(int x) {
   x = std::clamp(x, 0, 2);
   tolvan::QualitySettingsManager(world(), x);
-  if (size_t(x) < graphicsquality.size()) SetActive(graphicsquality[size_t(x)], true);
+  // One marker: the level chosen before loses its own.
+  for (size_t i = 0; i < graphicsquality.size(); ++i) SetActive(graphicsquality[i], int(i) == x);
 }
 
 void MiniGameController::MusicButtonToggle() {
@@ -295,6 +381,8 @@ void MiniGameController::ToggleMusic(bool _setMusic) { tolvan::ToggleMusic(world
 
 void MiniGameController::SoundsButtonToggle() {
   bool on = tolvan::SoundsButtonToggle(world());
+  // Under the pause menu the game stays silent; resuming applies the new setting.
+  if (paused_) world().audio().pause = true;
   if (SoundsImage) SoundsImage->picture = on ? SoundOn : SoundOff;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The run's controller in a gameplay scene: starts the run, pauses and resumes it,
 // ends it when the car is wrecked (with one second chance a run), turns the drift
-// total into cash and a best score, shows the results, pays level rewards and leaves
-// the run. Each frame it also drives the nitro bar and trails and bends the music's
-// pitch through slow motion. Its object also carries the scene's car list
+// total into cash and a best score, shows the results, pays level rewards, rates a
+// finished level, and leaves the run (from the pause menu through the paid results). Each frame it also drives the
+// nitro bar and trails and bends the music's pitch through slow motion. Its object also carries the scene's car list
 // (CarsHolder) and rim list (RimsHolder), which the scene set-up reads.
 #include <cstdint>
 #include <memory>
@@ -53,6 +53,13 @@ class MiniGameController : public Component {
   ObjectRef DrivingControls;
   // The "next level" control of the level-complete dialog; hidden on the last level.
   ObjectRef NextLevelButton;
+  // The level-complete dialog's score against the level's target and the best, and its
+  // three stars (each lit by an active child).
+  Ref<Text> LevelScoreText, LevelTargetText, LevelBestText;
+  ObjectRef NewBestBadge;
+  std::vector<ObjectRef> LevelStars;
+  // The caption over the slow-motion shot.
+  ObjectRef SlowMotionBanner;
 
   void Awake() override { ClaimInstance(Instance, this); }
   void Start() override;
@@ -83,6 +90,23 @@ class MiniGameController : public Component {
   void RestartGame();
   void Nextlevel();
 
+  // Leaving from the pause menu. A run with points pays them (cash and best, with the
+  // drift in progress banked) and shows the results, whose own RESTART and GARAGE go on;
+  // a run with nothing earned goes straight where the player asked.
+  enum class Leave { Restart, Garage };
+  void LeaveFromPause(Leave to);
+  // The pause menu's switches show what the profile holds.
+  void ShowPauseSettings();
+  void ShowSlowMotion(bool on);
+
+  // The level-complete dialog's figures: the run's total counts for the best score, and
+  // is rated against the level's target.
+  void ShowLevelScore();
+  // One star for finishing, two at 1.5x the target, three at 2x. A level that asks for
+  // no points is rated against kParWithoutTarget.
+  static int LevelStarsFor(int32_t score, int32_t target);
+  static constexpr int32_t kParWithoutTarget = 1000;
+
   void QualitySettingsManager(int x);
   void MusicButtonToggle();
   void ToggleMusic(bool _setMusic);
@@ -104,6 +128,10 @@ class MiniGameController : public Component {
   Object* PlayerCar() const;
   void SetCarControl(bool on);
   void LoadThroughLoadingScreen(const std::string& scene);
+  // Ends the run and pays it: the drift in progress banks, the total's cash and the best
+  // score land together, the results' figures are filled in.
+  void SettleRun();
+  int32_t LevelTarget() const;
   RunState state_ = RunState::Driving;
   bool paused_ = false;
   bool doubled_ = false;

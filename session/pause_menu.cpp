@@ -5,6 +5,10 @@
 
 namespace tolvan {
 
+void PauseMenu::OnEnable() {
+  if (MiniGameController* mgc = MiniGameController::Instance.get()) mgc->ShowPauseSettings();
+}
+
 void PauseMenu::ResumeButton() {
   if (MiniGameController* mgc = MiniGameController::Instance.get()) {
     mgc->RemovePauseMenu();
@@ -14,8 +18,26 @@ void PauseMenu::ResumeButton() {
   world().time().timeScale = 1;
 }
 
+void PauseMenu::RestartButton() {
+  if (MiniGameController* mgc = MiniGameController::Instance.get())
+    mgc->LeaveFromPause(MiniGameController::Leave::Restart);
+}
+
 void PauseMenu::HomeButton() {
-  if (MiniGameController* mgc = MiniGameController::Instance.get()) mgc->ReturnToMainMenu();
+  if (MiniGameController* mgc = MiniGameController::Instance.get())
+    mgc->LeaveFromPause(MiniGameController::Leave::Garage);
+}
+
+void PauseMenu::MusicButton() {
+  if (MiniGameController* mgc = MiniGameController::Instance.get()) mgc->MusicButtonToggle();
+}
+
+void PauseMenu::SoundButton() {
+  if (MiniGameController* mgc = MiniGameController::Instance.get()) mgc->SoundsButtonToggle();
+}
+
+void PauseMenu::QualityButton(int level) {
+  if (MiniGameController* mgc = MiniGameController::Instance.get()) mgc->QualitySettingsManager(level);
 }
 
 }  // namespace tolvan

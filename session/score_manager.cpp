@@ -66,8 +66,9 @@ void ScoreManager::ReadCar(Vec3& forward, Vec3& velocity, float& speedKmh) {
 }
 
 void ScoreManager::Update() {
-  // A paused game earns nothing, even with the car still sliding under the menu.
-  if (!PlayerCar || world().time().timeScale <= 0) return;
+  // A paused game earns nothing, even with the car still sliding under the menu, nor
+  // does a run whose total is final.
+  if (!PlayerCar || world().time().timeScale <= 0 || closed_) return;
   Vec3 forward, velocity;
   float speed = 0;
   ReadCar(forward, velocity, speed);
@@ -163,6 +164,21 @@ void ScoreManager::EndCounting() {
   Bank();
   SetText(TotalScoreText, std::to_string(TotalScoreCounter));
   SetText(ScoreText, "");
+}
+
+std::function<bool()> ScoreManager::CloseWhenBanked(double maxSeconds) {
+  Ref<ScoreManager> self(this);
+  const double giveUp = world().time().time + maxSeconds;
+  return [self, giveUp] {
+    ScoreManager* s = self.get();
+    if (!s) return true;
+    if (s->DriftPending()) {
+      if (s->world().time().time < giveUp) return false;
+      s->EndCounting();
+    }
+    s->Close();
+    return true;
+  };
 }
 
 }  // namespace tolvan

@@ -7,6 +7,7 @@
 // its logic at a fixed 60 frames a second whatever the display does (World::Frame is
 // always 1/60 s), which makes a drift worth the same on every device.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/runtime/animator.h"
@@ -55,6 +56,19 @@ class ScoreManager : public Component {
   void ReturnToNormalAnimation();
   void ReturnDriftPenalty();
 
+  // A drift is sliding or counting down to its bank.
+  bool DriftPending() const { return isDrifting || ScoreCounter != 0; }
+  // For the end of a run: true once nothing is pending (past `maxSeconds` of game time it
+  // banks what is left rather than keep a screen waiting on a car that will not stop
+  // sliding), and from then on the total is final.
+  std::function<bool()> CloseWhenBanked(double maxSeconds);
+  // Nothing scores any more: the run's total has been paid or is being shown.
+  void Close() {
+    closed_ = true;
+    isDrifting = false;
+  }
+  bool closed() const { return closed_; }
+
  private:
   bool IsDriftingFrame(Vec3 forward, Vec3 velocity, float speedKmh) const;
   void Bank();  // adds the drift in progress, times its multiplier, to the total
@@ -63,6 +77,7 @@ class ScoreManager : public Component {
   static void SetText(const Ref<Text>& label, const std::string& s);
   static void SetBools(const Ref<Text>& label, const char* on, const char* off);
   bool loggedBadCar_ = false;
+  bool closed_ = false;
 };
 
 }  // namespace tolvan

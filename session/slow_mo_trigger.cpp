@@ -60,7 +60,10 @@ void SlowMoTrigger::OnTriggerEnter(Object& other) {
   if (w.time().timeScale != 0.1f) w.time().timeScale = 0.1f;
   followCam = cam;
   if (auto* fc = cam->GetComponent<FollowCamera>()) fc->SetEnabled(false);
-  if (MiniGameController::Instance) MiniGameController::Instance->PlaySlowMoSoundEffect();
+  if (MiniGameController* mgc = MiniGameController::Instance.get()) {
+    mgc->PlaySlowMoSoundEffect();
+    mgc->ShowSlowMotion(true);
+  }
   SlowMoCams = std::move(cams);
   seed_ = seed_ * 1664525u + 1013904223u + uint32_t(w.time().frameCount);
   RandomPick = int((seed_ >> 8) % uint32_t(SlowMoCams.size()));
@@ -81,11 +84,19 @@ void SlowMoTrigger::Update() {
   t = std::clamp(t, 0.0f, 1.0f);
   Transform& c = followCam->transform();
   c.SetPosition(Lerp(c.position(), view->transform().position(), t));
-  c.SetRotation(Nlerp(c.rotation(), view->transform().rotation(), t));
+  // The shot is of the car: the camera turns to it wherever the viewpoint stands,
+  // rather than to the viewpoint's own authored direction.
+  Quat aim = view->transform().rotation();
+  if (PlayerCar) {
+    Vec3 to = PlayerCar->transform().position() + Vec3{0, aimHeight, 0} - c.position();
+    if (to.Length() > 1e-3f) aim = Quat::LookRotation(to);
+  }
+  c.SetRotation(Nlerp(c.rotation(), aim, std::max(t, 0.25f)));
 }
 
 void SlowMoTrigger::ReturnFromSlowMo() {
   isStartLerping = false;
+  if (MiniGameController* mgc = MiniGameController::Instance.get()) mgc->ShowSlowMotion(false);
   if (followCam)
     if (auto* fc = followCam->GetComponent<FollowCamera>()) fc->SetEnabled(true);
   World& w = world();

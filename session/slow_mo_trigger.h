@@ -1,8 +1,8 @@
 #pragma once
 // A slow-motion zone: a fast drift through it slows time to a tenth, the camera leaves
-// the car and glides to one of the scene's cinematic viewpoints, the music drops in
-// pitch, and when normal speed returns the drift multiplier goes up if the car is
-// still at drift speed.
+// the car and glides to one of the scene's cinematic viewpoints while turning to keep
+// the car in the picture, "SLOW MOTION" shows, the music drops in pitch, and when normal speed returns the drift
+// multiplier goes up if the car is still at drift speed.
 #include <vector>
 
 #include "platform/runtime/component.h"
@@ -20,6 +20,7 @@ class SlowMoTrigger : public Component {
   float journeyLength = 0;
   int RandomPick = 0;
   float nearViewpoint = 35;  // metres: viewpoints this close to the car are preferred
+  float aimHeight = 0.6f;    // metres above the car's origin the shot looks at
 
   void OnTriggerEnter(Object& other) override;
   void Update() override;

@@ -47,7 +47,16 @@ namespace pause_text {
 inline constexpr Words kTitle{"PAUSED", "متوقف مؤقتاً"};
 inline constexpr Words kResume{"RESUME", "متابعة"};
 inline constexpr Words kHome{"GARAGE", "المرآب"};
+inline constexpr Words kRestart{"RESTART", "إعادة"};
+inline constexpr Words kMusic{"MUSIC", "الموسيقى"};
+inline constexpr Words kSound{"SOUND", "الصوت"};
+inline constexpr Words kQuality{"GRAPHICS", "جودة الرسومات"};
+inline constexpr Words kQualityLevels[3] = {{"LOW", "منخفضة"}, {"MEDIUM", "متوسطة"}, {"HIGH", "عالية"}};
 }  // namespace pause_text
+
+namespace slow_motion_text {
+inline constexpr Words kSlowMotion{"SLOW MOTION", "حركة بطيئة"};
+}  // namespace slow_motion_text
 
 namespace offer_text {
 inline constexpr Words kTitle{"WRECKED!", "تحطمت!"};
@@ -78,6 +87,10 @@ inline constexpr Words kKeepDriving{"KEEP DRIVING", "تابع القيادة"};
 inline constexpr Words kRestart{"RESTART", "إعادة"};
 inline constexpr Words kGarage{"GARAGE", "المرآب"};
 inline constexpr Words kMission{"MISSION", "المهمة"};
+inline constexpr Words kScore{"SCORE", "النقاط"};
+inline constexpr Words kTarget{"TARGET", "الهدف"};
+inline constexpr Words kBest{"BEST", "الأفضل"};
+inline constexpr Words kNewBest{"NEW BEST!", "رقم قياسي جديد!"};
 }  // namespace level_text
 
 // The intro's dialog bar: two lines for each level, by level index.

@@ -89,7 +89,11 @@ TEST_P(DriftLevel, FinishedWithinFourMinutesAndPaid) {
               w.time().time - start, score ? score->TotalScoreCounter : -1, p.gatesSideways, p.gatesPassed, p.gates,
               p.coinsTaken, p.coins, p.style, p.seconds);
   ASSERT_EQ(g.run().state(), RunState::LevelDone) << "not finished within 240 s, or wrecked";
-  g.Seconds(2);  // the dialog comes 1.5 s after the line
+  // The dialog comes 1.5 s after the line, or once a drift still running there has banked.
+  g.Until(12, [&] {
+    Object* d = w.Find("RunCanvas/levelCOmpleteDialogue");
+    return d && d->activeInHierarchy();
+  });
   const LevelPlan& plan = DriftLevelPlans()[size_t(level)];
   EXPECT_EQ(PlayerInventory::Instance->GetCash(),
             cashBefore + plan.reward + MiniGameController::CashForScore(score->TotalScoreCounter));

@@ -106,6 +106,27 @@ TEST(SlowMotion, TheCameraReachesAViewpointThreeMetresAwayWithinOneRealSecond) {
   EXPECT_LT(Distance(s.camera->transform().position(), {3, 0, 0}), 0.01f);
 }
 
+// A viewpoint authored facing away from the road still films the car, and the caption
+// says what is happening for as long as it lasts.
+TEST(SlowMotion, TheShotKeepsTheCarInFrameUnderItsCaption) {
+  ZoneScene s;
+  s.run->SlowMotionBanner = &s.Panel("SlowMotionBanner");
+  s.w.FindWithTag("SlowMoCam")->transform().SetRotation(Quat::LookRotation({1, 0, 0}));
+  s.carObject->transform().SetPosition({-4, 0, 6});
+  s.Enter(60, true);
+  EXPECT_TRUE(s.Shown(s.run->SlowMotionBanner));
+  for (int i = 0; i < 6; ++i) {
+    s.Seconds(0.3);
+    Transform& cam = s.camera->transform();
+    Vec3 to = (s.carObject->transform().position() - cam.position()).Normalized();
+    // Well inside a 60-degree picture.
+    EXPECT_GT(Dot(cam.forward(), to), std::cos(20 * kDeg2Rad)) << "at " << (i + 1) * 0.3 << " s";
+  }
+  s.Seconds(0.4);
+  EXPECT_FLOAT_EQ(s.w.time().timeScale, 1.0f);
+  EXPECT_FALSE(s.Shown(s.run->SlowMotionBanner));
+}
+
 TEST(SlowMotion, AViewpointAtTheCameraIsHeldWithoutDividingByZero) {
   ZoneScene s;
   s.w.FindWithTag("SlowMoCam")->transform().SetPosition({0, 0, 0});
