@@ -153,7 +153,9 @@ Text& Label(World& w, GarageTexts& texts, const std::string& name, Object& paren
 // The stats panel beside the car: name, the intro lines and the car's own two bars.
 Object& BuildStatsPanel(World& w, UIManager& ui, GarageTexts& texts) {
   Object& panel = w.CreateObject("WorldCanvasObject");
-  panel.transform().localPosition = {3.4f, 1.7f, 0.6f};
+  // Left of the car: the right-hand side of the screen holds the customising controls,
+  // and a narrow screen pushes a card on that side under them.
+  panel.transform().localPosition = {-3.4f, 1.7f, 0.6f};
   auto& canvas = panel.AddComponent<Canvas>();
   canvas.mode = Canvas::Mode::WorldSpace;
   canvas.worldUnitsPerPixel = 0.0042f;
@@ -329,9 +331,12 @@ TVSwitch& BuildTVScreen(World& w, UIManager& ui, GarageTexts& texts, Object& can
   for (const MapChoice& m : kMaps) tv.MapNames[m.scene] = GarageText(m.textKey, lang);
   tv.LevelWord = GarageText("Level", lang);
   tv.Separator = GarageText("Separator", lang);
-  Image& captionBg = MakePanel(w, "ChannelCaption", screen.object(), Centered(700, 140), ui::palette::kInk);
+  // The channel's name flashes in the bottom strip between BACK and PLAY, clear of the
+  // lists it announces.
+  Image& captionBg =
+      MakePanel(w, "ChannelCaption", screen.object(), AnchoredAt({0.5f, 0}, 560, 100, 0, 25), ui::palette::kInk);
   captionBg.raycastTarget = false;
-  Text& caption = MakeLabel(w, "Text", captionBg.object(), Fill(), "", 64, ui::palette::kAccent);
+  Text& caption = MakeLabel(w, "Text", captionBg.object(), Fill(), "", 52, ui::palette::kAccent);
   caption.bold = true;
   tv.ChannelCaption = &caption;
   captionBg.object().SetActive(false);
@@ -353,7 +358,8 @@ TVSwitch& BuildTVScreen(World& w, UIManager& ui, GarageTexts& texts, Object& can
 void BuildBaseUI(World& w, UIManager& ui, GarageTexts& texts, Object& canvas) {
   Object& base = MakeNode(w, "BaseUI", canvas, Fill());
   UIManager* u = &ui;
-  Image& top = MakePanel(w, "TopBar", base, AnchoredAt({0.5f, 1}, 1920, 120, 0, 0), kDark);
+  // Edge to edge on every screen; its ends move out with the screen's edges.
+  Image& top = MakePanel(w, "TopBar", base, {{0, 1}, {1, 1}, {0, 0}, {0, 120}, {0.5f, 1}}, kDark);
   top.cornerRadius = 0;
   Label(w, texts, "Title", top.object(), AnchoredAt({0.5f, 0.5f}, 600, 90), "Title", 64, ui::palette::kAccent).bold =
       true;
@@ -489,7 +495,9 @@ void BuildBaseUI(World& w, UIManager& ui, GarageTexts& texts, Object& canvas) {
   }
 
   // The fold-out menu of further buttons.
-  Object& more = MakeNode(w, "OtherMenu", base, AnchoredAt({1, 0}, 300, 560, -30, 200));
+  // A column of its own left of the customising one, so the fold-out covers neither
+  // those controls nor the next-car arrow.
+  Object& more = MakeNode(w, "OtherMenu", base, AnchoredAt({1, 0}, 280, 520, -480, 200));
   Btn(
       w, texts, "OtherButton", more, AnchoredAt({0.5f, 0}, 280, 90, 0, 0), "More", [u] { u->OtherButton(); },
       ui::palette::kMuted);
