@@ -162,6 +162,7 @@ Object& BuildStatsPanel(World& w, UIManager& ui, GarageTexts& texts) {
   panel.AddComponent<RectTransform>().sizeDelta = {560, 380};
   panel.AddComponent<UISpecsLookAt>();
   MakePanel(w, "StatsBackground", panel, Fill(), kDark);
+  ReadsInLanguageDirection(panel);
   Text& name = MakeLabel(w, "CarNameText", panel, AnchoredAt({0.5f, 1}, 520, 80, 0, -14), "", 56, ui::palette::kAccent);
   name.bold = true;
   ui.CarNameText = &name;
@@ -192,6 +193,7 @@ void BuildPaintPanel(World& w, UIManager& ui, GarageTexts& texts, Object& canvas
   Label(w, texts, "PaintTitle", panel.object(), AnchoredAt({0.5f, 1}, 700, 70, 0, -20), "PaintTitle", 46).bold = true;
   Object& area = MakeNode(w, "ColorPickerControl", panel.object(), AnchoredAt({0.5f, 1}, 700, 500, 0, -100));
   auto& picker = area.AddComponent<ColorPickerControl>();
+  ReadsInLanguageDirection(panel.object()).keep = {&area};  // the finishes read from the right
   picker.Build();
   UIManager* u = &ui;
   picker.onColorPicked.push_back([u](Color c) { u->ColorChanged(c); });
@@ -225,6 +227,7 @@ void BuildRimsMenu(World& w, UIManager& ui, GarageTexts& texts, Object& canvas) 
   Object& menu = MakeNode(w, "RimsSettingsMenu", canvas, Fill());
   UIManager* u = &ui;
   Image& bar = MakePanel(w, "RimsBar", menu, AnchoredAt({0.5f, 0}, 1100, 200, 0, 40), kDark);
+  ReadsInLanguageDirection(bar.object());  // previous and next swap sides in Arabic
   Label(w, texts, "RimsTitle", bar.object(), AnchoredAt({0.5f, 1}, 1000, 60, 0, -10), "RimsTitle", 40).bold = true;
   Btn(
       w, texts, "PreviousRim", bar.object(), AnchoredAt({0, 0}, 240, 90, 30, 25), "Previous", [u] { u->PreviousRim(); },
@@ -275,6 +278,7 @@ void BuildSettingsMenu(World& w, UIManager& ui, GarageTexts& texts, Object& canv
 TVSwitch& BuildTVScreen(World& w, UIManager& ui, GarageTexts& texts, Object& canvas) {
   Image& screen = MakePanel(w, "TVScreenUI", canvas, Centered(1240, 760, 0, 40), {0.04f, 0.10f, 0.16f, 0.94f});
   auto& tv = screen.object().AddComponent<TVSwitch>();
+  ReadsInLanguageDirection(screen.object());  // channels and levels run from the reading side
   TVSwitch* t = &tv;
   UIManager* u = &ui;
   Label(w, texts, "TVTitle", screen.object(), AnchoredAt({0.5f, 1}, 1100, 70, 0, -20), "TVTitle", 50).bold = true;
@@ -361,6 +365,7 @@ void BuildBaseUI(World& w, UIManager& ui, GarageTexts& texts, Object& canvas) {
   // Edge to edge on every screen; its ends move out with the screen's edges.
   Image& top = MakePanel(w, "TopBar", base, {{0, 1}, {1, 1}, {0, 0}, {0, 120}, {0.5f, 1}}, kDark);
   top.cornerRadius = 0;
+  ReadsInLanguageDirection(top.object());  // back, then each caption before its value
   Label(w, texts, "Title", top.object(), AnchoredAt({0.5f, 0.5f}, 600, 90), "Title", 64, ui::palette::kAccent).bold =
       true;
   Btn(
@@ -377,11 +382,14 @@ void BuildBaseUI(World& w, UIManager& ui, GarageTexts& texts, Object& canvas) {
   best.bold = true;
   ui.GarageTopScoreText = {&best};
 
-  Btn(
-      w, texts, "SwitchLeftSelection", base, AnchoredAt({0, 0.5f}, 120, 200, 40, 0), "<",
-      [u] { u->SwitchLeftSelection(); }, ui::palette::kTeal);
-  Btn(
-      w, texts, "SwitchRightSelection", base, AnchoredAt({1, 0.5f}, 120, 200, -40, 0), ">",
+  // Previous and next car: in Arabic the next one is to the left.
+  Object& arrows = MakeNode(w, "CarSwitches", base, Fill());
+  ReadsInLanguageDirection(arrows);
+  MakeButton(
+      w, "SwitchLeftSelection", arrows, AnchoredAt({0, 0.5f}, 120, 200, 40, 0), "<", [u] { u->SwitchLeftSelection(); },
+      ui::palette::kTeal);
+  MakeButton(
+      w, "SwitchRightSelection", arrows, AnchoredAt({1, 0.5f}, 120, 200, -40, 0), ">",
       [u] { u->SwitchRightSelection(); }, ui::palette::kTeal);
 
   Image& lock = MakePanel(w, "LockImage", base, AnchoredAt({0.5f, 1}, 300, 70, 0, -150), {0.7f, 0.1f, 0.1f, 0.9f});
@@ -394,6 +402,7 @@ void BuildBaseUI(World& w, UIManager& ui, GarageTexts& texts, Object& canvas) {
 
   // What buys the shown car: its price, "or", the videos.
   Object& buy = MakeNode(w, "PurchaseOptionsHolder", base, AnchoredAt({0.5f, 0}, 1100, 150, 0, 30));
+  ReadsInLanguageDirection(buy);
   Button& coins = Btn(w, texts, "PurchaseWithCoins", buy, AnchoredAt({0, 0.5f}, 440, 130, 0, 0), "Buy",
                       [u] { u->PurchaseWithCoins(); });
   if (auto* t = coins.object().transform().Find("Text")) {
@@ -449,6 +458,7 @@ void BuildBaseUI(World& w, UIManager& ui, GarageTexts& texts, Object& canvas) {
   Object& ladderPanel = MakeNode(w, "CashLadderPanel", canvas, Fill());
   MakePanel(w, "Dim", ladderPanel, Fill(), {0, 0, 0, 0.62f}).cornerRadius = 0;
   AddCashLadder(w, ladderPanel, Centered(1400, 300, 0, 40), canvas);
+  ReadsInLanguageDirection(ladderPanel);
   Object& ladderControls = MakeNode(w, "CashLadderControls", ladderPanel, Fill());
   auto& ladderLang = ladderControls.AddComponent<LanguageOnShow>();
   ObjectRef lp(ladderPanel);

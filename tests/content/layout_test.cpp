@@ -1,8 +1,9 @@
 // Every screen of the game, reached the way a player reaches it, laid out at 4:3, 16:9,
 // 20:9 and 21:9 in English and in Arabic: nothing the player should see hangs off the
-// screen, no two sibling controls lie on top of each other, and no label's glyphs leave
-// its rectangle (labels wrap and shrink to fit, down to a floor, as the renderer draws
-// them).
+// screen, no two sibling controls lie on top of each other, no label's glyphs leave its
+// rectangle (labels wrap and shrink to fit, down to a floor, as the renderer draws
+// them), bars span the screen, and what has an order (captions and values, previous and
+// next) reads from the right in Arabic.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -294,6 +295,25 @@ class Layouts : public ::testing::TestWithParam<int> {
     const std::string tag = std::string(GetParam() == 0 ? "ar" : "en") + " " + name;
     for (const Shape& s : kShapes) ScreenCheck(w(), meter_, s, tag, faults_).Run();
   }
+  // `first` reads before `then`: left of it in English, right of it in Arabic.
+  void ReadsInOrder(const std::string& screen, const char* first, const char* then) {
+    // A bilingual label shows as its English twin in English.
+    auto find = [&](const std::string& n) {
+      Object* o = w().Find(n);
+      return o ? o : w().Find(n + "En");
+    };
+    Object* a = find(first);
+    Object* b = find(then);
+    if (!a || !b) {
+      faults_.push_back(screen + ": no " + (a ? then : first) + " to compare");
+      return;
+    }
+    float ax = LayoutRect(*a, kShapes[0].screen).center().x, bx = LayoutRect(*b, kShapes[0].screen).center().x;
+    const bool english = GetParam() == 1;
+    if (english ? ax < bx : ax > bx) return;
+    faults_.push_back(std::string(english ? "en " : "ar ") + screen + ": " + first + " should read before " + then +
+                      (english ? " (left of it)" : " (right of it)"));
+  }
   void ExpectNoFaults() {
     std::string all;
     for (const std::string& f : faults_) all += "\n  " + f;
@@ -321,6 +341,8 @@ TEST_P(Layouts, EveryScreenFitsEveryShape) {
   Screen("main menu");
   ASSERT_TRUE(Tap("SettingsButton"));
   Screen("settings");
+  ReadsInOrder("settings", "MusicLabel", "MusicImage");
+  ReadsInOrder("settings", "QualitySettingsManager0", "QualitySettingsManager2");
   ASSERT_TRUE(Tap("CloseSettings"));
   ASSERT_TRUE(Tap("FreeCashButton"));
   Screen("free cash");
@@ -332,11 +354,16 @@ TEST_P(Layouts, EveryScreenFitsEveryShape) {
   ASSERT_TRUE(Tap("PlayButton", 3));
   ASSERT_TRUE(Active("Garage"));
   Screen("garage");
+  ReadsInOrder("garage", "BackButton", "Title");
+  ReadsInOrder("garage", "CashCaption", "CurrentCashText");
+  ReadsInOrder("garage", "SwitchLeftSelection", "SwitchRightSelection");
+  ReadsInOrder("garage", "SpeedCaption", "StoreSpeedFillerTrack");
   ASSERT_TRUE(Tap("ColorSelection", 1.5));
   Screen("garage paint");
   ASSERT_TRUE(Tap("ConfirmColor", 1.5));
   ASSERT_TRUE(Tap("RimsSettings", 1.5));
   Screen("garage rims");
+  ReadsInOrder("garage rims", "PreviousRim", "NextRim");
   ASSERT_TRUE(Tap("ConfirmRims", 1.5));
   ASSERT_TRUE(Tap("CarSettingsMode", 1.5));
   Screen("garage tune");
@@ -349,6 +376,7 @@ TEST_P(Layouts, EveryScreenFitsEveryShape) {
   ASSERT_TRUE(Tap("CloseCashLadder"));
   ASSERT_TRUE(Tap("SwitchRightSelection", 1.5));
   Screen("garage locked car");
+  ReadsInOrder("garage locked car", "PurchaseWithCoins", "VideoButton");
   ASSERT_TRUE(Tap("SwitchLeftSelection", 1.5));
   ASSERT_TRUE(Tap("PlayButton", 2));
   Screen("tv");
@@ -356,6 +384,9 @@ TEST_P(Layouts, EveryScreenFitsEveryShape) {
   Screen("tv channel banner");
   Seconds(1.5);
   Screen("tv levels");
+  ReadsInOrder("tv", "PreviousChannel", "NextChannel");
+  ReadsInOrder("tv", "Level1", "Level2");
+  ReadsInOrder("tv", "ReturnFromTVToSelection", "TVPlay");
   ASSERT_TRUE(Tap("Level1", 0.2));
   ASSERT_TRUE(Tap("TVPlay", 0.1));
   Screen("loading");
