@@ -61,7 +61,10 @@ Button& MakeButton(World& w, const std::string& name, Object& parent, const Rect
   Image& bg = MakePanel(w, name, parent, r, c);
   auto& b = bg.object().AddComponent<Button>();
   if (onClick) b.AddListener(std::move(onClick));
-  auto& t = MakeLabel(w, "Text", bg.object(), Fill(), label, r.size.y * 0.45f, palette::kInk);
+  // A margin inside the button's edges, so a label shrunk to fit still has air round it.
+  Rect inset = Fill();
+  inset.size = {-20, 0};
+  auto& t = MakeLabel(w, "Text", bg.object(), inset, label, r.size.y * 0.45f, palette::kInk);
   t.bold = true;
   return b;
 }

@@ -245,13 +245,17 @@ void BuildSettingsMenu(World& w, UIManager& ui, GarageTexts& texts, Object& canv
   Image& panel = MakePanel(w, "CarSettingsMenu", canvas, AnchoredAt({0.5f, 0}, 1300, 380, 0, 40), kDark);
   Label(w, texts, "TuneTitle", panel.object(), AnchoredAt({0.5f, 1}, 1200, 60, 0, -10), "TuneTitle", 40).bold = true;
   UIManager* u = &ui;
+  // Each caption before its control; in Arabic the captions stand on the right, and the
+  // controls move over as a whole, a slider still growing to the right.
+  auto& direction = ReadsInLanguageDirection(panel.object());
   float y = -100;
   for (const char* key : {"Suspension", "Camber"}) {
     std::string k = key;
     Label(w, texts, k + "Caption", panel.object(), AnchoredAt({0, 1}, 330, 60, 30, y), key, 34).align =
         Text::Align::Left;
-    Image& track =
-        MakePanel(w, k + "Slider", panel.object(), AnchoredAt({0, 1}, 620, 40, 460, y - 10), {0.2f, 0.22f, 0.27f, 1});
+    Object& row = MakeNode(w, k + "Controls", panel.object(), AnchoredAt({0, 1}, 830, 70, 360, y));
+    direction.keep.push_back(&row);
+    Image& track = MakePanel(w, k + "Slider", row, AnchoredAt({0, 0.5f}, 620, 40, 100, 0), {0.2f, 0.22f, 0.27f, 1});
     auto& slider = track.object().AddComponent<Slider>();
     Slider* sp = &slider;
     if (k == "Suspension") {
@@ -262,10 +266,10 @@ void BuildSettingsMenu(World& w, UIManager& ui, GarageTexts& texts, Object& canv
       slider.onValueChanged.push_back([u, sp](float) { u->CamberSliderValues(*sp); });
     }
     MakeButton(
-        w, k + "SliderDown", panel.object(), AnchoredAt({0, 1}, 90, 70, 360, y), "-",
-        [u, sp] { u->StepSlider(*sp, -1); }, ui::palette::kTeal);
+        w, k + "SliderDown", row, AnchoredAt({0, 0.5f}, 90, 70, 0, 0), "-", [u, sp] { u->StepSlider(*sp, -1); },
+        ui::palette::kTeal);
     MakeButton(
-        w, k + "SliderUp", panel.object(), AnchoredAt({0, 1}, 90, 70, 1100, y), "+", [u, sp] { u->StepSlider(*sp, 1); },
+        w, k + "SliderUp", row, AnchoredAt({0, 0.5f}, 90, 70, 740, 0), "+", [u, sp] { u->StepSlider(*sp, 1); },
         ui::palette::kTeal);
     y -= 110;
   }

@@ -496,6 +496,9 @@ namespace {
 bool InkInside(const TextLayout& l, float boxW, float boxH) {
   InkBox ink = InkOf(l);
   if (ink.empty) return true;
+  // Wrapped lines need their whole line height each, or they crowd one another and the
+  // box's edges: a one-line box gets a smaller line instead.
+  if (l.lines > 1 && l.height > boxH + 1) return false;
   const float slack = 1.0f, top = (boxH - l.height) / 2;
   return ink.x0 >= -slack && ink.x1 <= boxW + slack && top + ink.y0 >= -slack && top + ink.y1 <= boxH + slack;
 }

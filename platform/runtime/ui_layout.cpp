@@ -46,7 +46,6 @@ UiRect ChildRect(const Object& e, UiRect p) {
 
 namespace {
 void MirrorOne(Object& o, const std::vector<const Object*>& keep) {
-  if (std::find(keep.begin(), keep.end(), &o) != keep.end()) return;
   if (auto* rt = o.GetComponent<RectTransform>(); rt && !o.GetComponent<Canvas>()) {
     float lo = rt->anchorMin.x, hi = rt->anchorMax.x;
     rt->anchorMin.x = 1 - hi;
@@ -64,6 +63,7 @@ void MirrorOne(Object& o, const std::vector<const Object*>& keep) {
     else if (t->text == ">")
       t->text = "<";
   }
+  if (std::find(keep.begin(), keep.end(), &o) != keep.end()) return;
   for (Object* c : o.children()) MirrorOne(*c, keep);
 }
 }  // namespace

@@ -40,8 +40,8 @@ UiRect ChildRect(const Object& element, UiRect parent);
 // Lays the children of `root` out the other way round, left for right, all the way
 // down: anchors, pivots and offsets mirror about the middle of their parents, left- and
 // right-aligned texts swap, and a lone "<" or ">" turns to point the other way. Doing it
-// twice restores the layout. Subtrees under an object in `keep` stay as they are (a
-// control whose picture has a direction of its own).
+// twice restores the layout. An object in `keep` moves to its mirrored place whole, its
+// insides as they were (a slider or a picker whose direction is its own).
 void MirrorLayout(Object& root, const std::vector<const Object*>& keep = {});
 
 // The canvas an element belongs to: the nearest one at or above it.

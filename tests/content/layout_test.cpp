@@ -367,6 +367,7 @@ TEST_P(Layouts, EveryScreenFitsEveryShape) {
   ASSERT_TRUE(Tap("ConfirmRims", 1.5));
   ASSERT_TRUE(Tap("CarSettingsMode", 1.5));
   Screen("garage tune");
+  ReadsInOrder("garage tune", "SuspensionCaption", "SuspensionSlider");
   ASSERT_TRUE(Tap("ConfirmSettings", 1.5));
   ASSERT_TRUE(Tap("OtherButton"));
   Screen("garage more");
