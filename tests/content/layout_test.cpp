@@ -297,6 +297,9 @@ class Layouts : public ::testing::TestWithParam<int> {
   }
   // `first` reads before `then`: left of it in English, right of it in Arabic.
   void ReadsInOrder(const std::string& screen, const char* first, const char* then) {
+    ReadsInOrder(screen, first, then, GetParam() == 1);
+  }
+  void ReadsInOrder(const std::string& screen, const char* first, const char* then, bool english) {
     // A bilingual label shows as its English twin in English.
     auto find = [&](const std::string& n) {
       Object* o = w().Find(n);
@@ -309,7 +312,6 @@ class Layouts : public ::testing::TestWithParam<int> {
       return;
     }
     float ax = LayoutRect(*a, kShapes[0].screen).center().x, bx = LayoutRect(*b, kShapes[0].screen).center().x;
-    const bool english = GetParam() == 1;
     if (english ? ax < bx : ax > bx) return;
     faults_.push_back(std::string(english ? "en " : "ar ") + screen + ": " + first + " should read before " + then +
                       (english ? " (left of it)" : " (right of it)"));
@@ -435,6 +437,24 @@ TEST_P(Layouts, LevelEndsFitEveryShape) {
     Seconds(3);
     Screen(won ? "level complete" : "level failed");
   }
+  ExpectNoFaults();
+}
+
+TEST_P(Layouts, SwitchingTheLanguageTurnsTheSettingsAround) {
+  const bool english = GetParam() == 1;
+  w().prefs().SetInt("PolicyAgreed", 1);
+  ASSERT_TRUE(Until(20, [&] { return Active("MainMenu"); }));
+  ASSERT_TRUE(Tap(english ? "PickLanguageButtonEnglish" : "PickLanguageButtonArabic"));
+  ASSERT_TRUE(Tap("SettingsButton"));
+  ReadsInOrder("settings", "QualitySettingsManager0", "QualitySettingsManager2", english);
+  // There and back: each switch turns the box round once.
+  ASSERT_TRUE(Tap(english ? "SettingsArabicButton" : "SettingsEnglishButton"));
+  ReadsInOrder("settings after a switch", "QualitySettingsManager0", "QualitySettingsManager2", !english);
+  ReadsInOrder("settings after a switch", "LanguageLabel", english ? "SettingsEnglishButton" : "SettingsArabicButton",
+               !english);
+  ASSERT_TRUE(Tap(english ? "SettingsEnglishButton" : "SettingsArabicButton"));
+  ReadsInOrder("settings switched back", "QualitySettingsManager0", "QualitySettingsManager2", english);
+  Screen("settings switched back");
   ExpectNoFaults();
 }
 
