@@ -380,7 +380,17 @@ TEST_P(Layouts, EveryScreenFitsEveryShape) {
   ASSERT_TRUE(Tap("SwitchRightSelection", 1.5));
   Screen("garage locked car");
   ReadsInOrder("garage locked car", "PurchaseWithCoins", "VideoButton");
-  ASSERT_TRUE(Tap("SwitchLeftSelection", 1.5));
+  // The last car has no second way to buy: its price stands alone, in the middle.
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Tap("SwitchRightSelection", 1.5));
+  Screen("garage car with one way to buy");
+  if (Object* buy = FindActiveControl(w(), "PurchaseWithCoins")) {
+    for (const Shape& s : kShapes) {
+      EXPECT_NEAR(ScreenRect(*buy, s.screen).center().x, static_cast<float>(s.screen.width) / 2, 1) << s.name;
+    }
+  } else {
+    ADD_FAILURE() << "no price to buy the last car with";
+  }
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(Tap("SwitchLeftSelection", 1.5));
   ASSERT_TRUE(Tap("PlayButton", 2));
   Screen("tv");
   ASSERT_TRUE(Tap("NextChannel", 0.2));
