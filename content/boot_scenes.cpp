@@ -68,8 +68,7 @@ void BuildPreloadScene(World& w, Scene&) {
   Image& bg = MakePanel(w, "Background", canvas, Fill(), palette::kInk);
   bg.cornerRadius = 0;
   auto& language = bg.object().AddComponent<LanguageOnShow>();
-  MakeBilingualLabel(w, "Loading", bg.object(), Centered(800, 80, 0, 0), "جارٍ التحميل…", "Loading…",
-                     language.EnglishTexts, 56, palette::kMuted);
+  AddLoadingWords(w, bg.object(), Centered(1000, 80, 0, 0), language.EnglishTexts, 56, palette::kMuted);
 }
 
 }  // namespace tolvan

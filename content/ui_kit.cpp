@@ -1,5 +1,8 @@
 #include "content/ui_kit.h"
 
+#include "platform/runtime/ui_layout.h"
+#include "profile/player_inventory.h"
+
 namespace tolvan::ui {
 
 Rect Fill() { return {{0, 0}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f}}; }
@@ -58,7 +61,10 @@ Button& MakeButton(World& w, const std::string& name, Object& parent, const Rect
   Image& bg = MakePanel(w, name, parent, r, c);
   auto& b = bg.object().AddComponent<Button>();
   if (onClick) b.AddListener(std::move(onClick));
-  auto& t = MakeLabel(w, "Text", bg.object(), Fill(), label, r.size.y * 0.45f, palette::kInk);
+  // A margin inside the button's edges, so a label shrunk to fit still has air round it.
+  Rect inset = Fill();
+  inset.size = {-20, 0};
+  auto& t = MakeLabel(w, "Text", bg.object(), inset, label, r.size.y * 0.45f, palette::kInk);
   t.bold = true;
   return b;
 }
@@ -72,5 +78,16 @@ Image& MakeBar(World& w, const std::string& name, Object& parent, const Rect& r,
   bar.fillAmount = 0;
   return bar;
 }
+
+void ReadingDirection::Follow() {
+  // Without a profile nothing was chosen and the screens read left to right.
+  PlayerInventory* p = PlayerInventory::Instance.get();
+  const bool rightToLeft = p && p->GetLanguageSelected() == 0;
+  if (rightToLeft == mirrored_) return;
+  MirrorLayout(object(), keep);
+  mirrored_ = rightToLeft;
+}
+
+ReadingDirection& ReadsInLanguageDirection(Object& o) { return o.AddComponent<ReadingDirection>(); }
 
 }  // namespace tolvan::ui

@@ -3,6 +3,7 @@
 // anchors on the 1920×1080 reference canvas, in the game's palette.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/ui.h"
 #include "platform/runtime/world.h"
@@ -41,5 +42,22 @@ Button& MakeButton(World& w, const std::string& name, Object& parent, const Rect
                    std::function<void()> onClick = {}, Color c = palette::kAccent);
 // A horizontal bar: a dark track with a filled child image named `name` + "Fill".
 Image& MakeBar(World& w, const std::string& name, Object& parent, const Rect& r, Color fill = palette::kAccent);
+
+// Mirrors the layout under its object (see MirrorLayout) while the player's language
+// reads right to left, and back when the language changes: captions then values,
+// previous then next, first then last, all read from the right in Arabic.
+class ReadingDirection : public Component {
+ public:
+  std::vector<const Object*> keep;  // subtrees that keep their own direction
+  void Start() override { Follow(); }
+  void Update() override { Follow(); }
+  bool mirrored() const { return mirrored_; }
+
+ private:
+  void Follow();
+  bool mirrored_ = false;
+};
+// Adds one to `o`; returns it for its `keep` list.
+ReadingDirection& ReadsInLanguageDirection(Object& o);
 
 }  // namespace tolvan::ui

@@ -140,6 +140,14 @@ void UIManager::CheckCarStatus() {
     SetActive(LockImage, true);
     SetActive(VideoButton, !attrs->CanPurchaseWithShare);
     SetActive(OrTextHolder, !attrs->CanPurchaseWithShare);  // no "or" before nothing
+    // A price with no second way to buy stands alone in the middle of the row.
+    if (Object* row = PurchaseOptionsHolder.get())
+      if (auto* rt = row->GetComponent<RectTransform>()) {
+        if (purchaseRowWidth_ <= 0) purchaseRowWidth_ = rt->sizeDelta.x;
+        Transform* coins = row->transform().Find("PurchaseWithCoins");
+        const RectTransform* crt = coins ? coins->object().GetComponent<RectTransform>() : nullptr;
+        rt->sizeDelta.x = attrs->CanPurchaseWithShare && crt ? crt->sizeDelta.x : purchaseRowWidth_;
+      }
     if (CoinsPriceText) CoinsPriceText->text = std::to_string(attrs->CoinsPrice);
     SetActive(PurchaseOptionsHolder, true);
     SetActive(PlayButton, false);

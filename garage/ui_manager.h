@@ -184,6 +184,7 @@ class UIManager : public Component {
   void DelayedOff();
 
  private:
+  float purchaseRowWidth_ = 0;  // the buy row's authored width, with both ways to buy
   void ShowCar();
   void ShowAudioSwitches();
   void SwitchTo(int index);

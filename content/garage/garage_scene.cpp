@@ -153,13 +153,16 @@ Text& Label(World& w, GarageTexts& texts, const std::string& name, Object& paren
 // The stats panel beside the car: name, the intro lines and the car's own two bars.
 Object& BuildStatsPanel(World& w, UIManager& ui, GarageTexts& texts) {
   Object& panel = w.CreateObject("WorldCanvasObject");
-  panel.transform().localPosition = {3.4f, 1.7f, 0.6f};
+  // Left of the car: the right-hand side of the screen holds the customising controls,
+  // and a narrow screen pushes a card on that side under them.
+  panel.transform().localPosition = {-3.4f, 1.7f, 0.6f};
   auto& canvas = panel.AddComponent<Canvas>();
   canvas.mode = Canvas::Mode::WorldSpace;
   canvas.worldUnitsPerPixel = 0.0042f;
   panel.AddComponent<RectTransform>().sizeDelta = {560, 380};
   panel.AddComponent<UISpecsLookAt>();
   MakePanel(w, "StatsBackground", panel, Fill(), kDark);
+  ReadsInLanguageDirection(panel);
   Text& name = MakeLabel(w, "CarNameText", panel, AnchoredAt({0.5f, 1}, 520, 80, 0, -14), "", 56, ui::palette::kAccent);
   name.bold = true;
   ui.CarNameText = &name;
@@ -190,6 +193,7 @@ void BuildPaintPanel(World& w, UIManager& ui, GarageTexts& texts, Object& canvas
   Label(w, texts, "PaintTitle", panel.object(), AnchoredAt({0.5f, 1}, 700, 70, 0, -20), "PaintTitle", 46).bold = true;
   Object& area = MakeNode(w, "ColorPickerControl", panel.object(), AnchoredAt({0.5f, 1}, 700, 500, 0, -100));
   auto& picker = area.AddComponent<ColorPickerControl>();
+  ReadsInLanguageDirection(panel.object()).keep = {&area};  // the finishes read from the right
   picker.Build();
   UIManager* u = &ui;
   picker.onColorPicked.push_back([u](Color c) { u->ColorChanged(c); });
@@ -223,6 +227,7 @@ void BuildRimsMenu(World& w, UIManager& ui, GarageTexts& texts, Object& canvas) 
   Object& menu = MakeNode(w, "RimsSettingsMenu", canvas, Fill());
   UIManager* u = &ui;
   Image& bar = MakePanel(w, "RimsBar", menu, AnchoredAt({0.5f, 0}, 1100, 200, 0, 40), kDark);
+  ReadsInLanguageDirection(bar.object());  // previous and next swap sides in Arabic
   Label(w, texts, "RimsTitle", bar.object(), AnchoredAt({0.5f, 1}, 1000, 60, 0, -10), "RimsTitle", 40).bold = true;
   Btn(
       w, texts, "PreviousRim", bar.object(), AnchoredAt({0, 0}, 240, 90, 30, 25), "Previous", [u] { u->PreviousRim(); },
@@ -240,13 +245,17 @@ void BuildSettingsMenu(World& w, UIManager& ui, GarageTexts& texts, Object& canv
   Image& panel = MakePanel(w, "CarSettingsMenu", canvas, AnchoredAt({0.5f, 0}, 1300, 380, 0, 40), kDark);
   Label(w, texts, "TuneTitle", panel.object(), AnchoredAt({0.5f, 1}, 1200, 60, 0, -10), "TuneTitle", 40).bold = true;
   UIManager* u = &ui;
+  // Each caption before its control; in Arabic the captions stand on the right, and the
+  // controls move over as a whole, a slider still growing to the right.
+  auto& direction = ReadsInLanguageDirection(panel.object());
   float y = -100;
   for (const char* key : {"Suspension", "Camber"}) {
     std::string k = key;
     Label(w, texts, k + "Caption", panel.object(), AnchoredAt({0, 1}, 330, 60, 30, y), key, 34).align =
         Text::Align::Left;
-    Image& track =
-        MakePanel(w, k + "Slider", panel.object(), AnchoredAt({0, 1}, 620, 40, 460, y - 10), {0.2f, 0.22f, 0.27f, 1});
+    Object& row = MakeNode(w, k + "Controls", panel.object(), AnchoredAt({0, 1}, 830, 70, 360, y));
+    direction.keep.push_back(&row);
+    Image& track = MakePanel(w, k + "Slider", row, AnchoredAt({0, 0.5f}, 620, 40, 100, 0), {0.2f, 0.22f, 0.27f, 1});
     auto& slider = track.object().AddComponent<Slider>();
     Slider* sp = &slider;
     if (k == "Suspension") {
@@ -257,10 +266,10 @@ void BuildSettingsMenu(World& w, UIManager& ui, GarageTexts& texts, Object& canv
       slider.onValueChanged.push_back([u, sp](float) { u->CamberSliderValues(*sp); });
     }
     MakeButton(
-        w, k + "SliderDown", panel.object(), AnchoredAt({0, 1}, 90, 70, 360, y), "-",
-        [u, sp] { u->StepSlider(*sp, -1); }, ui::palette::kTeal);
+        w, k + "SliderDown", row, AnchoredAt({0, 0.5f}, 90, 70, 0, 0), "-", [u, sp] { u->StepSlider(*sp, -1); },
+        ui::palette::kTeal);
     MakeButton(
-        w, k + "SliderUp", panel.object(), AnchoredAt({0, 1}, 90, 70, 1100, y), "+", [u, sp] { u->StepSlider(*sp, 1); },
+        w, k + "SliderUp", row, AnchoredAt({0, 0.5f}, 90, 70, 740, 0), "+", [u, sp] { u->StepSlider(*sp, 1); },
         ui::palette::kTeal);
     y -= 110;
   }
@@ -273,6 +282,7 @@ void BuildSettingsMenu(World& w, UIManager& ui, GarageTexts& texts, Object& canv
 TVSwitch& BuildTVScreen(World& w, UIManager& ui, GarageTexts& texts, Object& canvas) {
   Image& screen = MakePanel(w, "TVScreenUI", canvas, Centered(1240, 760, 0, 40), {0.04f, 0.10f, 0.16f, 0.94f});
   auto& tv = screen.object().AddComponent<TVSwitch>();
+  ReadsInLanguageDirection(screen.object());  // channels and levels run from the reading side
   TVSwitch* t = &tv;
   UIManager* u = &ui;
   Label(w, texts, "TVTitle", screen.object(), AnchoredAt({0.5f, 1}, 1100, 70, 0, -20), "TVTitle", 50).bold = true;
@@ -329,9 +339,12 @@ TVSwitch& BuildTVScreen(World& w, UIManager& ui, GarageTexts& texts, Object& can
   for (const MapChoice& m : kMaps) tv.MapNames[m.scene] = GarageText(m.textKey, lang);
   tv.LevelWord = GarageText("Level", lang);
   tv.Separator = GarageText("Separator", lang);
-  Image& captionBg = MakePanel(w, "ChannelCaption", screen.object(), Centered(700, 140), ui::palette::kInk);
+  // The channel's name flashes in the bottom strip between BACK and PLAY, clear of the
+  // lists it announces.
+  Image& captionBg =
+      MakePanel(w, "ChannelCaption", screen.object(), AnchoredAt({0.5f, 0}, 560, 100, 0, 25), ui::palette::kInk);
   captionBg.raycastTarget = false;
-  Text& caption = MakeLabel(w, "Text", captionBg.object(), Fill(), "", 64, ui::palette::kAccent);
+  Text& caption = MakeLabel(w, "Text", captionBg.object(), Fill(), "", 52, ui::palette::kAccent);
   caption.bold = true;
   tv.ChannelCaption = &caption;
   captionBg.object().SetActive(false);
@@ -353,8 +366,10 @@ TVSwitch& BuildTVScreen(World& w, UIManager& ui, GarageTexts& texts, Object& can
 void BuildBaseUI(World& w, UIManager& ui, GarageTexts& texts, Object& canvas) {
   Object& base = MakeNode(w, "BaseUI", canvas, Fill());
   UIManager* u = &ui;
-  Image& top = MakePanel(w, "TopBar", base, AnchoredAt({0.5f, 1}, 1920, 120, 0, 0), kDark);
+  // Edge to edge on every screen; its ends move out with the screen's edges.
+  Image& top = MakePanel(w, "TopBar", base, {{0, 1}, {1, 1}, {0, 0}, {0, 120}, {0.5f, 1}}, kDark);
   top.cornerRadius = 0;
+  ReadsInLanguageDirection(top.object());  // back, then each caption before its value
   Label(w, texts, "Title", top.object(), AnchoredAt({0.5f, 0.5f}, 600, 90), "Title", 64, ui::palette::kAccent).bold =
       true;
   Btn(
@@ -371,11 +386,14 @@ void BuildBaseUI(World& w, UIManager& ui, GarageTexts& texts, Object& canvas) {
   best.bold = true;
   ui.GarageTopScoreText = {&best};
 
-  Btn(
-      w, texts, "SwitchLeftSelection", base, AnchoredAt({0, 0.5f}, 120, 200, 40, 0), "<",
-      [u] { u->SwitchLeftSelection(); }, ui::palette::kTeal);
-  Btn(
-      w, texts, "SwitchRightSelection", base, AnchoredAt({1, 0.5f}, 120, 200, -40, 0), ">",
+  // Previous and next car: in Arabic the next one is to the left.
+  Object& arrows = MakeNode(w, "CarSwitches", base, Fill());
+  ReadsInLanguageDirection(arrows);
+  MakeButton(
+      w, "SwitchLeftSelection", arrows, AnchoredAt({0, 0.5f}, 120, 200, 40, 0), "<", [u] { u->SwitchLeftSelection(); },
+      ui::palette::kTeal);
+  MakeButton(
+      w, "SwitchRightSelection", arrows, AnchoredAt({1, 0.5f}, 120, 200, -40, 0), ">",
       [u] { u->SwitchRightSelection(); }, ui::palette::kTeal);
 
   Image& lock = MakePanel(w, "LockImage", base, AnchoredAt({0.5f, 1}, 300, 70, 0, -150), {0.7f, 0.1f, 0.1f, 0.9f});
@@ -388,6 +406,7 @@ void BuildBaseUI(World& w, UIManager& ui, GarageTexts& texts, Object& canvas) {
 
   // What buys the shown car: its price, "or", the videos.
   Object& buy = MakeNode(w, "PurchaseOptionsHolder", base, AnchoredAt({0.5f, 0}, 1100, 150, 0, 30));
+  ReadsInLanguageDirection(buy);
   Button& coins = Btn(w, texts, "PurchaseWithCoins", buy, AnchoredAt({0, 0.5f}, 440, 130, 0, 0), "Buy",
                       [u] { u->PurchaseWithCoins(); });
   if (auto* t = coins.object().transform().Find("Text")) {
@@ -443,6 +462,7 @@ void BuildBaseUI(World& w, UIManager& ui, GarageTexts& texts, Object& canvas) {
   Object& ladderPanel = MakeNode(w, "CashLadderPanel", canvas, Fill());
   MakePanel(w, "Dim", ladderPanel, Fill(), {0, 0, 0, 0.62f}).cornerRadius = 0;
   AddCashLadder(w, ladderPanel, Centered(1400, 300, 0, 40), canvas);
+  ReadsInLanguageDirection(ladderPanel);
   Object& ladderControls = MakeNode(w, "CashLadderControls", ladderPanel, Fill());
   auto& ladderLang = ladderControls.AddComponent<LanguageOnShow>();
   ObjectRef lp(ladderPanel);
@@ -489,7 +509,9 @@ void BuildBaseUI(World& w, UIManager& ui, GarageTexts& texts, Object& canvas) {
   }
 
   // The fold-out menu of further buttons.
-  Object& more = MakeNode(w, "OtherMenu", base, AnchoredAt({1, 0}, 300, 560, -30, 200));
+  // A column of its own left of the customising one, so the fold-out covers neither
+  // those controls nor the next-car arrow.
+  Object& more = MakeNode(w, "OtherMenu", base, AnchoredAt({1, 0}, 280, 520, -480, 200));
   Btn(
       w, texts, "OtherButton", more, AnchoredAt({0.5f, 0}, 280, 90, 0, 0), "More", [u] { u->OtherButton(); },
       ui::palette::kMuted);

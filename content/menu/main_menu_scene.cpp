@@ -241,14 +241,12 @@ void BuildMainMenuScene(World& w, Scene&) {
     Text& myCash = MakeLabel(w, "MyCash", b, AnchoredAt({0.5f, 1}, 400, 60, 0, -120), "0", 40, kGold);
     menu.MyCash = &myCash;
 
-    // The controls stand in the middle; each row's name reads from its language's side.
+    // The controls stand in the middle, each row's name before them; the box is laid
+    // out left to right and mirrored for Arabic, so the names read from its side.
+    ReadsInLanguageDirection(b);
     auto Row = [&](const std::string& name, float y, const std::string& ar, const std::string& english) {
-      auto l = MakeBilingualLabel(w, name, b, AnchoredAt({1, 1}, 300, 80, -60, y), ar, english, en, 42);
-      l.arabic.align = Text::Align::Right;
-      l.english.align = Text::Align::Left;
-      auto* rt = l.english.object().GetComponent<RectTransform>();
-      rt->anchorMin = rt->anchorMax = rt->pivot = {0, 1};
-      rt->anchoredPosition = {60, y};
+      auto l = MakeBilingualLabel(w, name, b, AnchoredAt({0, 1}, 250, 80, 60, y), ar, english, en, 42);
+      l.arabic.align = l.english.align = Text::Align::Left;
     };
     Row("MusicLabel", -210, "الموسيقى", "MUSIC");
     Row("SoundLabel", -330, "الصوت", "SOUND");
@@ -314,6 +312,7 @@ void BuildMainMenuScene(World& w, Scene&) {
   {
     Image& box = Modal(w, "StoreDim", storePanel, 1460, 800);
     Object& b = box.object();
+    ReadsInLanguageDirection(b);  // the ladder's rungs run from the reading side
     MakeBilingualLabel(w, "Header", b, AnchoredAt({0.5f, 1}, 800, 90, 0, -36), "نقود مجانية", "FREE CASH", en, 62);
     Text& storeCash = MakeLabel(w, "StoreCash", b, AnchoredAt({0.5f, 1}, 400, 70, 0, -130), "0", 48, kGold);
     storeCash.bold = true;

@@ -1,6 +1,9 @@
 #include "platform/render/internal/text.h"
 
 #include <ft2build.h>
+
+#include "platform/render/text_measure.h"
+#include "platform/runtime/world.h"
 #include FT_FREETYPE_H
 #include <fribidi.h>
 #include <hb.h>
@@ -135,6 +138,7 @@ struct TextSystem::Impl {
     uint64_t lastFrame = 0;
   };
   std::unordered_map<std::string, Cached> layouts;
+  std::unordered_map<std::string, int> fitted;  // label and box -> the size that fits
   uint64_t frame = 0;
 
   ~Impl() {
@@ -471,6 +475,60 @@ const TextLayout& TextSystem::Layout(const std::string& text, int px, bool bold,
   return out;
 }
 
+InkBox InkOf(const TextLayout& l) {
+  InkBox b;
+  for (const GlyphQuad& q : l.quads) {
+    if (b.empty) {
+      b = {q.x0, q.y0, q.x1, q.y1, false};
+      continue;
+    }
+    b.x0 = std::min(b.x0, q.x0);
+    b.y0 = std::min(b.y0, q.y0);
+    b.x1 = std::max(b.x1, q.x1);
+    b.y1 = std::max(b.y1, q.y1);
+  }
+  return b;
+}
+
+namespace {
+// The block is drawn from x = 0 of the box and centred in its height; a pixel of slack
+// keeps a glyph's antialiased edge from counting as outside.
+bool InkInside(const TextLayout& l, float boxW, float boxH) {
+  InkBox ink = InkOf(l);
+  if (ink.empty) return true;
+  // Wrapped lines need their whole line height each, or they crowd one another and the
+  // box's edges: a one-line box gets a smaller line instead.
+  if (l.lines > 1 && l.height > boxH + 1) return false;
+  const float slack = 1.0f, top = (boxH - l.height) / 2;
+  return ink.x0 >= -slack && ink.x1 <= boxW + slack && top + ink.y0 >= -slack && top + ink.y1 <= boxH + slack;
+}
+}  // namespace
+
+FittedText TextSystem::Fit(const std::string& text, int px, int minPx, bool bold, float boxW, float boxH,
+                           TextAlign align) {
+  minPx = std::clamp(minPx, 1, std::max(1, px));
+  float w = std::max(1.0f, boxW);
+  std::string key = text;
+  key += '\x1f';
+  key += std::to_string(px) + "/" + std::to_string(minPx) + (bold ? "b" : "r") +
+         std::to_string(static_cast<int>(std::lround(w))) + "x" + std::to_string(static_cast<int>(std::lround(boxH))) +
+         std::to_string(static_cast<int>(align));
+  if (auto it = impl_->fitted.find(key); it != impl_->fitted.end()) {
+    const TextLayout& l = Layout(text, it->second, bold, w, align);
+    return {&l, it->second, InkInside(l, w, boxH)};
+  }
+  int size = px;
+  const TextLayout* l = &Layout(text, size, bold, w, align);
+  while (!InkInside(*l, w, boxH) && size > minPx) {
+    // Steps of about 6% find the size in a handful of layouts.
+    size = std::max(minPx, std::min(size - 1, static_cast<int>(static_cast<float>(size) * 0.94f)));
+    l = &Layout(text, size, bold, w, align);
+  }
+  if (impl_->fitted.size() > 4096) impl_->fitted.clear();  // labels that change every frame (timers)
+  impl_->fitted[key] = size;
+  return {l, size, InkInside(*l, w, boxH)};
+}
+
 void TextSystem::EndFrame() {
   ++impl_->frame;
   if (!impl_->retired.empty()) {
@@ -492,3 +550,39 @@ void TextSystem::EndFrame() {
 }
 
 }  // namespace tolvan::gfx
+
+namespace tolvan {
+
+struct TextMeter::Impl {
+  gfx::TextSystem text;
+};
+
+TextMeter::TextMeter() : impl_(std::make_unique<Impl>()) {}
+TextMeter::~TextMeter() = default;
+
+bool TextMeter::Init(std::string& error) { return impl_->text.Init(error, /*withAtlas=*/false); }
+
+MeasuredText TextMeter::Measure(const Text& label, UiRect r, float scale) {
+  MeasuredText m;
+  if (!impl_->text.ready() || label.text.empty()) return m;
+  // The same size, rounding and fit as the renderer's labels.
+  float grow = std::fabs(label.transform().lossyScale().y);
+  int px = std::max(1, static_cast<int>(std::lround(label.fontSize * scale * grow)));
+  int minPx = static_cast<int>(std::ceil(static_cast<float>(px) * Text::kMinFitShare));
+  gfx::TextAlign al = label.align == Text::Align::Left    ? gfx::TextAlign::Left
+                      : label.align == Text::Align::Right ? gfx::TextAlign::Right
+                                                          : gfx::TextAlign::Center;
+  gfx::FittedText f = impl_->text.Fit(label.text, px, minPx, label.bold, std::max(1.0f, r.w), r.h, al);
+  m.px = f.px;
+  m.lines = f.layout->lines;
+  m.fits = f.fits;
+  gfx::InkBox ink = gfx::InkOf(*f.layout);
+  if (!ink.empty) {
+    float top = r.y + r.h / 2 + f.layout->height / 2;
+    m.ink = {r.x + ink.x0, top - ink.y1, ink.x1 - ink.x0, ink.y1 - ink.y0};
+  }
+  impl_->text.EndFrame();
+  return m;
+}
+
+}  // namespace tolvan

@@ -217,7 +217,11 @@ void Renderer::Impl::DrawElement(const UiElement& e) {
                         : txt->align == Text::Align::Right ? gfx::TextAlign::Right
                                                            : gfx::TextAlign::Center;
     float maxW = std::max(1.0f, r.w);
-    const gfx::TextLayout& L = text.Layout(txt->text, px, txt->bold, maxW, al);
+    // Every label shrinks to fit its rectangle (wrapping at spaces first), never below
+    // the share of its size the Text allows; past that it overflows, which the layout
+    // test reports.
+    int minPx = static_cast<int>(std::ceil(static_cast<float>(px) * Text::kMinFitShare));
+    const gfx::TextLayout& L = *text.Fit(txt->text, px, minPx, txt->bold, maxW, r.h, al).layout;
     bool screen = e.canvas->mode == Canvas::Mode::ScreenSpace;
     float top = r.y + r.h / 2 + L.height / 2;
     float left = r.x;

@@ -59,6 +59,9 @@ class Text : public Graphic {
   float fontSize = 36;
   Align align = Align::Center;
   bool bold = false;
+  // A label wraps at spaces and shrinks to fit its rectangle, down to this share of
+  // fontSize; a text that still does not fit is a layout fault, not a smaller label.
+  static constexpr float kMinFitShare = 0.55f;
 };
 
 class Image : public Graphic {

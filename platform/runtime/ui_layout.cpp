@@ -44,6 +44,34 @@ UiRect ChildRect(const Object& e, UiRect p) {
   return r;
 }
 
+namespace {
+void MirrorOne(Object& o, const std::vector<const Object*>& keep) {
+  if (auto* rt = o.GetComponent<RectTransform>(); rt && !o.GetComponent<Canvas>()) {
+    float lo = rt->anchorMin.x, hi = rt->anchorMax.x;
+    rt->anchorMin.x = 1 - hi;
+    rt->anchorMax.x = 1 - lo;
+    rt->pivot.x = 1 - rt->pivot.x;
+    rt->anchoredPosition.x = -rt->anchoredPosition.x;
+  }
+  if (auto* t = o.GetComponent<Text>()) {
+    if (t->align == Text::Align::Left)
+      t->align = Text::Align::Right;
+    else if (t->align == Text::Align::Right)
+      t->align = Text::Align::Left;
+    if (t->text == "<")
+      t->text = ">";
+    else if (t->text == ">")
+      t->text = "<";
+  }
+  if (std::find(keep.begin(), keep.end(), &o) != keep.end()) return;
+  for (Object* c : o.children()) MirrorOne(*c, keep);
+}
+}  // namespace
+
+void MirrorLayout(Object& root, const std::vector<const Object*>& keep) {
+  for (Object* c : root.children()) MirrorOne(*c, keep);
+}
+
 Canvas* CanvasOf(const Object& e) {
   Canvas* found = nullptr;
   // The outermost canvas lays out the whole tree; nested canvases are plain elements.

@@ -37,6 +37,13 @@ UiRect CanvasRect(const Canvas& canvas, ScreenInfo screen);
 // it about its pivot, which is how pop-in animations grow a panel.
 UiRect ChildRect(const Object& element, UiRect parent);
 
+// Lays the children of `root` out the other way round, left for right, all the way
+// down: anchors, pivots and offsets mirror about the middle of their parents, left- and
+// right-aligned texts swap, and a lone "<" or ">" turns to point the other way. Doing it
+// twice restores the layout. An object in `keep` moves to its mirrored place whole, its
+// insides as they were (a slider or a picker whose direction is its own).
+void MirrorLayout(Object& root, const std::vector<const Object*>& keep = {});
+
 // The canvas an element belongs to: the nearest one at or above it.
 Canvas* CanvasOf(const Object& element);
 // The element's rectangle in its canvas, in reference pixels.

@@ -33,6 +33,22 @@ struct TextLayout {
 
 enum class TextAlign { Left, Center, Right };
 
+// The glyphs' extent in a block, from its top-left (y down); empty when nothing is drawn.
+struct InkBox {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty = true;
+};
+InkBox InkOf(const TextLayout& l);
+
+// A label's text laid out in its box as it is drawn: wrapped to the box's width, centred
+// in its height, at the largest size from `px` down to `minPx` whose glyphs stay inside
+// the box (minPx when none does).
+struct FittedText {
+  const TextLayout* layout;
+  int px;
+  bool fits;
+};
+
 // Where the fonts are: the first directory of the list holding each file.
 struct FontFiles {
   std::string regular, bold, arabic, arabicBold;
@@ -53,6 +69,9 @@ class TextSystem {
   // Lays out UTF-8 `text` at `px` pixels. With maxWidth > 0 lines wrap at spaces to fit
   // and align within that width; '\n' always breaks.
   const TextLayout& Layout(const std::string& text, int px, bool bold, float maxWidth, TextAlign align);
+  // The label's size and layout that fit a boxW × boxH box (see FittedText); the chosen
+  // size is remembered, so a label that stays the same fits once.
+  FittedText Fit(const std::string& text, int px, int minPx, bool bold, float boxW, float boxH, TextAlign align);
   // The glyph atlas: its name changes when it grows (see EndFrame).
   GLuint atlas() const;
   int atlasHeight() const;  // rows; the width is fixed
