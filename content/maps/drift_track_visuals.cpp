@@ -1,7 +1,11 @@
 // How the drift track looks: grass and sand, the road with kerbs, striped barriers,
-// cones, crates, a few trees, sun and sky.
+// cones, crates, trees, sun and sky, and the dressing round the course: a grandstand by
+// the start, tyre stacks and floodlights behind the bends, boards along the straights,
+// flags at the line, rocks and scrub on the sand.
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "content/look/shapes.h"
 #include "content/maps/drift_track.h"
@@ -15,6 +19,159 @@ namespace {
 void Draw(World& w, Object& o, MeshRef mesh, const std::string& material, bool shadows = true) {
   auto& mr = o.AddComponent<MeshRenderer>(std::move(mesh), w.assets().GetMaterial(material));
   mr.castShadows = shadows;
+}
+
+// A fixed scatter, the same on every start: the track looks alike for every player.
+struct Scatter {
+  uint32_t state;
+  float Next() {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+  }
+  float Between(float a, float b) { return a + (b - a) * Next(); }
+};
+
+// Distance on the ground from `p` to the course's centre line.
+float ToCourse(const std::vector<CoursePoint>& course, Vec3 p) {
+  float best = 1e9f;
+  for (const CoursePoint& c : course) {
+    float dx = c.position.x - p.x, dz = c.position.z - p.z;
+    best = std::min(best, dx * dx + dz * dz);
+  }
+  return std::sqrt(best);
+}
+
+// Everything beside the course, in one mesh per material: a few draw calls for it all.
+void DressTrackSide(World& world, Object& root) {
+  const std::vector<CoursePoint> course = DriftTrackCourse(4.0f);
+  const float half = kDriftTrackRoadWidth * 0.5f;
+  Object& side = world.CreateObject("TrackSide", &root);
+  MeshBuilder props("trackside_props"), scrub("trackside_scrub");
+
+  // Tyre stacks behind the barriers on the outside of the bends, black and white in turn.
+  MeshBuilder stack("tyre_stack");
+  for (int k = 0; k < 3; ++k) {
+    stack.SetColor(k % 2 ? palette::kKerbWhite : palette::kTyre);
+    stack.AddCylinder({0, 0.17f + 0.34f * static_cast<float>(k), 0}, 0.42f, 0.32f, 8);
+  }
+  MeshRef tyres = stack.Build();
+  // A floodlight: a mast, a cross bar and its lamps facing the course.
+  MeshBuilder mast("floodlight");
+  mast.SetColor(palette::kGunmetal);
+  mast.AddCylinder({0, 5, 0}, 0.16f, 10, 6);
+  mast.AddBox({0, 10, 0}, {2.4f, 0.2f, 0.2f});
+  mast.SetColor(palette::kHeadlight);
+  for (float x : {-0.8f, 0.0f, 0.8f}) mast.AddBox({x, 10.45f, 0.05f}, {0.6f, 0.6f, 0.12f});
+  MeshRef flood = mast.Build();
+  int bendRun = 0;
+  for (size_t i = 0; i < course.size(); ++i) {
+    const CoursePoint& p = course[i];
+    if (p.curvature == 0) {
+      bendRun = 0;
+      continue;
+    }
+    float out = p.curvature > 0 ? -1.0f : 1.0f;
+    Vec3 right = RightOf(p.tangent);
+    float yaw = std::atan2(p.tangent.x, p.tangent.z) * kRad2Deg;
+    if (bendRun % 3 == 1) {
+      for (float along : {-1.0f, 0.0f, 1.0f}) {
+        Vec3 at = p.position + right * (out * (half + 7.0f)) + p.tangent * along;
+        props.SetFrame(at);
+        props.Append(*tyres);
+      }
+    }
+    if (bendRun % 14 == 7) {
+      Vec3 at = p.position + right * (out * (half + 11.0f));
+      // Faces the road: its lamps look back across the bend.
+      props.SetFrame(at, Quat::AxisAngle({0, 1, 0}, yaw + (out < 0 ? 90.0f : -90.0f)));
+      props.Append(*flood);
+    }
+    ++bendRun;
+  }
+
+  // Boards along the straights, on the side without a wall, in the sponsors' colours.
+  const Color boards[] = {palette::kCarBlue, palette::kCarOrange, palette::kCarTeal, palette::kCarRed};
+  int board = 0;
+  for (size_t i = 0; i < course.size(); i += 3) {
+    const CoursePoint& p = course[i];
+    if (p.curvature != 0) continue;
+    Vec3 at = p.position + RightOf(p.tangent) * (half + 6.0f);
+    if (ToCourse(course, at) < half + 5.5f) continue;  // another part of the course runs by
+    float yaw = std::atan2(p.tangent.x, p.tangent.z) * kRad2Deg;
+    // Turned a little towards the cars coming, so a driver reads them.
+    props.SetFrame(at, Quat::AxisAngle({0, 1, 0}, yaw - 30));
+    props.SetColor(palette::kGunmetal);
+    for (float z : {-1.6f, 1.6f}) props.AddBox({0, 0.6f, z}, {0.1f, 1.2f, 0.1f});
+    props.SetColor(boards[board++ % 4]);
+    props.AddBox({-0.08f, 1.3f, 0}, {0.08f, 1.0f, 3.8f});
+    props.SetColor(palette::kKerbWhite);
+    props.AddBox({-0.13f, 1.3f, 0}, {0.02f, 0.22f, 2.8f});
+  }
+
+  // Flags on poles either side of the line.
+  const CoursePoint& line = course[0];
+  Vec3 lr = RightOf(line.tangent);
+  float lineYaw = std::atan2(line.tangent.x, line.tangent.z) * kRad2Deg;
+  for (int k = 0; k < 6; ++k) {
+    float off = (k % 2 ? 1.0f : -1.0f) * (half + 3.0f + static_cast<float>(k / 2) * 2.5f);
+    props.SetFrame(line.position + lr * off, Quat::AxisAngle({0, 1, 0}, lineYaw));
+    props.SetColor(palette::kKerbWhite);
+    props.AddCylinder({0, 2.5f, 0}, 0.06f, 5, 5);
+    props.SetColor(boards[k % 4]);
+    props.AddBox({0, 4.4f, -0.6f}, {0.04f, 0.8f, 1.2f});
+  }
+  // The line itself: a chequered band across the road.
+  props.SetFrame(line.position, Quat::AxisAngle({0, 1, 0}, lineYaw));
+  for (int i = 0; i < 14; ++i)
+    for (int row = 0; row < 2; ++row) {
+      props.SetColor((i + row) % 2 ? palette::kCarBlack : palette::kKerbWhite);
+      float x = -half + (static_cast<float>(i) + 0.5f) * kDriftTrackRoadWidth / 14;
+      props.AddBox({x, 0.04f, (static_cast<float>(row) - 0.5f) * 0.5f}, {kDriftTrackRoadWidth / 14, 0.02f, 0.5f});
+    }
+
+  // The grandstand faces the start straight from beyond its wall: stepped seats, a crowd
+  // in every colour, a roof on posts.
+  const CoursePoint& st = course[10];
+  float stYaw = std::atan2(st.tangent.x, st.tangent.z) * kRad2Deg;
+  props.SetFrame(st.position + RightOf(st.tangent) * -(half + 16.0f), Quat::AxisAngle({0, 1, 0}, stYaw));
+  Scatter crowd{7};
+  const Color shirts[] = {palette::kCarRed,    palette::kCarBlue,   palette::kCarYellow, palette::kCarWhite,
+                          palette::kCarOrange, palette::kCarPurple, palette::kCarTeal,   palette::kLeafLight};
+  for (int row = 0; row < 6; ++row) {
+    float x = -static_cast<float>(row) * 1.1f, y = 0.5f + static_cast<float>(row) * 0.7f;
+    props.SetColor(palette::kConcrete);
+    props.AddBox({x, y * 0.5f, 0}, {1.1f, y, 30});
+    for (int seat = 0; seat < 24; ++seat) {
+      if (crowd.Next() < 0.3f) continue;  // empty seats
+      props.SetColor(shirts[static_cast<size_t>(crowd.Next() * 8) % 8]);
+      props.AddBox({x + 0.1f, y + 0.35f, -14.0f + static_cast<float>(seat) * 1.2f}, {0.4f, 0.6f, 0.5f});
+    }
+  }
+  props.SetColor(palette::kGunmetal);
+  for (float z : {-14.5f, 0.0f, 14.5f}) props.AddBox({-6.2f, 3.5f, z}, {0.25f, 7, 0.25f});
+  props.SetColor(palette::kKerbRed);
+  props.AddTaperedBox({-3.2f, 7.1f, 0}, {7.4f, 0.25f, 31}, {1, 1}, {0.4f, 0});
+  props.ResetFrame();
+  Draw(world, world.CreateObject("Stands", &side), props.Build(), "Prop");
+
+  // Rocks and scrub on the open sand, away from every part of the course.
+  Scatter sc{2024};
+  for (int k = 0; k < 140; ++k) {
+    Vec3 at{sc.Between(-220, 320), 0, sc.Between(-240, 300)};
+    if (ToCourse(course, at) < half + 14.0f) continue;
+    float size = sc.Between(0.5f, 1.6f), turn = sc.Between(0, 360);
+    scrub.SetFrame(at, Quat::AxisAngle({0, 1, 0}, turn), {size, size * sc.Between(0.5f, 0.9f), size});
+    if (k % 3 == 0) {
+      scrub.SetColor(palette::kRock);
+      scrub.AddSphere({0, 0.2f, 0}, 0.9f, 0);
+    } else {
+      scrub.SetColor(k % 2 ? palette::kGrassDark : palette::kLeaf);
+      scrub.AddSphere({0, 0.3f, 0}, 0.7f, 0);
+      scrub.AddSphere({0.6f, 0.2f, 0.3f}, 0.5f, 0);
+    }
+  }
+  scrub.ResetFrame();
+  Draw(world, world.CreateObject("Scrub", &side), scrub.Build(), "Foliage", false);
 }
 
 MeshRef Tree(float height) {
@@ -101,6 +258,7 @@ void DressDriftTrack(World& world, Object& root) {
     t.transform().localRotation = Quat::AxisAngle({0, 1, 0}, float(i) * 47.0f);
     Draw(world, t, tree, "Foliage");
   }
+  DressTrackSide(world, root);
 }
 
 }  // namespace tolvan

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace tolvan {
 
@@ -335,6 +337,54 @@ void MeshBuilder::AddRibbon(const std::vector<SplineSample>& curve, float width,
     AddIndices(l0, l1, r1);
     AddIndices(l0, r1, r0);
   }
+}
+
+void MeshBuilder::AddLoft(const std::vector<std::vector<Vec3>>& rings) {
+  for (size_t i = 0; i + 1 < rings.size(); ++i) {
+    const std::vector<Vec3>& a = rings[i];
+    const std::vector<Vec3>& b = rings[i + 1];
+    size_t n = std::min(a.size(), b.size());
+    if (n < 2) continue;
+    for (size_t j = 0; j < n; ++j) {
+      size_t k = (j + 1) % n;
+      // Rings that meet along an edge (a collapsed end, an arch's wall) leave no face there.
+      if (Cross(b[k] - a[j], b[j] - a[k]).SqrLength() < 1e-12f) continue;
+      AddQuad(a[j], a[k], b[k], b[j]);
+    }
+  }
+}
+
+void MeshBuilder::AddFan(Vec3 centre, const std::vector<Vec3>& ring) {
+  for (size_t j = 0; j < ring.size(); ++j) AddTriangle(centre, ring[j], ring[(j + 1) % ring.size()]);
+}
+
+void MeshBuilder::SmoothNormals(float creaseDegrees, uint32_t first) {
+  const auto count = static_cast<uint32_t>(mesh_.positions.size());
+  if (first >= count) return;
+  // Corners are matched by position on a tenth-of-a-millimetre grid, so faces built
+  // apart (each quad has its own corners) still find their neighbours.
+  using Key = std::tuple<long, long, long>;
+  auto keyOf = [](Vec3 p) { return Key{std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)}; };
+  std::map<Key, std::vector<Vec3>> faces;  // area-weighted face normals meeting at a corner
+  for (size_t t = 0; t + 2 < mesh_.indices.size(); t += 3) {
+    uint32_t ia = mesh_.indices[t], ib = mesh_.indices[t + 1], ic = mesh_.indices[t + 2];
+    if (ia < first || ib < first || ic < first) continue;
+    Vec3 a = mesh_.positions[ia], b = mesh_.positions[ib], c = mesh_.positions[ic];
+    Vec3 n = Cross(b - a, c - a);
+    if (n.SqrLength() < 1e-14f) continue;
+    for (Vec3 p : {a, b, c}) faces[keyOf(p)].push_back(n);
+  }
+  const float cosCrease = std::cos(std::clamp(creaseDegrees, 0.0f, 180.0f) * kDeg2Rad);
+  std::vector<Vec3> out(mesh_.normals.begin() + first, mesh_.normals.end());
+  for (uint32_t v = first; v < count; ++v) {
+    auto it = faces.find(keyOf(mesh_.positions[v]));
+    if (it == faces.end()) continue;
+    Vec3 own = mesh_.normals[v], sum{};
+    for (Vec3 n : it->second)
+      if (Dot(n.Normalized(), own) >= cosCrease) sum = sum + n;
+    if (sum.SqrLength() > 0) out[v - first] = sum.Normalized();
+  }
+  std::copy(out.begin(), out.end(), mesh_.normals.begin() + first);
 }
 
 void MeshBuilder::Append(const Mesh& m) {
