@@ -1,6 +1,9 @@
 #include "content/look/gate_look.h"
 
 #include <cmath>
+#include <map>
+#include <memory>
+#include <tuple>
 #include <vector>
 
 #include "content/look/palette.h"
@@ -52,18 +55,16 @@ void Frame(MeshBuilder& b, const ArchLine& g, Color frame, Color lamp, int lamps
     b.AddBox(p + inward * 0.22f, {0.18f, 0.18f, 0.5f});
   }
   for (float x : {-g.span * 0.5f, g.span * 0.5f})
-    for (float y = 1.0f; y < g.shoulder - 0.2f; y += 0.8f)
+    for (float y = 1.0f; y < g.shoulder - 0.2f; y += 1.1f)
       b.AddBox({x - x / std::abs(x) * 0.22f, y, 0}, {0.1f, 0.3f, 0.5f});
 }
 
-}  // namespace
-
-MeshRef Arch(const std::string& name, float span, float height, Color c) {
+MeshRef BuildArch(const std::string& name, float span, float height, Color c) {
   MeshBuilder b(name);
   ArchLine g{span, height * 0.62f, height};
   // A neutral dark frame, so the gate's colour shows in its lamps and its board.
   Color lamp{0.5f + c.r * 0.5f, 0.5f + c.g * 0.5f, 0.5f + c.b * 0.5f, 1};
-  Frame(b, g, {0.3f, 0.3f, 0.32f, 1}, lamp, 14);
+  Frame(b, g, {0.3f, 0.3f, 0.32f, 1}, lamp, 10);
   b.SetColor({0.2f, 0.2f, 0.22f, 1});
   b.AddBox({0, height + 0.45f, 0}, {span * 0.3f, 0.8f, 0.3f});
   b.SetColor(c);
@@ -71,10 +72,10 @@ MeshRef Arch(const std::string& name, float span, float height, Color c) {
   return b.Build();
 }
 
-MeshRef FinishArch(float span, float height) {
+MeshRef BuildFinishArch(float span, float height) {
   MeshBuilder b("finish_arch");
   ArchLine g{span, height * 0.7f, height};
-  Frame(b, g, palette::kGunmetal, palette::kKerbWhite, 16);
+  Frame(b, g, palette::kGunmetal, palette::kKerbWhite, 12);
   // The chequered banner hung under the crown, two rows deep.
   const int squares = 16;
   float w = span * 0.72f, top = g.shoulder + (height - g.shoulder) * 0.55f;
@@ -96,6 +97,28 @@ MeshRef FinishArch(float span, float height) {
     }
   }
   return b.Build();
+}
+
+}  // namespace
+
+MeshRef Arch(const std::string& name, float span, float height, Color c) {
+  // Ten levels put up a hundred gates of two or three looks: they share one mesh a
+  // look while any of them stands.
+  using Key = std::tuple<std::string, float, float, float, float, float>;
+  static std::map<Key, std::weak_ptr<Mesh>> made;
+  Key key{name, span, height, c.r, c.g, c.b};
+  if (MeshRef m = made[key].lock()) return m;
+  MeshRef m = BuildArch(name, span, height, c);
+  made[key] = m;
+  return m;
+}
+
+MeshRef FinishArch(float span, float height) {
+  static std::map<std::pair<float, float>, std::weak_ptr<Mesh>> made;
+  if (MeshRef m = made[{span, height}].lock()) return m;
+  MeshRef m = BuildFinishArch(span, height);
+  made[{span, height}] = m;
+  return m;
 }
 
 }  // namespace tolvan

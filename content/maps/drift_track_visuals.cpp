@@ -52,7 +52,7 @@ void DressTrackSide(World& world, Object& root) {
   MeshBuilder stack("tyre_stack");
   for (int k = 0; k < 3; ++k) {
     stack.SetColor(k % 2 ? palette::kKerbWhite : palette::kTyre);
-    stack.AddCylinder({0, 0.17f + 0.34f * static_cast<float>(k), 0}, 0.42f, 0.32f, 8);
+    stack.AddCylinder({0, 0.17f + 0.34f * static_cast<float>(k), 0}, 0.42f, 0.32f, 7, Axis::Y, k == 2);
   }
   MeshRef tyres = stack.Build();
   // A floodlight: a mast, a cross bar and its lamps facing the course.
@@ -73,8 +73,8 @@ void DressTrackSide(World& world, Object& root) {
     float out = p.curvature > 0 ? -1.0f : 1.0f;
     Vec3 right = RightOf(p.tangent);
     float yaw = std::atan2(p.tangent.x, p.tangent.z) * kRad2Deg;
-    if (bendRun % 3 == 1) {
-      for (float along : {-1.0f, 0.0f, 1.0f}) {
+    if (bendRun % 4 == 1) {
+      for (float along : {-0.9f, 0.9f}) {
         Vec3 at = p.position + right * (out * (half + 7.0f)) + p.tangent * along;
         props.SetFrame(at);
         props.Append(*tyres);

@@ -365,14 +365,24 @@ void MeshBuilder::SmoothNormals(float creaseDegrees, uint32_t first) {
   // apart (each quad has its own corners) still find their neighbours.
   using Key = std::tuple<long, long, long>;
   auto keyOf = [](Vec3 p) { return Key{std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)}; };
-  std::map<Key, std::vector<Vec3>> faces;  // area-weighted face normals meeting at a corner
+  // Each face's unit normal at a corner, weighted by the face's angle there: a quad's
+  // two triangles then count as one face at every corner.
+  struct Corner {
+    Vec3 normal;
+    float angle;
+  };
+  std::map<Key, std::vector<Corner>> faces;
   for (size_t t = 0; t + 2 < mesh_.indices.size(); t += 3) {
-    uint32_t ia = mesh_.indices[t], ib = mesh_.indices[t + 1], ic = mesh_.indices[t + 2];
-    if (ia < first || ib < first || ic < first) continue;
-    Vec3 a = mesh_.positions[ia], b = mesh_.positions[ib], c = mesh_.positions[ic];
-    Vec3 n = Cross(b - a, c - a);
+    const uint32_t idx[3] = {mesh_.indices[t], mesh_.indices[t + 1], mesh_.indices[t + 2]};
+    if (idx[0] < first || idx[1] < first || idx[2] < first) continue;
+    const Vec3 p[3] = {mesh_.positions[idx[0]], mesh_.positions[idx[1]], mesh_.positions[idx[2]]};
+    Vec3 n = Cross(p[1] - p[0], p[2] - p[0]);
     if (n.SqrLength() < 1e-14f) continue;
-    for (Vec3 p : {a, b, c}) faces[keyOf(p)].push_back(n);
+    n = n.Normalized();
+    for (int k = 0; k < 3; ++k) {
+      Vec3 e1 = (p[(k + 1) % 3] - p[k]).Normalized(), e2 = (p[(k + 2) % 3] - p[k]).Normalized();
+      faces[keyOf(p[k])].push_back({n, std::acos(std::clamp(Dot(e1, e2), -1.0f, 1.0f))});
+    }
   }
   const float cosCrease = std::cos(std::clamp(creaseDegrees, 0.0f, 180.0f) * kDeg2Rad);
   std::vector<Vec3> out(mesh_.normals.begin() + first, mesh_.normals.end());
@@ -380,8 +390,8 @@ void MeshBuilder::SmoothNormals(float creaseDegrees, uint32_t first) {
     auto it = faces.find(keyOf(mesh_.positions[v]));
     if (it == faces.end()) continue;
     Vec3 own = mesh_.normals[v], sum{};
-    for (Vec3 n : it->second)
-      if (Dot(n.Normalized(), own) >= cosCrease) sum = sum + n;
+    for (const Corner& c : it->second)
+      if (Dot(c.normal, own) >= cosCrease) sum = sum + c.normal * c.angle;
     if (sum.SqrLength() > 0) out[v - first] = sum.Normalized();
   }
   std::copy(out.begin(), out.end(), mesh_.normals.begin() + first);
