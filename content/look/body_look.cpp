@@ -112,6 +112,7 @@ class BodyBuilder {
     StylePieces();
     Lights();
     b_.SetMaterialSlot(0);  // leaves no empty run behind
+    b_.Weld();              // a third of the corners: five cars and their wrecks stay in memory
     return b_.Build();
   }
 

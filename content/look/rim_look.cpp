@@ -74,7 +74,7 @@ MeshRef MakeRimMesh(const RimDesign& d, float radius, float width, int segments)
     }
   }
   // The hub with its cap and the wheel nuts round it.
-  b.AddCylinder({xHub, 0, 0}, inner, w * 0.35f, 12, Axis::X);
+  b.AddCylinder({xHub, 0, 0}, inner, w * 0.35f, 10, Axis::X);
   b.SetColor(kBarrel);
   b.AddCylinder({xHub + w * 0.2f, 0, 0}, inner * 0.45f, w * 0.12f, 8, Axis::X);
   b.SetColor(kSilver);

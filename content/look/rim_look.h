@@ -23,6 +23,6 @@ struct RimDesign {
 const std::vector<RimDesign>& RimDesigns();
 
 // A rim for a tyre of `radius` and `width` (it fits the tyre's bead), its face towards +X.
-MeshRef MakeRimMesh(const RimDesign& design, float radius, float width, int segments = 24);
+MeshRef MakeRimMesh(const RimDesign& design, float radius, float width, int segments = 18);
 
 }  // namespace tolvan

@@ -397,6 +397,33 @@ void MeshBuilder::SmoothNormals(float creaseDegrees, uint32_t first) {
   std::copy(out.begin(), out.end(), mesh_.normals.begin() + first);
 }
 
+void MeshBuilder::Weld() {
+  using Key = std::tuple<long, long, long, long, long, long, long, long, long, long>;
+  auto q = [](float v, float scale) { return std::lround(v * scale); };
+  std::map<Key, uint32_t> seen;
+  std::vector<uint32_t> remap(mesh_.positions.size());
+  Mesh out;
+  for (size_t i = 0; i < mesh_.positions.size(); ++i) {
+    Vec3 p = mesh_.positions[i], n = mesh_.normals[i];
+    Color c = mesh_.colors[i];
+    Key key{q(p.x, 1e4f), q(p.y, 1e4f), q(p.z, 1e4f), q(n.x, 1e4f), q(n.y, 1e4f),
+            q(n.z, 1e4f), q(c.r, 1e3f), q(c.g, 1e3f), q(c.b, 1e3f), q(c.a, 1e3f)};
+    auto [it, added] = seen.emplace(key, static_cast<uint32_t>(out.positions.size()));
+    if (added) {
+      out.positions.push_back(p);
+      out.normals.push_back(n);
+      out.colors.push_back(c);
+      out.uvs.push_back({});
+    }
+    remap[i] = it->second;
+  }
+  for (uint32_t& idx : mesh_.indices) idx = remap[idx];
+  mesh_.positions = std::move(out.positions);
+  mesh_.normals = std::move(out.normals);
+  mesh_.colors = std::move(out.colors);
+  mesh_.uvs = std::move(out.uvs);
+}
+
 void MeshBuilder::Append(const Mesh& m) {
   auto base = static_cast<uint32_t>(mesh_.positions.size());
   for (size_t i = 0; i < m.positions.size(); ++i) {

@@ -72,6 +72,10 @@ class MeshBuilder {
   // Averages the normals of faces from vertex `first` on that meet at a corner at less
   // than `creaseDegrees`: curved panels shade smoothly, folds stay crisp.
   void SmoothNormals(float creaseDegrees, uint32_t first = 0);
+  // Merges corners that agree in place, normal and colour into one vertex, so smoothed
+  // skins keep a vertex a point rather than one a face corner. Their uvs are dropped:
+  // for untextured parts.
+  void Weld();
   // Appends another mesh (in the current frame), keeping its colours.
   void Append(const Mesh& m);
 

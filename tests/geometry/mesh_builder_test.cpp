@@ -110,7 +110,7 @@ TEST(MeshBuilder, ClosedSolidsFaceOutwardWithTheirVolume) {
   }
 }
 
-TEST(MeshBuilder, SmoothingRoundsCurvesAndKeepsFoldsAndEarlierParts) {
+TEST(MeshBuilder, SmoothingRoundsCurvesKeepsFoldsAndEarlierPartsAndWeldsItsCorners) {
   constexpr int kSides = 16;
   // A closed 16-sided tube of radius 1 along z, centred on x = `x`.
   auto tube = [](MeshBuilder& b, float x) {
@@ -132,8 +132,14 @@ TEST(MeshBuilder, SmoothingRoundsCurvesAndKeepsFoldsAndEarlierParts) {
   auto first = static_cast<uint32_t>(b.vertexCount());
   tube(b, 0);
   b.SmoothNormals(60, first);
+  b.Weld();
+  // Faceted, the first tube's wall keeps a corner a face; smoothed, the second's welds to
+  // its ring points; each flat end welds to its ring and middle.
+  const size_t end = kSides + 1;
+  EXPECT_EQ(b.vertexCount(), (kSides * 4 + 2 * end) + (kSides * 2 + 2 * end));
   MeshRef m = b.Build();
   ExpectWellFormed(*m, "smoothed tube");
+  EXPECT_NEAR(Volume(*m), 2 * 2 * (0.5 * kSides * std::sin(2 * kPi / kSides)), 1e-3);
   int round = 0, faceted = 0;
   for (uint32_t v = 0; v < m->positions.size(); ++v) {
     Vec3 p = m->positions[v], n = m->normals[v];
@@ -141,15 +147,16 @@ TEST(MeshBuilder, SmoothingRoundsCurvesAndKeepsFoldsAndEarlierParts) {
       EXPECT_NEAR(std::fabs(n.z), 1, 1e-5f) << "the ends stay flat past the 90 degree fold: " << v;
       continue;
     }
-    Vec3 radial = Vec3{p.x - (v < first ? 5.0f : 0.0f), p.y, 0}.Normalized();
-    if (v < first) {
+    bool early = p.x > 2.5f;  // the tube built before `first`
+    Vec3 radial = Vec3{p.x - (early ? 5.0f : 0.0f), p.y, 0}.Normalized();
+    if (early) {
       // A flat face's normal is half a side's turn off the radius at its corners.
       faceted += std::fabs(std::acos(std::clamp(Dot(n, radial), -1.0f, 1.0f)) * kRad2Deg - 180.0f / kSides) < 0.01f;
     } else {
       round += Distance(n, radial) < 1e-3f;
     }
   }
-  EXPECT_EQ(round, kSides * 4) << "every corner of the wall between two equal faces points straight out";
+  EXPECT_EQ(round, kSides * 2) << "every corner of the wall between two equal faces points straight out";
   EXPECT_EQ(faceted, kSides * 4);
 }
 
