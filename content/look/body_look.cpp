@@ -179,9 +179,9 @@ class BodyBuilder {
     float h = std::max(0.02f, top - bottom);
     // The upper points hang from the top alone, so the two sections of an arch's wall
     // share them and the side runs on unbroken past it.
-    float y1 = bottom + std::min(0.07f, h * 0.25f);
-    float y3 = std::max(y1, top - std::min(0.09f, h * 0.3f));
-    float y2 = std::clamp(top - 0.2f, y1, y3);
+    float y3 = std::max(bottom, top - std::min(0.09f, h * 0.3f));
+    float y2 = std::clamp(top - 0.2f, bottom, y3);
+    float y1 = std::clamp(bottom + 0.07f, bottom, y2);
     float crown = hw * 0.025f;
     const Vec2 right[] = {{hw * 0.9f, bottom}, {hw, y1},          {hw, y2},
                           {hw * 0.97f, y3},    {hw * 0.86f, top}, {hw * 0.42f, top + crown}};

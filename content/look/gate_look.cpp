@@ -52,7 +52,7 @@ void Frame(MeshBuilder& b, const ArchLine& g, Color frame, Color lamp, int lamps
   for (int i = 0; i < lamps; ++i) {
     Vec3 p = g.Arc((static_cast<float>(i) + 0.5f) / static_cast<float>(lamps));
     Vec3 inward = Vec3{-p.x, -(p.y - g.shoulder) * 0.3f, 0}.Normalized();
-    b.AddBox(p + inward * 0.22f, {0.18f, 0.18f, 0.5f});
+    b.AddBox(p + inward * 0.22f, {0.26f, 0.26f, 0.5f});
   }
   for (float x : {-g.span * 0.5f, g.span * 0.5f})
     for (float y = 1.0f; y < g.shoulder - 0.2f; y += 1.1f)
@@ -64,7 +64,7 @@ MeshRef BuildArch(const std::string& name, float span, float height, Color c) {
   ArchLine g{span, height * 0.62f, height};
   // A neutral dark frame, so the gate's colour shows in its lamps and its board.
   Color lamp{0.5f + c.r * 0.5f, 0.5f + c.g * 0.5f, 0.5f + c.b * 0.5f, 1};
-  Frame(b, g, {0.3f, 0.3f, 0.32f, 1}, lamp, 10);
+  Frame(b, g, {0.15f, 0.15f, 0.17f, 1}, lamp, 10);
   b.SetColor({0.2f, 0.2f, 0.22f, 1});
   b.AddBox({0, height + 0.45f, 0}, {span * 0.3f, 0.8f, 0.3f});
   b.SetColor(c);
