@@ -40,8 +40,8 @@ void BuildSplashScene(World& w, Scene&) {
   logo.raycastTarget = false;
   MakeLabel(w, "Title", bg.object(), Centered(1400, 200, 0, -10), "TOLVAN RACER", 150, palette::kAccent).bold = true;
   // The profile is not open yet: the line stands in both languages.
-  MakeLabel(w, "Subtitle", bg.object(), Centered(1400, 80, 0, -140), "drift  •  tune  •  repeat", 48, palette::kMuted);
-  MakeLabel(w, "SubtitleArabic", bg.object(), Centered(1400, 80, 0, -220), "انجرف  •  عدّل  •  كرّر", 44,
+  MakeLabel(w, "Subtitle", bg.object(), Centered(1400, 80, 0, -150), "drift  •  tune  •  repeat", 48, palette::kMuted);
+  MakeLabel(w, "SubtitleArabic", bg.object(), Centered(1400, 80, 0, -230), "انجرف  •  عدّل  •  كرّر", 44,
             palette::kMuted);
 }
 
