@@ -1,7 +1,8 @@
-// How the cars look: the body for its style, tyres, shadow and
-// the effects the game switches (exhaust, explosion, nitro trails).
+// How the cars look: the body for its style, tyres, shadow and the effects the game
+// switches (exhaust, explosion; smoke and nitro in car_effects).
 #include <cmath>
 
+#include "content/car_effects.h"
 #include "content/cars.h"
 #include "content/look/effects.h"
 #include "content/look/shapes.h"
@@ -13,20 +14,6 @@
 namespace tolvan {
 
 namespace {
-// Tyre smoke from the rear wheels while the car slides or the handbrake locks them.
-class SlideSmoke : public Component {
- public:
-  Ref<CarController> car;
-  std::vector<Ref<ParticleSystem>> smoke;
-  void Update() override {
-    CarController* c = car.get();
-    if (!c) return;
-    bool on = c->sliding() || (c->inputs().handbrake && c->speed() > 20);
-    for (auto& s : smoke)
-      if (ParticleSystem* p = s.get()) p->emissionEnabled = on;
-  }
-};
-
 // The body fitted round this car's wheels; a wreck sits lower on broken springs.
 MeshRef BodyMesh(const CarSpec& s, float wheelHeight, bool wrecked) {
   BodyFit fit;
@@ -114,21 +101,7 @@ void DressCar(World& world, Object& car, const CarSpec& spec) {
     effects::WreckSmoke(o->object().AddComponent<ParticleSystem>());
     o->object().transform().localRotation = Quat::AxisAngle({1, 0, 0}, -90);
   }
-  auto& smoke = car.AddComponent<SlideSmoke>();
-  smoke.car = car.GetComponent<CarController>();
-  for (float x : {-spec.track * 0.5f, spec.track * 0.5f}) {
-    Object& o = world.CreateObject(x < 0 ? "TyreSmokeL" : "TyreSmokeR", &body->object());
-    o.transform().localPosition = {x, 0.15f, -spec.wheelBase * 0.5f - 0.2f};
-    o.transform().localRotation = Quat::AxisAngle({0, 1, 0}, 180);
-    auto& ps = o.AddComponent<ParticleSystem>();
-    effects::TyreSmoke(ps);
-    ps.emissionEnabled = false;  // the slide turns it on
-    smoke.smoke.emplace_back(&ps);
-  }
-  for (const char* name : {"NitroTrailL", "NitroTrailR"})
-    if (Transform* t = car.transform().Find(name)) {
-      effects::NitroTrail(t->object().AddComponent<TrailRenderer>());
-    }
+  DressCarEffects(world, car, spec);
 }
 
 }  // namespace tolvan

@@ -6,11 +6,11 @@
 #include "content/cars.h"
 #include "content/game_scenes.h"
 #include "content/gameplay_run.h"
-#include "content/label_animations.h"
 #include "content/levels/drift_levels.h"
 #include "content/look/effects.h"
 #include "content/maps/drift_track.h"
 #include "content/rims.h"
+#include "content/run/hud.h"
 #include "content/run/run_panels.h"
 #include "content/run/run_texts.h"
 #include "content/run/view_button.h"
@@ -21,7 +21,6 @@
 #include "platform/input/pedal_button.h"
 #include "platform/input/steer_button.h"
 #include "platform/physics/colliders.h"
-#include "platform/runtime/animator.h"
 #include "platform/runtime/audio.h"
 #include "platform/runtime/pointer.h"
 #include "platform/runtime/render_components.h"
@@ -46,18 +45,8 @@ using namespace ui;
 
 namespace {
 
-constexpr Color kHealthRed{0.85f, 0.18f, 0.16f, 1};
-constexpr Color kNitroNeon{0.20f, 0.95f, 0.85f, 1};
 constexpr Color kHandbrakeOrange{0.98f, 0.46f, 0.10f, 1};
 constexpr Color kEdgeConcrete{0.72f, 0.71f, 0.68f, 1};
-
-Text& ScoreLabel(World& w, const std::string& name, Object& parent, const Rect& r, float size, Color c) {
-  Text& t = MakeLabel(w, name, parent, r, "", size, c);
-  t.bold = true;
-  t.object().AddComponent<Animator>();
-  t.object().AddComponent<LabelAnimation>();
-  return t;
-}
 
 template <class T>
 T& HudButton(World& w, const std::string& name, Object& hud, const Rect& r, const std::string& label, Color c) {
@@ -73,10 +62,9 @@ T& HudButton(World& w, const std::string& name, Object& hud, const Rect& r, cons
   return b;
 }
 
-// The driving HUD: drift labels at the top, health and nitro bars (each with its icon),
-// the speed, the pause control; left/right steering and the handbrake on the left
-// thumb, pedals on the right (steering buttons, not a wheel or tilt, are the default
-// on phones). The controls sit in their own node, hidden while paused or in the intro.
+// The driving HUD: the readouts (content/run/hud.h), the pause control; left/right
+// steering and the handbrake on the left thumb, pedals on the right (steering buttons, not a wheel or tilt, are the
+// default on phones). The controls sit in their own node, hidden while paused or in the intro.
 struct Hud {
   Object* canvas;
   Object* controls;
@@ -86,35 +74,9 @@ struct Hud {
 };
 
 Hud BuildHud(World& w, ScoreManager& score, HealthManager& health, HUDColorApplier& tint, MiniGameController& run) {
-  Object& canvas = MakeCanvas(w, "GameplayCanvas", 1);
-  ScoreManager* sm = &score;
-  sm->TotalScoreText =
-      &ScoreLabel(w, "TotalScoreText", canvas, AnchoredAt({0.5f, 1}, 700, 110, 0, -30), 84, palette::kText);
-  sm->TotalScoreText->text = "000";
-  sm->ScoreText = &ScoreLabel(w, "ScoreText", canvas, AnchoredAt({0.5f, 1}, 700, 90, 0, -140), 64, palette::kAccent);
-  sm->ScoreMultiplierText =
-      &ScoreLabel(w, "ScoreMultiplierText", canvas, AnchoredAt({0.5f, 1}, 300, 80, 330, -140), 56, palette::kTeal);
-
-  Image& healthBar = MakeBar(w, "HealthBar", canvas, AnchoredAt({0, 1}, 420, 34, 90, -50), palette::kTeal);
-  healthBar.fillAmount = 1;
-  healthBar.object().AddComponent<Animator>();
-  health.HealthBarFiller = &healthBar;
-  Image& nitroBar = MakeBar(w, "FillableNitro", canvas, AnchoredAt({0, 1}, 420, 24, 90, -100), palette::kAccent);
-  nitroBar.fillAmount = 1;
-  run.FillableNitro = &nitroBar;
-  tint.HUDElements = {&healthBar, &nitroBar};
-  // Icons tell the two bars apart whatever colour the car's paint gives them.
-  Image& hIcon = MakePanel(w, "HealthIcon", canvas, AnchoredAt({0, 1}, 40, 40, 34, -47), kHealthRed);
-  hIcon.cornerRadius = 20;
-  MakeLabel(w, "Text", hIcon.object(), Fill(), Say(hud_text::kHealthIcon), 34, palette::kText).bold = true;
-  Image& nIcon = MakePanel(w, "NitroIcon", canvas, AnchoredAt({0, 1}, 40, 40, 34, -92), kNitroNeon);
-  nIcon.cornerRadius = 8;
-  MakeLabel(w, "Text", nIcon.object(), Fill(), Say(hud_text::kNitroIcon), 28, palette::kInk).bold = true;
-
-  // Speed, bottom centre.
-  Text& speed = MakeLabel(w, "SpeedText", canvas, AnchoredAt({0.5f, 0}, 300, 100, 0, 70), "0", 80, palette::kText);
-  speed.bold = true;
-  MakeLabel(w, "SpeedUnit", canvas, AnchoredAt({0.5f, 0}, 300, 40, 0, 35), Say(hud_text::kKmh), 30, palette::kMuted);
+  DrivingHud readouts = BuildDrivingHud(w, score, health, tint, run);
+  Object& canvas = *readouts.canvas;
+  Text& speed = *readouts.speed;
 
   Object& controls = MakeNode(w, "DrivingControls", canvas, Fill());
   Ref<MiniGameController> mgc(&run);

@@ -85,15 +85,25 @@ inline constexpr StoredKey kPolicyAgreed{"PolicyAgreed", StoredKey::kExact, int3
 inline constexpr StoredKey kDriveAssist{"DriveAssist", StoredKey::kExact, int32_t{-1}, false,
                                         "driving assists: 0 off, 1 medium, 2 strong; absent: strong on touch "
                                         "buttons, off with a gamepad"};
+inline constexpr StoredKey kDriftAngleReadout{"DriftAngleReadout", StoredKey::kExact, int32_t{1}, false,
+                                              "drift-angle readout in the driving HUD: 1 on, 0 off"};
 
 }  // namespace keys
 
 inline constexpr const StoredKey* kStoredKeys[] = {
-    &keys::kCoins,         &keys::kScore,      &keys::kCarBought,    &keys::kCarVideos,      &keys::kLastCar,
-    &keys::kLanguage,      &keys::kMusic,      &keys::kSound,        &keys::kPostProcessing, &keys::kSlowMotion,
-    &keys::kShareClaimed,  &keys::kRated,      &keys::kPromoCount,   &keys::kPaint,          &keys::kPaintFinish,
-    &keys::kRims,          &keys::kSuspension, &keys::kCamber,       &keys::kMode,           &keys::kLevel,
-    &keys::kUnlockedLevel, &keys::kQuality,    &keys::kQualitySaved, &keys::kPolicyAgreed,   &keys::kDriveAssist,
+    &keys::kCoins,          &keys::kScore,
+    &keys::kCarBought,      &keys::kCarVideos,
+    &keys::kLastCar,        &keys::kLanguage,
+    &keys::kMusic,          &keys::kSound,
+    &keys::kPostProcessing, &keys::kSlowMotion,
+    &keys::kShareClaimed,   &keys::kRated,
+    &keys::kPromoCount,     &keys::kPaint,
+    &keys::kPaintFinish,    &keys::kRims,
+    &keys::kSuspension,     &keys::kCamber,
+    &keys::kMode,           &keys::kLevel,
+    &keys::kUnlockedLevel,  &keys::kQuality,
+    &keys::kQualitySaved,   &keys::kPolicyAgreed,
+    &keys::kDriveAssist,    &keys::kDriftAngleReadout,
 };
 
 // Every table entry a stored name matches (several only for a contrived name such as

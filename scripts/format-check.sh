@@ -50,6 +50,7 @@ allowed=(
   'tests/ads/:httplib'                     # the promotion's documents served on loopback
   'bench/peer_cubes_bench.cpp:SDL2/|GLES3/'  # the bare SDL and GLES reference
   'bench/render_bench.cpp:SDL2/'           # drives a real window
+  'bench/smoke_bench.cpp:SDL2/'            # drives a real window
 )
 bad=()
 while IFS= read -r hit; do

@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project builds, runs and tests with.
+# Installs every Debian package the project builds, runs and tests with; with --game only
+# those the game itself builds and runs with (scripts/play.sh).
 # Idempotent: only missing packages are installed, and the package lists are
 # refreshed at most once per run.
 set -euo pipefail
 
-PACKAGES=(
-  build-essential cmake ninja-build pkg-config clang-format
-  clang libclang-rt-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+GAME_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
   libsqlite3-dev libssl-dev
   libbullet-dev
   libsdl2-dev libsdl2-image-dev
@@ -15,10 +14,16 @@ PACKAGES=(
   libfreetype-dev libharfbuzz-dev libfribidi-dev
   fonts-noto-core fonts-noto-ui-core
   nlohmann-json3-dev libcurl4-openssl-dev
-  librecast-dev libcpp-httplib-dev
+  librecast-dev
+)
+TEST_PACKAGES=(
+  clang-format clang libclang-rt-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth
   python3
 )
+PACKAGES=("${GAME_PACKAGES[@]}")
+if [ "${1:-}" != "--game" ]; then PACKAGES+=("${TEST_PACKAGES[@]}"); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

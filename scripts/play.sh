@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
-# One command from a fresh machine to the game: installs, builds, starts `tolvan`.
+# One command from a fresh machine to the game: installs what the game needs, builds the
+# game alone (not the tests and benchmarks) and starts `tolvan`.
 # Arguments are passed on, e.g. `scripts/play.sh --headless --demo`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/build.sh
-exec ./build/tolvan "$@"
+./scripts/install-deps.sh --game
+BUILD_DIR=${BUILD_DIR:-build}
+# A build folder the test suite already set up keeps its settings; a fresh one leaves the
+# tests out, which scripts/test.sh switches back on.
+if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} -DTOLVAN_TESTS=OFF ${CMAKE_EXTRA:-} >/dev/null
+fi
+cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target tolvan
+exec "$BUILD_DIR/tolvan" "$@"

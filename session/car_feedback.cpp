@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "platform/physics/rigidbody.h"
 #include "platform/runtime/render_components.h"
 #include "platform/runtime/world.h"
 #include "platform/vehicle/car_controller.h"
 #include "platform/vehicle/wheel.h"
 #include "platform/vehicle/wheel_collider.h"
 #include "session/player_car.h"
+#include "session/tyre_slide.h"
 
 namespace tolvan {
 
@@ -39,14 +41,18 @@ void CarFeedback::Update() {
   auto* cc = car ? car->GetComponent<CarController>() : nullptr;
   if (!cc) return;
   if (SpeedText) SpeedText->text = std::to_string(int(std::lround(cc->speed())));
-  // Marks only while the tyres slide on the ground (not in the air, not crawling).
-  bool grounded = false;
-  for (auto& wr : cc->wheels)
-    if (Wheel* wh = wr.get(); wh && !wh->isFront)
-      if (WheelCollider* wc = wh->wheelCollider()) grounded |= wc->isGrounded();
+  // Each rear tyre marks the road as dark as it slides over it (nothing in the air); the
+  // line goes on while either tyre slides, so a slide is one stroke per tyre.
+  Rigidbody* body = cc->rigidbody();
+  std::vector<float> strength(wheels_.size(), 0.0f);
+  bool sliding = false;
+  for (size_t k = 0; k < wheels_.size(); ++k)
+    if (Wheel* wh = wheels_[k].get(); wh && body) {
+      strength[k] = TyreSlideStrength(TyreSlideSpeed(*wh, *body));
+      sliding |= strength[k] > 0;
+    }
   bool was = marking_;
-  marking_ = grounded && cc->speed() > 15 &&
-             (std::fabs(cc->SlipAngle()) > skidSlip || (cc->inputs().handbrake && cc->speed() > 20));
+  marking_ = sliding;
   if (marking_ && !was) current_ = (current_ + 1) % kTrailsPerWheel;
   for (size_t k = 0; k < skids_.size(); ++k) {
     auto& trails = skids_[k];
@@ -63,6 +69,7 @@ void CarFeedback::Update() {
           bool on = marking_ && i == current_;
           if (on && !t->emitting) t->Clear();
           t->emitting = on;
+          if (on) t->opacity = strength[k];
         }
   }
 }

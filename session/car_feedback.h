@@ -1,7 +1,7 @@
 #pragma once
 // What a drift player sees of the car beyond the score: rubber left on the road while
-// the car slides, sparks ready for hard hits, and the speed readout on the HUD. It
-// dresses the player's car once the set-up has spawned it.
+// the car slides (darker the harder each rear tyre slides), sparks ready for hard hits, and the speed readout on the
+// HUD. It dresses the player's car once the set-up has spawned it.
 #include <vector>
 
 #include "platform/runtime/component.h"
@@ -16,7 +16,6 @@ class CarFeedback : public Component {
   ObjectRef skidTemplate;    // a trail that draws a skid line; one goes under each rear wheel
   ObjectRef sparksTemplate;  // a burst effect; mounted on the car as "Sparks"
   Ref<Text> SpeedText;       // the number only
-  float skidSlip = 12;       // degrees of slide from which the tyres mark the road
 
   void Start() override;
   void Update() override;

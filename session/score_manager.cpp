@@ -1,5 +1,6 @@
 #include "session/score_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -70,6 +71,7 @@ void ScoreManager::Update() {
   Vec3 forward, velocity;
   float speed = 0;
   ReadCar(forward, velocity, speed);
+  NoteSlide(forward, velocity, speed);
 
   if (IsDriftingFrame(forward, velocity, speed)) {
     ScoreCounterTimeout = 0;
@@ -93,8 +95,31 @@ void ScoreManager::Update() {
   SetText(ScoreMultiplierText, "");
 }
 
+void ScoreManager::NoteSlide(Vec3 forward, Vec3 velocity, float speedKmh) {
+  forward.y = 0;
+  velocity.y = 0;
+  float angle = AngleDeg(forward, velocity);
+  // The sign from the vertical of nose × travel: travel to the right of the nose is positive.
+  float side = forward.z * velocity.x - forward.x * velocity.z;
+  SlideAngle = std::isfinite(angle) ? (side < 0 ? -angle : angle) : 0;
+  SpeedKmh = speedKmh;
+  // A crawl is not a slide: below walking pace the angle is noise.
+  TooSlow = std::fabs(SlideAngle) > DriftAngleOffset && speedKmh < DriftSpeed && speedKmh >= 10;
+}
+
+float ScoreManager::BankProgress() const {
+  if (ScoreCounter <= 0 || DriftPenalty) return 0;
+  if (isDrifting || TimeoutThreshold <= 0) return 1;
+  return std::clamp(1 - ScoreCounterTimeout / TimeoutThreshold, 0.0f, 1.0f);
+}
+
 void ScoreManager::Bank() {
-  TotalScoreCounter = Saturate(int64_t{TotalScoreCounter} + int64_t{ScoreCounter} * int64_t{ScoreMultiplier});
+  const int64_t banked = int64_t{ScoreCounter} * int64_t{ScoreMultiplier};
+  if (banked > 0) {
+    LastBanked = Saturate(banked);
+    BankCount = Saturate(int64_t{BankCount} + 1);
+  }
+  TotalScoreCounter = Saturate(int64_t{TotalScoreCounter} + banked);
   ScoreCounter = 0;
   ScoreMultiplier = 1;
 }
@@ -110,6 +135,10 @@ void ScoreManager::IncreaseMultiplier() {
 void ScoreManager::ReturnToNormalAnimation() { SetBools(ScoreMultiplierText, "DeScale", "Scale"); }
 
 void ScoreManager::DropScore() {
+  if (const int64_t lost = int64_t{ScoreCounter} * int64_t{ScoreMultiplier}; lost > 0 && !DriftPenalty) {
+    LastDropped = Saturate(lost);
+    DropCount = Saturate(int64_t{DropCount} + 1);
+  }
   ScoreCounter = 0;
   ScoreMultiplier = 1;
   DriftPenalty = true;

@@ -33,6 +33,18 @@ class ScoreManager : public Component {
   bool isDrifting = false;
   bool DriftPenalty = false;
 
+  // What the HUD's drift feedback reads. Counters rather than callbacks: the panel
+  // compares them with what it saw last, so a bank or a drop is never missed or doubled.
+  int32_t LastBanked = 0;   // points the last non-empty bank added, multiplier included
+  int32_t BankCount = 0;    // banks that added points
+  int32_t LastDropped = 0;  // points a hit threw away, multiplier included
+  int32_t DropCount = 0;    // hits that threw a drift away
+  float SlideAngle = 0;     // this frame's angle between nose and travel, degrees, signed (+ travel to the right)
+  float SpeedKmh = 0;       // this frame's speed
+  bool TooSlow = false;     // sliding past the angle but under DriftSpeed: nothing scores
+  // 1 while drifting, running down to 0 as the bank's wait passes; 0 with nothing to bank.
+  float BankProgress() const;
+
   void Awake() override { ClaimInstance(instance, this); }
   void Update() override;
 
@@ -47,6 +59,7 @@ class ScoreManager : public Component {
   bool IsDriftingFrame(Vec3 forward, Vec3 velocity, float speedKmh) const;
   void Bank();  // adds the drift in progress, times its multiplier, to the total
   void ReadCar(Vec3& forward, Vec3& velocity, float& speedKmh);
+  void NoteSlide(Vec3 forward, Vec3 velocity, float speedKmh);
   static void SetText(const Ref<Text>& label, const std::string& s);
   static void SetBools(const Ref<Text>& label, const char* on, const char* off);
   bool loggedBadCar_ = false;

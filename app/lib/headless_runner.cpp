@@ -6,6 +6,7 @@
 
 #include "app/lib/demo.h"
 #include "app/lib/game_setup.h"
+#include "app/lib/log_file.h"
 #include "app/lib/script.h"
 #include "app/lib/script_control.h"
 #include "app/lib/session.h"
@@ -32,7 +33,7 @@ int RunHeadless(const AppOptions& options) {
     return 2;
   }
   World& w = *game.world;
-  w.log().SetSink([](const std::string& line) { std::cerr << line << "\n"; });
+  RouteLog(w, options.dataDir, options.verbose);
   if (options.demo) {
     int rc = RunDemo(w, std::cout);
     return ReportFailedWrites(w, std::cerr) && rc == 0 ? 1 : rc;

@@ -15,6 +15,7 @@ struct AppOptions {
   int width = 1280, height = 720;
   bool fullscreen = false;
   bool showFps = false;  // the frame-rate readout from the start (F3 toggles it)
+  bool verbose = false;  // the log on stderr too, not only in the profile folder's file
 };
 
 }  // namespace tolvan

@@ -13,6 +13,7 @@
 #include "app/lib/busy_notice.h"
 #include "app/lib/frame_rate.h"
 #include "app/lib/game_setup.h"
+#include "app/lib/log_file.h"
 #include "app/lib/script.h"
 #include "app/lib/script_control.h"
 #include "app/lib/session.h"
@@ -133,7 +134,7 @@ int RunWindowed(const AppOptions& options) {
     }
     World& w = s.world();
     s.showFps = options.showFps;
-    w.log().SetSink([](const std::string& line) { std::cerr << line << "\n"; });
+    RouteLog(w, options.dataDir, options.verbose);
     if (!w.device().openURLHandler)
       w.device().openURLHandler = [&w](const std::string& url) {
         if (std::string why; !OpenWebAddress(url, why, StoreScheme(w.device().settings)))

@@ -25,6 +25,7 @@
 #include "platform/vehicle/car_controller.h"
 #include "profile/language_manager.h"
 #include "profile/player_inventory.h"
+#include "profile/profile_keys.h"
 #include "session/car_bodies_holder.h"
 
 namespace tolvan {
@@ -249,7 +250,7 @@ void BuildMainMenuScene(World& w, Scene&) {
 
   // ---- settings
   {
-    Image& box = Modal(w, "SettingsDim", settingsPanel, 1200, 820);
+    Image& box = Modal(w, "SettingsDim", settingsPanel, 1200, 940);
     Object& b = box.object();
     auto header =
         MakeBilingualLabel(w, "Header", b, AnchoredAt({0.5f, 1}, 900, 90, 0, -36), "الإعدادات", "SETTINGS", en, 62);
@@ -271,6 +272,7 @@ void BuildMainMenuScene(World& w, Scene&) {
     Row("SoundLabel", -330, "الصوت", "SOUND");
     Row("QualityLabel", -450, "جودة الرسومات", "GRAPHICS");
     Row("LanguageLabel", -570, "اللغة", "LANGUAGE");
+    Row("DriftAngleLabel", -690, "زاوية الانجراف", "DRIFT ANGLE");
 
     Button& music = Clicks(IconButton(w, "MusicImage", b, AnchoredAt({0.5f, 1}, 96, 96, 0, -202), menu.MusicOn));
     music.AddListener(Call(m, &MainMenuHandler::MusicButtonToggle));
@@ -312,6 +314,13 @@ void BuildMainMenuScene(World& w, Scene&) {
       if (lm) lm->PickLanguageButton(0);
     });
     toArabic.object().SetActive(false);
+    // The driving HUD's slide-angle dial, read when a run is built.
+    Image& angleSwitch = MakePanel(w, "DriftAngleToggle", b, AnchoredAt({0.5f, 1}, 160, 84, 0, -688), {0, 0, 0, 0});
+    auto& angleToggle = angleSwitch.object().AddComponent<Toggle>();
+    angleToggle.SetIsOnWithoutNotify(ReadPlain(w.prefs(), keys::kDriftAngleReadout) != 0);
+    angleToggle.onValueChanged.push_back([t = Ref<Toggle>(&angleToggle)](bool on) {
+      if (t) WritePlain(t->world().prefs(), keys::kDriftAngleReadout, on ? 1 : 0);
+    });
     lang.SettingsEnglishButton = toEnglish.object();
     lang.SettingsArabicButton = toArabic.object();
 

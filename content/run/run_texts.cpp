@@ -4,9 +4,11 @@
 
 namespace tolvan {
 
-std::string Say(const Words& w) {
+bool SaysArabic() {
   PlayerInventory* p = PlayerInventory::Instance.get();
-  return p && p->GetLanguageSelected() != 0 ? w.en : w.ar;
+  return !(p && p->GetLanguageSelected() != 0);
 }
+
+std::string Say(const Words& w) { return SaysArabic() ? w.ar : w.en; }
 
 }  // namespace tolvan

@@ -14,6 +14,8 @@ struct Words {
 
 // The text in the profile's language (0 Arabic, anything else English).
 std::string Say(const Words& w);
+// Whether Say picks the Arabic text: screens lay out right to left for it.
+bool SaysArabic();
 
 namespace hud_text {
 inline constexpr Words kPause{"II", "II"};
@@ -25,7 +27,21 @@ inline constexpr Words kHealthIcon{"+", "+"};
 inline constexpr Words kNitroIcon{"N", "ن"};
 inline constexpr Words kKmh{"km/h", "كم/س"};
 inline constexpr Words kSkipIntro{"SKIP", "تخطي"};
+inline constexpr Words kScore{"SCORE", "النقاط"};
+inline constexpr Words kSpeed{"SPEED", "السرعة"};
 }  // namespace hud_text
+
+// The drift feedback: the panel of the drift in progress and what a bank, a hit or a
+// slide too slow to score says.
+namespace drift_text {
+inline constexpr Words kDrift{"DRIFT", "انجراف"};
+inline constexpr Words kCrashed{"CRASHED", "اصطدام"};
+inline constexpr Words kFaster{"FASTER!", "أسرع!"};
+// The rating a banked drift earns, by its points (see DriftRating).
+inline constexpr Words kRatings[] = {
+    {"NICE", "جميل"}, {"GREAT", "رائع"}, {"AWESOME", "مذهل"}, {"INSANE", "جنوني"}, {"LEGENDARY", "أسطوري"},
+};
+}  // namespace drift_text
 
 namespace pause_text {
 inline constexpr Words kTitle{"PAUSED", "متوقف مؤقتاً"};

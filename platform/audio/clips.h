@@ -48,6 +48,7 @@ inline float SynthClipLength(std::string_view name) {
   if (name == "impact") return 0.7f;
   if (name == "nitro") return 1.4f;
   if (name == "click") return 0.06f;
+  if (name == "bank") return 0.5f;
   if (int n = MusicTrackIndex(name); n >= 0) return MusicTrackLength(kMusicTracks[n]);
   return 0.0f;
 }

@@ -24,6 +24,18 @@ std::unique_ptr<Voice> ClickVoice() {
   });
 }
 
+// A banked drift: two bright notes a fifth apart, the second held a little, like a coin.
+std::unique_ptr<Voice> BankVoice() {
+  return voices::Timed("bank", [](double t) {
+    auto note = [t](double start, double hz, double decay) {
+      if (t < start) return 0.0;
+      const double u = t - start;
+      return (std::sin(dsp::kTwoPi * hz * u) + 0.3 * std::sin(dsp::kTwoPi * 2 * hz * u)) * std::exp(-decay * u);
+    };
+    return 0.3 * note(0, 988, 14) + 0.35 * note(0.08, 1480, 7);
+  });
+}
+
 }  // namespace
 
 std::unique_ptr<Voice> MakeVoice(std::string_view name) {
@@ -32,6 +44,7 @@ std::unique_ptr<Voice> MakeVoice(std::string_view name) {
   if (name == "impact") return voices::Impact();
   if (name == "nitro") return voices::Nitro();
   if (name == "click") return ClickVoice();
+  if (name == "bank") return BankVoice();
   if (int n = MusicTrackIndex(name); n >= 0) return voices::Music(n);
   return std::make_unique<SilentVoice>();
 }

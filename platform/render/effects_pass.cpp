@@ -40,8 +40,18 @@ void Quad(std::vector<SpriteVertex>& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec2 u
   Push(out, d, ud.x, ud.y, cd);
 }
 
+// Below this alpha a sprite adds less than one step of an 8-bit colour.
+constexpr float kUnseenAlpha = 1.0f / 255.0f;
+
 // Over this many metres in front of a surface, smoke fades from nothing to full.
 constexpr float kSoftParticleRange = 1.5f;
+
+// The corners of an octagon that holds the unit disc, counter-clockwise, and the
+// vertices of its six triangles.
+constexpr float kOct = 0.41421356f;  // tan(22.5°)
+constexpr Vec2 kOctagon[8] = {{1, -kOct}, {1, kOct},   {kOct, 1},   {-kOct, 1},
+                              {-1, kOct}, {-1, -kOct}, {-kOct, -1}, {kOct, -1}};
+constexpr size_t kOctagonVerts = 18;
 
 struct SortedSprite {
   float dist;
@@ -117,19 +127,31 @@ void Renderer::Impl::DrawParticlesAndTrails(World& world, const Mat4& view, cons
     for (const Particle& p : ps->particles()) {
       float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
       Vec3 pos = local ? m.TransformPoint(p.position) : p.position;
+      Color c = Mix(ps->startColor, ps->endColor, t);
+      c.a *= p.opacity;
+      // A puff faded past what 8 bits can show still costs all of its pixels: leave it out.
+      if (c.a < kUnseenAlpha) continue;
       float size = p.size + (ps->endSize - p.size) * t;
-      out.push_back({Distance(pos, camPos), pos, size, p.spin, Mix(ps->startColor, ps->endColor, t)});
+      out.push_back({Distance(pos, camPos), pos, size, p.spin, c});
     }
   }
   stats.particles = static_cast<int>(smoke.size() + glow.size());
   std::sort(smoke.begin(), smoke.end(), [](const SortedSprite& a, const SortedSprite& b) { return a.dist > b.dist; });
 
+  // Each sprite is an octagon round its disc rather than a square: the square's corners
+  // are clear, and on a software rasteriser every pixel drawn is paid for.
   auto sprites = [&](const std::vector<SortedSprite>& list, std::vector<SpriteVertex>& out) {
+    out.reserve(out.size() + list.size() * kOctagonVerts);
     for (const SortedSprite& s : list) {
       float h = s.size / 2, cs = std::cos(s.spin), sn = std::sin(s.spin);
       Vec3 r = (right * cs + up * sn) * h, u = (up * cs - right * sn) * h;
-      Quad(out, s.pos - r - u, s.pos + r - u, s.pos + r + u, s.pos - r + u, {-1, -1}, {1, -1}, {1, 1}, {-1, 1}, s.color,
-           s.color, s.color, s.color);
+      Vec3 corner[8];
+      for (int k = 0; k < 8; ++k) corner[k] = s.pos + r * kOctagon[k].x + u * kOctagon[k].y;
+      for (int k = 1; k + 1 < 8; ++k) {
+        Push(out, corner[0], kOctagon[0].x, kOctagon[0].y, s.color);
+        Push(out, corner[k], kOctagon[k].x, kOctagon[k].y, s.color);
+        Push(out, corner[k + 1], kOctagon[k + 1].x, kOctagon[k + 1].y, s.color);
+      }
     }
   };
   std::vector<SpriteVertex> smokeVerts, glowVerts, trailAlpha, trailAdd;
@@ -149,6 +171,7 @@ void Renderer::Impl::DrawParticlesAndTrails(World& world, const Mat4& view, cons
       l = pts[i].position - side * w;
       r = pts[i].position + side * w;
       c = Mix(tr->color, tr->endColor, t);
+      c.a *= pts[i].opacity;
     };
     for (size_t i = 0; i + 1 < pts.size(); ++i) {
       Vec3 l0, r0, l1, r1;

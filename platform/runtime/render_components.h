@@ -9,6 +9,7 @@
 
 #include "platform/runtime/assets.h"
 #include "platform/runtime/component.h"
+#include "platform/runtime/handle.h"
 #include "platform/runtime/math.h"
 #include "platform/runtime/mesh.h"
 
@@ -89,8 +90,54 @@ struct Particle {
   Vec3 velocity;
   float age = 0;
   float lifetime = 1;
-  float size = 1;  // start size of this particle
-  float spin = 0;  // radians, for the sprite's turn
+  float size = 1;     // start size of this particle
+  float spin = 0;     // radians, for the sprite's turn
+  float opacity = 1;  // times the system's colour alpha, fixed at birth
+};
+
+class ParticleSystem;
+
+// One pool for the emitters that name it (every car's smoke). What a software rasteriser
+// pays for is pixels, so the pool counts each particle by the area it covers on screen:
+// its mean size over its life squared, times (referenceDistance / distance)², the
+// distance that of its emitter from the main camera. Together the members never cover
+// more than `capacity`; when they ask for more, the emitters nearest the camera keep
+// their rate and the rest give way. Far emitters are thinned even with room to spare
+// (their puffs read the same with fewer of them), and those out of view emit nothing.
+// It reads only the world's camera, so a headless run thins exactly as a drawn one.
+class ParticleBudget : public Component {
+ public:
+  float capacity = 400;          // m² of sprite as if seen from `referenceDistance`
+  float referenceDistance = 10;  // metres
+  float nearestDistance = 4;     // nearer emitters count as this near: their smoke is mostly behind the eye
+  float fullRateDistance = 25;   // metres from the camera inside which nothing is thinned for distance
+  float cullDistance = 250;      // beyond it an emitter emits nothing
+  float viewMargin = 4;          // metres round an emitter from which its smoke may drift into view
+
+  struct Grant {
+    float share = 1;   // of its emission rate the member may use now, 0..1
+    float weight = 0;  // what each particle it spawns counts for
+  };
+  // Each member asks once per Simulate; the shares are dealt once a round (a frame), from
+  // the asks of the round before, the nearest asker first.
+  Grant Ask(const ParticleSystem& ps);
+  // Room for one more particle of that weight: false when the pool is full.
+  bool Take(float weight);
+  float used() const { return used_; }
+
+ private:
+  struct Asked {
+    Ref<ParticleSystem> who;
+    Vec3 at;
+  };
+  void Deal();
+  // 0..1: how much of its rate an emitter at `at` keeps for its distance and for being in view.
+  float Thinning(Vec3 at, const Camera* cam) const;
+  float WeightOf(const ParticleSystem& ps, Vec3 at, const Camera* cam) const;
+  std::vector<Asked> asks_;
+  std::vector<std::pair<const ParticleSystem*, Grant>> grants_;
+  uint64_t frame_ = ~uint64_t{0};
+  float used_ = 0;
 };
 
 // Emits, moves and ages particles. Play starts emission (with `burst` at once),
@@ -123,6 +170,8 @@ class ParticleSystem : public Component {
   bool additive = false;  // glowing (nitro, sparks) instead of smoke
   bool useUnscaledTime = false;
   uint32_t randomSeed = 12345;
+  float startOpacity = 1;      // scales startColor's alpha for the particles born from now on
+  Ref<ParticleBudget> budget;  // the pool this emitter shares, if any
 
   void Play();
   void Stop(bool clear = false);
@@ -152,6 +201,7 @@ class ParticleSystem : public Component {
   bool wakePending_ = false;
   float cycleTime_ = 0;
   float emitAccumulator_ = 0;
+  float poolWeight_ = 0;  // what a particle spawned now counts for in the pool
   uint32_t rng_ = 0;
 };
 
@@ -162,6 +212,7 @@ class TrailRenderer : public Component {
   struct Point {
     Vec3 position;
     float age = 0;
+    float opacity = 1;  // times the colour's alpha
   };
   bool emitting = true;
   float time = 0.6f;
@@ -171,6 +222,7 @@ class TrailRenderer : public Component {
   Color endColor{1, 1, 1, 0};
   float minVertexDistance = 0.1f;
   bool additive = true;
+  float opacity = 1;  // given to the points laid from now on: a line can fade in and out along its length
 
   void Clear() { points_.clear(); }
   const std::vector<Point>& points() const { return points_; }  // oldest first

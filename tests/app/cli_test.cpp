@@ -454,3 +454,38 @@ TEST_F(Cli, GarageChoicesReachTheDriveAndComeBackAfterARestart) {
 }
 
 }  // namespace
+
+// The game's log lines go to the profile folder's file; the terminal gets them only with
+// --verbose. The last start's file is kept beside it, and a link planted as the log is
+// never written through.
+TEST_F(Cli, TheLogGoesToTheProfileFolderAndToTheTerminalOnlyWhenVerbose) {
+  AcceptedBefore();
+  auto read = [](const fs::path& p) {
+    std::stringstream ss;
+    ss << std::ifstream(p).rdbuf();
+    return ss.str();
+  };
+  const std::string boot = "wait 7\n";
+  Result quiet = RunTolvan(Headless(boot));
+  ASSERT_EQ(quiet.status, 0) << quiet.out;
+  std::string log = read(dir / "tolvan.log");
+  EXPECT_NE(log.find("ToggleSounds: 1"), std::string::npos) << log;
+  EXPECT_EQ(quiet.out.find("ToggleSounds"), std::string::npos) << quiet.out;
+  EXPECT_EQ(fs::status(dir / "tolvan.log").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+
+  Result loud = RunTolvan("--verbose " + Headless(boot));
+  ASSERT_EQ(loud.status, 0) << loud.out;
+  EXPECT_NE(loud.out.find("ToggleSounds: 1"), std::string::npos) << loud.out;
+  EXPECT_EQ(read(dir / "tolvan.log.1"), log);
+
+  fs::remove(dir / "tolvan.log");
+  fs::remove(dir / "tolvan.log.1");
+  fs::path elsewhere = dir / "elsewhere.txt";
+  std::ofstream(elsewhere) << "keep";
+  fs::create_symlink(elsewhere, dir / "tolvan.log.1");
+  fs::create_symlink(elsewhere, dir / "tolvan.log");
+  Result linked = RunTolvan(Headless(boot));
+  EXPECT_EQ(linked.status, 0) << linked.out;
+  EXPECT_EQ(read(elsewhere), "keep");
+}

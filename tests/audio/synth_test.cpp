@@ -67,6 +67,7 @@ TEST(Synth, ClipNamesAndLengths) {
       {"music:0", 0, true},    {"music:3", 3, true},    {"music:", -1, false}, {"music:99", -1, false},
       {"music:1x", -1, false}, {"music:-1", -1, false}, {"engine", -1, false}, {"skid", -1, false},
       {"impact", -1, true},    {"nitro", -1, true},     {"click", -1, true},   {"nonsense", -1, false},
+      {"bank", -1, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,7 +96,7 @@ TEST(Synth, SkidFollowsSlip) {
 }
 
 TEST(Synth, ShortSoundsAreAudibleThenSilentAndUnknownNamesSilent) {
-  for (const char* name : {"impact", "nitro", "click"}) {
+  for (const char* name : {"impact", "nitro", "click", "bank"}) {
     SCOPED_TRACE(name);
     const double len = SynthClipLength(name);
     auto v = RenderClip(name, len + 0.2);
