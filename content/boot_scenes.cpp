@@ -6,6 +6,7 @@
 #include "content/ads/privacy_panel.h"
 #include "content/bilingual_labels.h"
 #include "content/game_scenes.h"
+#include "content/look/logo_look.h"
 #include "content/promo_setup.h"
 #include "content/ui_kit.h"
 #include "flow/boot_cover.h"
@@ -33,10 +34,14 @@ void BuildSplashScene(World& w, Scene&) {
   bg.object().SetActive(false);
   AddPrivacyPanel(w, bg.object());
   bg.object().AddComponent<SplashPanel>();
-  MakeLabel(w, "Title", bg.object(), Centered(1400, 200, 0, 60), "TOLVAN RACER", 150, palette::kAccent).bold = true;
+  Image& logo = MakePanel(w, "Logo", bg.object(), Centered(320, 320, 0, 250), Color{1, 1, 1, 1});
+  logo.picture = GameLogo(320);
+  logo.cornerRadius = 0;
+  logo.raycastTarget = false;
+  MakeLabel(w, "Title", bg.object(), Centered(1400, 200, 0, -10), "TOLVAN RACER", 150, palette::kAccent).bold = true;
   // The profile is not open yet: the line stands in both languages.
-  MakeLabel(w, "Subtitle", bg.object(), Centered(1400, 80, 0, -80), "drift  •  tune  •  repeat", 48, palette::kMuted);
-  MakeLabel(w, "SubtitleArabic", bg.object(), Centered(1400, 80, 0, -160), "انجرف  •  عدّل  •  كرّر", 44,
+  MakeLabel(w, "Subtitle", bg.object(), Centered(1400, 80, 0, -150), "drift  •  tune  •  repeat", 48, palette::kMuted);
+  MakeLabel(w, "SubtitleArabic", bg.object(), Centered(1400, 80, 0, -230), "انجرف  •  عدّل  •  كرّر", 44,
             palette::kMuted);
 }
 

@@ -11,13 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "content/look/body_look.h"
 #include "platform/runtime/math.h"
 #include "platform/runtime/world.h"
 
 namespace tolvan {
-
-// The body's silhouette; each car of the list has its own.
-enum class BodyStyle { Hatch, Coupe, Muscle, Wedge, Wagon };
 
 struct CarSpec {
   std::string name;

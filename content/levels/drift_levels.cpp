@@ -8,6 +8,7 @@
 
 #include "content/levels/level_texts.h"
 #include "content/look/effects.h"
+#include "content/look/gate_look.h"
 #include "content/look/palette.h"
 #include "content/maps/drift_track.h"
 #include "content/run/level_progress.h"
@@ -218,30 +219,6 @@ std::shared_ptr<Material> Glow(World& w, const std::string& name, Color c) {
   m->color = c;
   m->SetColor("_EmissionColor", {c.r * 0.8f, c.g * 0.8f, c.b * 0.8f, 1});
   return m;
-}
-
-// An arch over the road: two posts and a bar.
-MeshRef Arch(const std::string& name, float span, float height, Color c) {
-  MeshBuilder b(name);
-  b.SetColor(c);
-  for (float x : {-span * 0.5f, span * 0.5f}) b.AddBox({x, height * 0.5f, 0}, {0.35f, height, 0.35f});
-  b.AddBox({0, height, 0}, {span + 0.35f, 0.45f, 0.35f});
-  return b.Build();
-}
-
-// A chequered finish arch.
-MeshRef FinishArch(float span, float height) {
-  MeshBuilder b("finish_arch");
-  b.SetColor(palette::kKerbWhite);
-  for (float x : {-span * 0.5f, span * 0.5f}) b.AddBox({x, height * 0.5f, 0}, {0.5f, height, 0.5f});
-  const int squares = 16;
-  for (int i = 0; i < squares; ++i)
-    for (int row = 0; row < 2; ++row) {
-      b.SetColor((i + row) % 2 ? palette::kCarBlack : palette::kKerbWhite);
-      float x = -span * 0.5f + (float(i) + 0.5f) * span / squares;
-      b.AddBox({x, height - 0.35f + float(row) * 0.6f, 0}, {span / squares, 0.6f, 0.2f});
-    }
-  return b.Build();
 }
 
 struct Builder {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/look/rim_look.h"
+
 namespace tolvan {
 
 void AddRoad(MeshBuilder& b, const std::vector<SplineSample>& curve, const RoadStyle& st) {
@@ -60,26 +62,11 @@ MeshRef MakeTyre(float radius, float width, int segments) {
 }
 
 MeshRef MakeRim(float radius, float width, int spokes, Color color, int segments) {
-  MeshBuilder b("rim");
-  float w = width / 2;
-  b.SetColor(palette::kGunmetal);
-  // Barrel: seen through the spokes, darker than the face.
-  b.AddLathe({{radius * 0.98f, w * 0.9f}, {radius * 0.98f, -w}, {0, -w}}, segments, true);
-  b.SetColor(color);
-  // Lip on the outer face, then the dish falling in toward the spokes.
-  b.AddLathe({{radius, w * 0.9f}, {radius, w}, {radius * 0.86f, w}, {radius * 0.84f, w * 0.6f}}, segments, true);
-  float spokeX = w * 0.55f, inner = radius * 0.22f, outer = radius * 0.86f;
-  int n = std::max(2, spokes);
-  for (int i = 0; i < n; ++i) {
-    float deg = 360.0f * static_cast<float>(i) / static_cast<float>(n);
-    b.SetFrame({0, 0, 0}, Quat::AxisAngle({1, 0, 0}, deg));
-    b.AddTaperedBox({spokeX, (inner + outer) / 2, 0}, {w * 0.35f, outer - inner, radius * 0.16f}, {1, 1.6f});
-  }
-  b.ResetFrame();
-  b.AddCylinder({spokeX, 0, 0}, inner, w * 0.5f, 10, Axis::X);
-  b.SetColor(palette::kGunmetal);
-  b.AddCylinder({spokeX + w * 0.3f, 0, 0}, inner * 0.45f, w * 0.15f, 6, Axis::X);
-  return b.Build();
+  // The garage's plain five-spoke rim with its count and colour changed.
+  RimDesign d = RimDesigns().front();
+  d.spokes = spokes;
+  d.face = d.lipColor = color;
+  return MakeRimMesh(d, radius, width, segments);
 }
 
 MeshRef MakeRoad(const std::vector<Vec3>& points, const RoadStyle& style, bool closed, int perSpan) {

@@ -29,7 +29,7 @@ void AddRoad(MeshBuilder& b, const std::vector<SplineSample>& curve, const RoadS
 inline constexpr float kRimFraction = 0.64f;
 // A tyre of `radius` and `width` around the X axis, with rounded shoulders.
 MeshRef MakeTyre(float radius, float width, int segments = 20);
-// A rim fitting inside a tyre of `radius`: a lathed dish with `spokes` spokes.
+// A plain rim of `radius` (a tyre's bead) with `spokes` spokes in one colour.
 MeshRef MakeRim(float radius, float width, int spokes = 5, Color color = palette::kChrome, int segments = 20);
 // A road mesh along a curve through `points`.
 MeshRef MakeRoad(const std::vector<Vec3>& points, const RoadStyle& style, bool closed, int perSpan = 8);

@@ -9,6 +9,7 @@
 #include "content/menu/cash_ladder.h"
 #include "content/menu/menu_icons.h"
 #include "content/promo_setup.h"
+#include "content/rims.h"
 #include "content/story_screen.h"
 #include "content/ui_kit.h"
 #include "garage/store_links.h"
@@ -25,6 +26,7 @@
 #include "profile/language_manager.h"
 #include "profile/player_inventory.h"
 #include "profile/profile_keys.h"
+#include "session/car_bodies_holder.h"
 
 namespace tolvan {
 
@@ -106,8 +108,24 @@ void BuildShowCar(World& w) {
   if (PlayerInventory* p = PlayerInventory::Instance.in(w)) index = p->GetLastSelectedCar();
   if (index < 0 || static_cast<size_t>(index) >= templates.size()) index = 0;
   Object& car = w.Instantiate(*templates[static_cast<size_t>(index)], {0, 0.12f, 0}, Quat::AxisAngle({0, 1, 0}, 20));
+  const std::string id = car.name;  // the name the garage keeps the car's rims under
   car.name = "ShowCar";
   car.tag = "Untagged";
+  // On its stored rims, as the garage fitted them.
+  std::vector<Object*> rims = BuildRimTemplates(w);
+  int rim = PlayerInventory::Instance.in(w) ? PlayerInventory::Instance.in(w)->GetCarRims(id) : 0;
+  if (rim < 0 || static_cast<size_t>(rim) >= rims.size()) {
+    w.log().Error("ShowCar: stored rim " + std::to_string(rim) + " of " + id +
+                  " is outside the rim list; showing rim 0");
+    rim = 0;
+  }
+  if (auto* body = car.GetComponentInChildren<CarBodiesHolder>(/*includeInactive=*/true); body && !rims.empty())
+    for (const ObjectRef& wheel : body->Wheels)
+      if (wheel) {
+        Object& r = w.Instantiate(*rims[static_cast<size_t>(rim)], wheel.get());
+        r.transform().localPosition = {};
+        r.transform().localRotation = Quat::Identity();
+      }
   if (auto* rb = car.GetComponent<Rigidbody>()) rb->isKinematic = true;
   if (auto* cc = car.GetComponent<CarController>()) {
     cc->canControl = false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace tolvan {
 
@@ -335,6 +337,91 @@ void MeshBuilder::AddRibbon(const std::vector<SplineSample>& curve, float width,
     AddIndices(l0, l1, r1);
     AddIndices(l0, r1, r0);
   }
+}
+
+void MeshBuilder::AddLoft(const std::vector<std::vector<Vec3>>& rings) {
+  for (size_t i = 0; i + 1 < rings.size(); ++i) {
+    const std::vector<Vec3>& a = rings[i];
+    const std::vector<Vec3>& b = rings[i + 1];
+    size_t n = std::min(a.size(), b.size());
+    if (n < 2) continue;
+    for (size_t j = 0; j < n; ++j) {
+      size_t k = (j + 1) % n;
+      // Rings that meet along an edge (a collapsed end, an arch's wall) leave no face there.
+      if (Cross(b[k] - a[j], b[j] - a[k]).SqrLength() < 1e-12f) continue;
+      AddQuad(a[j], a[k], b[k], b[j]);
+    }
+  }
+}
+
+void MeshBuilder::AddFan(Vec3 centre, const std::vector<Vec3>& ring) {
+  for (size_t j = 0; j < ring.size(); ++j) AddTriangle(centre, ring[j], ring[(j + 1) % ring.size()]);
+}
+
+void MeshBuilder::SmoothNormals(float creaseDegrees, uint32_t first) {
+  const auto count = static_cast<uint32_t>(mesh_.positions.size());
+  if (first >= count) return;
+  // Corners are matched by position on a tenth-of-a-millimetre grid, so faces built
+  // apart (each quad has its own corners) still find their neighbours.
+  using Key = std::tuple<long, long, long>;
+  auto keyOf = [](Vec3 p) { return Key{std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)}; };
+  // Each face's unit normal at a corner, weighted by the face's angle there: a quad's
+  // two triangles then count as one face at every corner.
+  struct Corner {
+    Vec3 normal;
+    float angle;
+  };
+  std::map<Key, std::vector<Corner>> faces;
+  for (size_t t = 0; t + 2 < mesh_.indices.size(); t += 3) {
+    const uint32_t idx[3] = {mesh_.indices[t], mesh_.indices[t + 1], mesh_.indices[t + 2]};
+    if (idx[0] < first || idx[1] < first || idx[2] < first) continue;
+    const Vec3 p[3] = {mesh_.positions[idx[0]], mesh_.positions[idx[1]], mesh_.positions[idx[2]]};
+    Vec3 n = Cross(p[1] - p[0], p[2] - p[0]);
+    if (n.SqrLength() < 1e-14f) continue;
+    n = n.Normalized();
+    for (int k = 0; k < 3; ++k) {
+      Vec3 e1 = (p[(k + 1) % 3] - p[k]).Normalized(), e2 = (p[(k + 2) % 3] - p[k]).Normalized();
+      faces[keyOf(p[k])].push_back({n, std::acos(std::clamp(Dot(e1, e2), -1.0f, 1.0f))});
+    }
+  }
+  const float cosCrease = std::cos(std::clamp(creaseDegrees, 0.0f, 180.0f) * kDeg2Rad);
+  std::vector<Vec3> out(mesh_.normals.begin() + first, mesh_.normals.end());
+  for (uint32_t v = first; v < count; ++v) {
+    auto it = faces.find(keyOf(mesh_.positions[v]));
+    if (it == faces.end()) continue;
+    Vec3 own = mesh_.normals[v], sum{};
+    for (const Corner& c : it->second)
+      if (Dot(c.normal, own) >= cosCrease) sum = sum + c.normal * c.angle;
+    if (sum.SqrLength() > 0) out[v - first] = sum.Normalized();
+  }
+  std::copy(out.begin(), out.end(), mesh_.normals.begin() + first);
+}
+
+void MeshBuilder::Weld() {
+  using Key = std::tuple<long, long, long, long, long, long, long, long, long, long>;
+  auto q = [](float v, float scale) { return std::lround(v * scale); };
+  std::map<Key, uint32_t> seen;
+  std::vector<uint32_t> remap(mesh_.positions.size());
+  Mesh out;
+  for (size_t i = 0; i < mesh_.positions.size(); ++i) {
+    Vec3 p = mesh_.positions[i], n = mesh_.normals[i];
+    Color c = mesh_.colors[i];
+    Key key{q(p.x, 1e4f), q(p.y, 1e4f), q(p.z, 1e4f), q(n.x, 1e4f), q(n.y, 1e4f),
+            q(n.z, 1e4f), q(c.r, 1e3f), q(c.g, 1e3f), q(c.b, 1e3f), q(c.a, 1e3f)};
+    auto [it, added] = seen.emplace(key, static_cast<uint32_t>(out.positions.size()));
+    if (added) {
+      out.positions.push_back(p);
+      out.normals.push_back(n);
+      out.colors.push_back(c);
+      out.uvs.push_back({});
+    }
+    remap[i] = it->second;
+  }
+  for (uint32_t& idx : mesh_.indices) idx = remap[idx];
+  mesh_.positions = std::move(out.positions);
+  mesh_.normals = std::move(out.normals);
+  mesh_.colors = std::move(out.colors);
+  mesh_.uvs = std::move(out.uvs);
 }
 
 void MeshBuilder::Append(const Mesh& m) {

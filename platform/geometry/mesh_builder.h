@@ -62,6 +62,20 @@ class MeshBuilder {
   void AddLathe(const std::vector<Vec2>& profile, int segments, bool smooth = false);
   // A flat strip of `width` following the curve, with uv u across (0..1) and v the distance.
   void AddRibbon(const std::vector<SplineSample>& curve, float width, float lift = 0, float offset = 0);
+  // Rings of points skinned in order, ring i to ring i + 1, each ring closed on itself.
+  // Seen from where the rings run to, a ring counter-clockwise gives outward faces; every
+  // ring has the same number of points. The ends stay open (AddFan closes one).
+  void AddLoft(const std::vector<std::vector<Vec3>>& rings);
+  // A fan of triangles from `centre` over a convex ring, facing the side from which the
+  // ring runs counter-clockwise.
+  void AddFan(Vec3 centre, const std::vector<Vec3>& ring);
+  // Averages the normals of faces from vertex `first` on that meet at a corner at less
+  // than `creaseDegrees`: curved panels shade smoothly, folds stay crisp.
+  void SmoothNormals(float creaseDegrees, uint32_t first = 0);
+  // Merges corners that agree in place, normal and colour into one vertex, so smoothed
+  // skins keep a vertex a point rather than one a face corner. Their uvs are dropped:
+  // for untextured parts.
+  void Weld();
   // Appends another mesh (in the current frame), keeping its colours.
   void Append(const Mesh& m);
 
