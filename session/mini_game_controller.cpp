@@ -16,6 +16,7 @@
 #include "session/car_bodies_holder.h"
 #include "session/finish_line.h"
 #include "session/health_manager.h"
+#include "session/level1.h"
 #include "session/level_manager.h"
 #include "session/object_switch.h"
 #include "session/player_car.h"
@@ -270,6 +271,8 @@ int32_t MiniGameController::LevelTarget() const {
   int32_t target = 0;
   for (fINISH* f : world().FindObjectsOfType<fINISH>(/*includeInactive=*/true))
     target = std::max(target, f->PointsRequired());
+  // A level whose goal banks points is rated against that goal.
+  if (level1* lv = level1::instance.get()) target = std::max(target, lv->goal.points);
   return target;
 }
 

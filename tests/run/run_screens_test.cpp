@@ -6,6 +6,7 @@
 #include "platform/runtime/audio.h"
 #include "platform/runtime/pointer.h"
 #include "session/finish_line.h"
+#include "session/level1.h"
 #include "session/level_manager.h"
 #include "session/player_car.h"
 #include "session/score_manager.h"
@@ -84,13 +85,19 @@ TEST(RunScreens, LevelCompleteRatesTheScoreAgainstTheTarget) {
   fINISH* finish = w.FindObjectOfType<fINISH>(/*includeInactive=*/true);
   ASSERT_NE(finish, nullptr);
   finish->object().SetActive(true);
-  const int32_t target = finish->PointsRequired();
+  // The level's own goal met, so only the points are judged.
+  level1* lv = level1::instance.get();
+  ASSERT_NE(lv, nullptr);
+  lv->progress.gatesPassed = lv->progress.gatesSideways = lv->goal.gates;
+  lv->progress.coinsTaken = lv->goal.coins;
+  lv->progress.style = float(lv->goal.style);
+  const int32_t target = std::max(finish->PointsRequired(), lv->goal.points);
   ScoreManager::instance->TotalScoreCounter = std::max(target, 1000) * 2;
   finish->OnTriggerEnter(*PlayerCar(w));
   ASSERT_TRUE(g.Until(12, [&] { return Up(w, "RunCanvas/levelCOmpleteDialogue"); }));
   for (const char* star : {"Star1", "Star2", "Star3"})
     EXPECT_TRUE(Up(w, (std::string("RunCanvas/levelCOmpleteDialogue/Card/") + star + "/Lit").c_str())) << star;
-  EXPECT_EQ(g.run().LevelTargetText->text, std::to_string(target));
+  EXPECT_EQ(g.run().LevelTargetText->text, target > 0 ? std::to_string(target) : "-");
   EXPECT_EQ(g.run().LevelBestText->text, std::to_string(PlayerInventory::Instance->GetHeighestScore()));
   EXPECT_GE(PlayerInventory::Instance->GetHeighestScore(), std::max(target, 1000) * 2);
   EXPECT_TRUE(Up(w, "RunCanvas/levelCOmpleteDialogue/Card/NewBest"));
