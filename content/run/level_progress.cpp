@@ -53,16 +53,18 @@ void LevelProgressLine::Update() {
 LevelProgressLine& BuildLevelProgressLine(World& w, Object& hud, MiniGameController& run) {
   Object& holder = w.CreateObject("LevelProgress", &hud);
   auto& p = holder.AddComponent<LevelProgressLine>();
-  // Dark, so the line reads over sand, sky and asphalt alike; below the banked total and
-  // the live drift score, which keep the top of the screen.
+  // Dark, so the line reads over sand, sky and asphalt alike; in the band between the
+  // banked total's plate and the drift panel below it.
   Image& plate =
-      ui::MakePanel(w, "ProgressPlate", hud, ui::AnchoredAt({0.5f, 1}, 980, 56, 0, -235), {0.04f, 0.05f, 0.07f, 0.72f});
+      ui::MakePanel(w, "ProgressPlate", hud, ui::AnchoredAt({0.5f, 1}, 980, 56, 0, -166), {0.04f, 0.05f, 0.07f, 0.72f});
   plate.cornerRadius = 14;
   plate.raycastTarget = false;
   p.plate = plate.object();
   p.line = &ui::MakeLabel(w, "ProgressText", plate.object(), ui::Centered(960, 50), "", 32, ui::palette::kText);
   p.line->bold = true;
-  p.call = &ui::MakeLabel(w, "GateCall", hud, ui::AnchoredAt({0.5f, 1}, 700, 80, 0, -300), "", 60, kSidewaysGreen);
+  // The gate's call goes under the bars, where nothing else lives while driving: the
+  // drift panel holds the centre just when a gate is left sideways.
+  p.call = &ui::MakeLabel(w, "GateCall", hud, ui::AnchoredAt({0, 1}, 504, 80, 20, -166), "", 52, kSidewaysGreen);
   p.call->bold = true;
   p.call->object().SetActive(false);
   if (run.LevelFailed) {
