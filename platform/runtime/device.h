@@ -23,6 +23,9 @@ struct QualityLevel {
   // context allows (single-sampled, depth fetch): on the software rasteriser that costs
   // less than a smaller picture stretched to the window.
   bool fullSizeWhenPlain = false;
+  // A post-process pass that softens stair-stepped edges where the scene is not
+  // multisampled.
+  bool edgeSmoothing = false;
 };
 
 class Device {

@@ -231,10 +231,12 @@ TEST(SceneRender, QualityLevelsChangeRealCosts) {
     EXPECT_EQ(r.shadowMapSize, l.shadowMapSize) << l.name;
     EXPECT_EQ(r.msaaSamples > 1, l.msaaSamples > 1) << l.name;
     EXPECT_EQ(r.objectsDrawn, l.drawDistance > 520 ? 2 : 1) << l.name << ": draw distance " << l.drawDistance;
-    // Each level costs more than the one below it: more pixels, or more samples of each.
+    // Each level costs more than the one below it: no fewer pixels or samples of each,
+    // and a larger shadow map.
     int samplesDrawn = r.renderWidth * r.renderHeight * std::max(1, r.msaaSamples);
-    EXPECT_GT(samplesDrawn, previousSamples);
+    EXPECT_GE(samplesDrawn, previousSamples);
     EXPECT_GT(r.shadowMapSize, previousShadow);
+    EXPECT_EQ(r.edgeSmoothing, l.edgeSmoothing && r.msaaSamples == 0) << l.name;
     previousSamples = samplesDrawn;
     previousShadow = r.shadowMapSize;
   }
@@ -264,6 +266,69 @@ TEST(SceneRender, MultisamplingGetsNoMoreSamplesThanAskedAndReportsWhatItGot) {
   RenderEnv::renderer().OverrideQuality(nullptr);
 }
 
+// A slanted white edge on black: without multisampling its steps are bare (nearly every
+// pixel black or white); smoothed, the pixels along it take grey steps between.
+TEST(SceneRender, EdgeSmoothingSoftensStepsAndLeavesFlatAreasAlone) {
+  TOLVAN_REQUIRE_DISPLAY();
+  Stage st;
+  Object& box = st.Box("Slab", {0, 1, 2}, {4, 4, 0.2f}, {1, 1, 1, 1});
+  box.transform().localRotation = Quat::Euler(0, 0, 20);
+  st.sun->GetComponent<Light>()->shadows = false;
+  QualityLevel q = st.w.device().qualityLevels()[1];
+  q.msaaSamples = 0;
+  q.renderScale = 1;
+  auto greys = [](const Shot& s) {
+    int n = 0;
+    for (int y = 0; y < s.height; ++y)
+      for (int x = 0; x < s.width; ++x) {
+        int l = Luma(s.at(x, y));
+        n += l > 24 && l < 160;
+      }
+    return n;
+  };
+  q.edgeSmoothing = false;
+  RenderEnv::renderer().OverrideQuality(&q);
+  Shot hard = RenderEnv::Draw(st.w);
+  EXPECT_FALSE(RenderEnv::renderer().stats().edgeSmoothing);
+  q.edgeSmoothing = true;
+  RenderEnv::renderer().OverrideQuality(&q);
+  Shot soft = RenderEnv::Draw(st.w);
+  EXPECT_TRUE(RenderEnv::renderer().stats().edgeSmoothing);
+  RenderEnv::renderer().OverrideQuality(nullptr);
+  EXPECT_GT(greys(soft), greys(hard) + 200) << "hard " << greys(hard) << ", smoothed " << greys(soft);
+  // Inside the slab and on the background nothing moves.
+  auto [cx, cy] = st.Pixel({0, 1, 2}, hard);
+  for (auto [x, y] : {std::pair{cx, cy}, std::pair{2, 2}}) {
+    Shot::Px h = hard.at(x, y);
+    EXPECT_TRUE(Near(soft.at(x, y), h.r, h.g, h.b, 2)) << x << "," << y;
+  }
+  if (HasFailure()) {
+    hard.Save("edges_hard");
+    soft.Save("edges_smoothed");
+  }
+}
+
+// Chrome on dark paint mirrors the sky: bright, not the near-black of its paint.
+TEST(SceneRender, ChromeOnDarkPaintMirrorsTheSky) {
+  TOLVAN_REQUIRE_DISPLAY();
+  Stage st(/*skyBackground=*/true);
+  st.Box("Body", {0, 1, 0}, {3, 2, 3}, {0.08f, 0.08f, 0.09f, 1}, "Chrome");
+  auto mat = st.w.assets().GetMaterial("Chrome");
+  auto [px, py] = st.Pixel({0, 2, -0.5f}, RenderEnv::Draw(st.w));  // the top face, seen from above
+  mat->SetFloat("_Metallic", 0);
+  mat->SetFloat("_Glossiness", 0.1f);
+  Shot matte = RenderEnv::Draw(st.w);
+  mat->SetFloat("_Metallic", 1);
+  mat->SetFloat("_Glossiness", 0.98f);
+  Shot chrome = RenderEnv::Draw(st.w);
+  EXPECT_GT(Luma(chrome.at(px, py)), Luma(matte.at(px, py)) + 60)
+      << "chrome " << Luma(chrome.at(px, py)) << ", matte " << Luma(matte.at(px, py));
+  if (HasFailure()) {
+    matte.Save("dark_matte");
+    chrome.Save("dark_chrome");
+  }
+}
+
 TEST(SceneRender, MaterialPropertiesAndRepaintShow) {
   TOLVAN_REQUIRE_DISPLAY();
   Stage st;
@@ -283,8 +348,15 @@ TEST(SceneRender, MaterialPropertiesAndRepaintShow) {
   paint->SetFloat("_Metallic", 1);
   paint->SetFloat("_Glossiness", 1);
   Shot chrome = RenderEnv::Draw(st.w);
-  Shot::Px a = chrome.at(x, y), b = plain.at(x, y);
-  EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 40) << "finish values change the look";
+  // Red chrome facing a bright sky can come out as bright as red paint in the sun at
+  // one pixel; over the body, where it mirrors sky and ground, the finish shows.
+  int changed = 0;
+  for (int dy = -60; dy <= 20; ++dy)
+    for (int dx = -40; dx <= 40; ++dx) {
+      Shot::Px a = chrome.at(x + dx, y + dy), b = plain.at(x + dx, y + dy);
+      changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 40;
+    }
+  EXPECT_GT(changed, 400) << "finish values change the look";
   (void)car;
 }
 

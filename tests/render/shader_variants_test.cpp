@@ -56,7 +56,8 @@ TEST(ShaderVariants, EveryVariantOfTheSceneShadersBuilds) {
   for (int a = 0; a <= 1; ++a)
     for (int b = 0; b <= 1; ++b) {
       sky.push_back(Defines({{"FOG", a}, {"SUN", b}, {"TONE", a}, {"GRADE", b}}));
-      composite.push_back(Defines({{"BLOOM", a}, {"VIGNETTE", b}}));
+      for (int edge = 0; edge <= 1; ++edge)
+        composite.push_back(Defines({{"BLOOM", a}, {"VIGNETTE", b}, {"EDGE", edge}}));
       // Depth read in place only where the context offers it.
       for (int c = 0; c <= (gfx::QueryCaps(RenderEnv::window().es()).depthFetch ? 2 : 1); ++c)
         sprite.push_back(Defines({{"STRIP", a}, {"FOG", b}, {"SOFT", c}, {"TONE", c % 2}, {"GRADE", c % 2}}));

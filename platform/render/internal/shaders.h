@@ -147,7 +147,12 @@ void main() {
   vec3 V = -normalize(vView);
   float metal = clamp(uMetallic, 0.0, 1.0);
   float gloss = clamp(uGloss, 0.0, 1.0);
-  vec3 F0 = mix(vec3(0.04), vAlbedo, metal);
+  // A metal mirrors in its own hue at near full strength however dark its paint:
+  // chrome on a dark car still shows the sky, tinted. Its colour is taken to its
+  // brightest channel, and gloss lifts what it reflects toward a mirror's 0.95.
+  float peak = max(max(vAlbedo.r, vAlbedo.g), max(vAlbedo.b, 1e-3));
+  vec3 metalF0 = vAlbedo / peak * max(peak, 0.5 + 0.45 * gloss);
+  vec3 F0 = mix(vec3(0.04), metalF0, metal);
   float x = 1.0 - max(dot(n, V), 0.0);
   float x2 = x * x;
   vec3 F = F0 + (vec3(1.0) - F0) * (x2 * x2 * x * gloss);
@@ -348,8 +353,13 @@ inline const char* kCompositeVertex = R"(
 layout(location = 0) in vec2 aPos;  // 0..1 over the screen
 uniform vec2 uVignette;  // intensity, smoothness
 uniform float uAspect;
+uniform vec2 uTexel;  // one texel of the scene
 out vec2 vUv;
 out float vShade;
+#if EDGE
+out vec4 vCornersA;  // the corners between this pixel and its neighbours, up left and up right
+out vec4 vCornersB;  // down left and down right
+#endif
 void main() {
   vUv = aPos;
   vShade = 1.0;
@@ -358,23 +368,62 @@ void main() {
   float r = length(d) / length(vec2(uAspect, 1.0) * 0.5);
   vShade = 1.0 - uVignette.x * smoothstep(1.0 - uVignette.y, 1.0 + uVignette.y * 0.2, r);
 #endif
+#if EDGE
+  vec2 h = uTexel * 0.5;
+  vCornersA = vec4(aPos + vec2(-h.x, h.y), aPos + h);
+  vCornersB = vec4(aPos - h, aPos + vec2(h.x, -h.y));
+#endif
   gl_Position = vec4(aPos * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
+// EDGE softens stair-stepped edges where the scene has no multisampling: four taps on
+// the corners between pixels (each the mean of four) tell how the brightness runs, and
+// two taps along the edge found blend across its steps. Flat areas see the two taps
+// fall on the pixel itself, so they stay as sharp as they were.
 inline const char* kCompositeFragment = R"(
 in vec2 vUv;
 in float vShade;
 uniform sampler2D uScene;
 uniform sampler2D uBloom;
 uniform float uBloomIntensity;
+uniform vec2 uTexel;  // one texel of the scene
 out vec4 fragColor;
+#if EDGE
+in vec4 vCornersA;
+in vec4 vCornersB;
+float lumaOf(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+vec3 smoothedScene(vec2 uv) {
+  // The corners come interpolated and the blend taps at the top level: no per-pixel
+  // level-of-detail work in the rasteriser's sampler.
+  float nw = lumaOf(textureLod(uScene, vCornersA.xy, 0.0).rgb);
+  float ne = lumaOf(textureLod(uScene, vCornersA.zw, 0.0).rgb);
+  float sw = lumaOf(textureLod(uScene, vCornersB.xy, 0.0).rgb);
+  float se = lumaOf(textureLod(uScene, vCornersB.zw, 0.0).rgb);
+  // Across the brightness slope is the edge's normal; along it, the edge.
+  vec2 dir = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
+  float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+  float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+  dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * (uTexel * (1.0 / 6.0));
+  return 0.5 * (textureLod(uScene, uv - dir, 0.0).rgb + textureLod(uScene, uv + dir, 0.0).rgb);
+}
+#endif
 void main() {
+#if !BLOOM && !VIGNETTE && !EDGE
+  // A plain stretch: one fetch written as it is, which the software rasteriser runs on
+  // its fast path for copies.
+  fragColor = texture(uScene, vUv);
+#else
+#if EDGE
+  vec3 c = smoothedScene(vUv);
+#else
   vec3 c = texture(uScene, vUv).rgb;
+#endif
 #if BLOOM
   c += texture(uBloom, vUv).rgb * uBloomIntensity;
 #endif
   fragColor = vec4(c * vShade, 1.0);
+#endif
 }
 )";
 
