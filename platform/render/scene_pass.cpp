@@ -390,7 +390,6 @@ void Renderer::Impl::SetLitUniforms(gfx::Shader& s, const Mat4& viewProj, Vec3 c
   }
   glUniform4fv(s.Loc("uPointPos"), 4, pos);
   glUniform4fv(s.Loc("uPointColor"), 4, col);
-  glUniform1i(s.Loc("uPointCount"), n);
   SetFinishUniforms(s);
 }
 
@@ -414,7 +413,7 @@ gfx::Shader* Renderer::Impl::LitFor(const DrawItem& d) {
                                {"SHADOW_BORDER", caps.borderClamp},
                                {"FOG", fog},
                                {"SHINE", ShineOf(gloss, metal)},
-                               {"POINT_LIGHTS", !light.points.empty()}}) +
+                               {"POINT_LIGHTS", static_cast<int>(light.points.size())}}) +
                  FinishDefines());
 }
 

@@ -32,7 +32,7 @@ TEST(ShaderVariants, EveryVariantOfTheSceneShadersBuilds) {
   // What the varyings and uniforms hang on: fog, shine and lamps, each way.
   for (int fog = 0; fog <= 2; ++fog)
     for (int shine = 0; shine <= 3; ++shine)
-      for (int points = 0; points <= 1; ++points)
+      for (int points = 0; points <= 4; points += 3)
         lit.push_back(Defines({{"SHADOWS", 1},
                                {"SHADOW_BORDER", 1},
                                {"FOG", fog},

@@ -5,18 +5,21 @@ namespace tolvan::gfx::shaders {
 
 // Sky gradient with the sun's glow (skyGlow) and with its disc too (skyColor); the lit
 // shader reuses skyColor for reflections.
-#define TOLVAN_SKY_FN                                                                  \
-  "uniform vec3 uSkyTop, uSkyHorizon, uSkyGround, uToSun, uSunColor;\n"                \
-  "vec3 skyGlow(vec3 d, float sunAmount) {\n"                                          \
-  "  float t = d.y;\n"                                                                 \
-  "  vec3 c = t > 0.0 ? mix(uSkyHorizon, uSkyTop, pow(t, 0.55))\n"                     \
-  "                   : mix(uSkyHorizon, uSkyGround, pow(min(-t * 4.0, 1.0), 0.6));\n" \
-  "  float s = max(dot(d, uToSun), 0.0);\n"                                            \
-  "  return c + uSunColor * pow(s, 12.0) * 0.18 * sunAmount;\n"                        \
-  "}\n"                                                                                \
-  "vec3 skyColor(vec3 d, float sunAmount) {\n"                                         \
-  "  float s = max(dot(d, uToSun), 0.0);\n"                                            \
-  "  return skyGlow(d, sunAmount) + uSunColor * pow(s, 900.0) * 6.0 * sunAmount;\n"    \
+#define TOLVAN_SKY_FN                                                                                          \
+  "uniform vec3 uSkyTop, uSkyHorizon, uSkyGround, uToSun, uSunColor;\n"                                        \
+  "vec3 skyGlow(vec3 d, float sunAmount) {\n"                                                                  \
+  "  float t = d.y;\n"                                                                                         \
+  "  vec3 c = t > 0.0 ? mix(uSkyHorizon, uSkyTop, pow(t, 0.55))\n"                                             \
+  "                   : mix(uSkyHorizon, uSkyGround, pow(min(-t * 4.0, 1.0), 0.6));\n"                         \
+  "  float s = max(dot(d, uToSun), 0.0);\n"                                                                    \
+  "  float s4 = s * s * s * s;\n" /* s^12 in multiplies: cheaper than pow per pixel */                         \
+  "  return c + uSunColor * (s4 * s4 * s4) * 0.18 * sunAmount;\n"                                              \
+  "}\n"                                                                                                        \
+  "vec3 skyColor(vec3 d, float sunAmount) {\n"                                                                 \
+  "  float s = max(dot(d, uToSun), 0.0);\n" /* s^900 as exp(900 (s - 1)): the same where the disc is, both nil \
+                                               elsewhere */                                                    \
+  "  float disc = exp2(1298.4 * (s - 1.0));\n"                                                                 \
+  "  return skyGlow(d, sunAmount) + uSunColor * disc * 6.0 * sunAmount;\n"                                     \
   "}\n"
 
 // The picture's final colours, made where each pixel is shaded so the scene can be kept
@@ -45,7 +48,8 @@ namespace tolvan::gfx::shaders {
 // answers "lit" outside itself), FOG (1 worked out at the
 // corners, 2 per pixel for meshes with long faces), SHINE (0 matte, 1 a
 // highlight, 2 and the sky's gradient mirrored, 3 the whole sky with the sun),
-// POINT_LIGHTS (per pixel: a lamp's pool on a two-triangle floor must still show).
+// POINT_LIGHTS (how many lamps, up to 4, lit per pixel: a lamp's pool on a two-triangle
+// floor must still show).
 #define TOLVAN_LIT_VARYINGS                                           \
   "#if SHINE > 0 || POINT_LIGHTS || FOG == 2\n"                       \
   "PER_PIXEL vec3 vView;\n" /* from the eye to the surface */         \
@@ -119,7 +123,6 @@ uniform vec2 uFog;
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uPointPos[4];
 uniform vec4 uPointColor[4];
-uniform int uPointCount;
 out vec4 fragColor;
 
 #if SHADOWS
@@ -172,13 +175,15 @@ void main() {
 #endif
 #endif
 #if POINT_LIGHTS
+  // The lamps' count is the variant's: a loop of fixed length unrolls, with no test per
+  // lamp, and one inverse square root gives both the distance and the direction.
   vec3 world = vView + uCamPos;
-  for (int i = 0; i < 4; ++i) {
-    if (i >= uPointCount) break;
+  for (int i = 0; i < POINT_LIGHTS; ++i) {
     vec3 d = uPointPos[i].xyz - world;
-    float dist = length(d);
-    float fall = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-    col += vAlbedo * uPointColor[i].rgb * max(dot(n, d / max(dist, 1e-4)), 0.0) * fall * fall;
+    float d2 = max(dot(d, d), 1e-8);
+    float inv = inversesqrt(d2);
+    float fall = clamp(1.0 - d2 * inv / uPointPos[i].w, 0.0, 1.0);
+    col += vAlbedo * uPointColor[i].rgb * (max(dot(n, d), 0.0) * inv * fall * fall);
   }
 #endif
 #if FOG == 1
@@ -251,7 +256,7 @@ void main() {
   vec3 c = vColor;
 #if SUN
   float s = max(dot(normalize(vRay), uToSun), 0.0);
-  c += uSunColor * pow(s, 900.0) * 6.0;
+  c += uSunColor * exp2(1298.4 * (s - 1.0)) * 6.0;  // s^900, as in skyColor
 #endif
   fragColor = vec4(c, 1.0);
 }
