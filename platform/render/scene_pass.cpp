@@ -412,7 +412,7 @@ gfx::Shader* Renderer::Impl::LitFor(const DrawItem& d) {
   return lit.Get(gfx::Defines({{"SHADOWS", d.receive && light.shadows},
                                {"SHADOW_BORDER", caps.borderClamp},
                                {"FOG", fog},
-                               {"SHINE", ShineOf(gloss, metal)},
+                               {"SHINE", std::min(ShineOf(gloss, metal), maxShine)},
                                {"POINT_LIGHTS", static_cast<int>(light.points.size())}}) +
                  FinishDefines());
 }

@@ -26,6 +26,9 @@ struct QualityLevel {
   // A post-process pass that softens stair-stepped edges where the scene is not
   // multisampled.
   bool edgeSmoothing = false;
+  // The most shine a surface is drawn with: 0 matte, 1 a highlight, 2 and 3 the sky
+  // mirrored (its gradient, then the whole sky with the sun).
+  int maxShine = 3;
 };
 
 class Device {

@@ -232,10 +232,12 @@ TEST(SceneRender, QualityLevelsChangeRealCosts) {
     EXPECT_EQ(r.msaaSamples > 1, l.msaaSamples > 1) << l.name;
     EXPECT_EQ(r.objectsDrawn, l.drawDistance > 520 ? 2 : 1) << l.name << ": draw distance " << l.drawDistance;
     // Each level costs more than the one below it: no fewer pixels or samples of each,
-    // and a larger shadow map.
+    // and a larger shadow map (Low has none).
     int samplesDrawn = r.renderWidth * r.renderHeight * std::max(1, r.msaaSamples);
     EXPECT_GE(samplesDrawn, previousSamples);
-    EXPECT_GT(r.shadowMapSize, previousShadow);
+    if (q > 0) {
+      EXPECT_GT(r.shadowMapSize, previousShadow) << l.name;
+    }
     EXPECT_EQ(r.edgeSmoothing, l.edgeSmoothing && r.msaaSamples == 0) << l.name;
     previousSamples = samplesDrawn;
     previousShadow = r.shadowMapSize;
