@@ -331,6 +331,7 @@ void Renderer::Render(World& world, ScreenInfo screen) {
   I.StartOverOnNewLook(world);
   I.bloomAllowed = q.bloom;
   I.maxShine = q.maxShine;
+  I.softShadows = q.softShadows;
   I.stats.postProcessing = I.effects != nullptr;
 
   // 8-bit: the scene's colours are finished as they are shaded (see FinishFor), and

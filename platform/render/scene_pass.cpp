@@ -409,7 +409,7 @@ gfx::Shader* Renderer::Impl::LitFor(const DrawItem& d) {
   // Fog taken at the corners holds on faces up to a few tens of metres; a longer face
   // (a floor in one piece) is fogged pixel by pixel.
   int fog = !light.fog ? 0 : (d.mesh->longestEdge * MaxScale(d.model) <= 40.0f ? 1 : 2);
-  return lit.Get(gfx::Defines({{"SHADOWS", d.receive && light.shadows},
+  return lit.Get(gfx::Defines({{"SHADOWS", d.receive && light.shadows ? (softShadows ? 2 : 1) : 0},
                                {"SHADOW_BORDER", caps.borderClamp},
                                {"FOG", fog},
                                {"SHINE", std::min(ShineOf(gloss, metal), maxShine)},

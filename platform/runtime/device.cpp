@@ -18,8 +18,9 @@ Device::Device() {
       // a few pixels, soon in the fog.
       {"Medium", 0.85f, 1280, 0, 450.0f, true, 50.0f, true, false},
       // High's 2048 map over 120 m each way gives 11.7 cm texels, a quarter of the
-      // memory of a 4096 one, at no visible loss from the driver's seat.
-      {"High", 1.0f, 2048, 0, 800.0f, true, 120.0f, true, true},
+      // memory of a 4096 one, at no visible loss from the driver's seat; its edges
+      // are softened.
+      {"High", 1.0f, 2048, 0, 800.0f, true, 120.0f, true, true, 3, true},
   };
 }
 

@@ -29,6 +29,8 @@ struct QualityLevel {
   // The most shine a surface is drawn with: 0 matte, 1 a highlight, 2 and 3 the sky
   // mirrored (its gradient, then the whole sky with the sun).
   int maxShine = 3;
+  // Shadow edges blended over twice the width: four looks into the map a pixel, not one.
+  bool softShadows = false;
 };
 
 class Device {

@@ -120,6 +120,46 @@ TEST(SceneRender, SunShadowDarkensTheGroundBehindABox) {
   }
 }
 
+// Across a shadow's edge the ground passes from lit to shaded over more pixels when the
+// level softens its shadows; deep in the shadow and out in the light it reads the same.
+TEST(SceneRender, SoftShadowsWidenTheEdgeAndKeepTheShadow) {
+  TOLVAN_REQUIRE_DISPLAY();
+  Stage st;
+  st.Box("Ground", {0, -0.5f, 0}, {60, 1, 60}, {0.9f, 0.9f, 0.9f, 1});
+  st.Box("Wall", {0, 2, 0}, {0.5f, 4, 8}, {0.3f, 0.5f, 0.9f, 1});
+  st.sun->transform().localRotation = Quat::Euler(45, 90, 0);  // the shadow falls east
+  // A coarse map over a wide box, so the edge spans a few pixels either way.
+  QualityLevel q = st.w.device().qualityLevels()[1];
+  q.shadowMapSize = 512;
+  q.shadowDistance = 60;
+  auto draw = [&](bool soft) {
+    q.softShadows = soft;
+    RenderEnv::renderer().OverrideQuality(&q);
+    return RenderEnv::Draw(st.w);
+  };
+  Shot hard = draw(false), soft = draw(true);
+  RenderEnv::renderer().OverrideQuality(nullptr);
+  // Along a row through the shadow's far edge, how many pixels sit between the two.
+  auto [x0, y] = st.Pixel({1.5f, 0, -1}, hard);
+  auto [x1, y1] = st.Pixel({9, 0, -1}, hard);
+  (void)y1;
+  auto between = [&](const Shot& s) {
+    int lo = Luma(s.at(x0, y)), hi = Luma(s.at(x1, y)), n = 0;
+    for (int x = x0; x < x1; ++x) {
+      int l = Luma(s.at(x, y));
+      n += l > lo + (hi - lo) / 8 && l < hi - (hi - lo) / 8;
+    }
+    return n;
+  };
+  EXPECT_GT(between(soft), between(hard)) << "hard " << between(hard) << ", soft " << between(soft);
+  EXPECT_NEAR(Luma(soft.at(x0, y)), Luma(hard.at(x0, y)), 6);
+  EXPECT_NEAR(Luma(soft.at(x1, y)), Luma(hard.at(x1, y)), 6);
+  if (HasFailure()) {
+    hard.Save("shadow_hard");
+    soft.Save("shadow_soft");
+  }
+}
+
 TEST(SceneRender, StillCastersStayInTheShadowMapAndMovingOnesAreDrawnEachFrame) {
   TOLVAN_REQUIRE_DISPLAY();
   Stage st;

@@ -33,7 +33,7 @@ TEST(ShaderVariants, EveryVariantOfTheSceneShadersBuilds) {
   for (int fog = 0; fog <= 2; ++fog)
     for (int shine = 0; shine <= 3; ++shine)
       for (int points = 0; points <= 4; points += 3)
-        lit.push_back(Defines({{"SHADOWS", 1},
+        lit.push_back(Defines({{"SHADOWS", 1 + (fog + shine) % 2},
                                {"SHADOW_BORDER", 1},
                                {"FOG", fog},
                                {"SHINE", shine},

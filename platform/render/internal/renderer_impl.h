@@ -195,6 +195,7 @@ struct Renderer::Impl {
   bool bloomAllowed = true;    // by the quality level
   bool edgeSmoothing = false;  // this frame's composite softens the scene's edges
   int maxShine = 3;            // by the quality level
+  bool softShadows = false;    // by the quality level
   void FindEffects(World& world);
   bool WantsBloom() const;
   bool WantsVignette() const;

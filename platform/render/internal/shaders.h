@@ -126,13 +126,21 @@ uniform vec4 uPointColor[4];
 out vec4 fragColor;
 
 #if SHADOWS
-// One filtered tap: the sampler compares four texels and blends them.
+// SHADOWS 1: one filtered tap, the sampler comparing four texels and blending them.
+// SHADOWS 2: four such taps half a texel apart on the diagonals, a tent over three
+// texels each way: the edge softens over twice the width.
 float shadowAt() {
   vec3 p = vShadow;
 #if !SHADOW_BORDER
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
 #endif
+#if SHADOWS == 2
+  vec2 o = 0.5 / vec2(textureSize(uShadowMap, 0));
+  return 0.25 * (texture(uShadowMap, p + vec3(-o.x, -o.y, 0.0)) + texture(uShadowMap, p + vec3(o.x, -o.y, 0.0)) +
+                 texture(uShadowMap, p + vec3(-o.x, o.y, 0.0)) + texture(uShadowMap, p + vec3(o.x, o.y, 0.0)));
+#else
   return texture(uShadowMap, p);
+#endif
 }
 #endif
 
