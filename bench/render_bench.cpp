@@ -273,8 +273,7 @@ void PrintMachineRow(const char* screen, const Result& r) {
 
 // One quality level in this process: the menu, the garage and the drift track, or the
 // city, each measured and its rows printed.
-int RunLevel(const Options& o, const std::string& self) {
-  (void)self;
+int RunLevel(const Options& o) {
   VirtualDisplay xvfb;
   std::string err;
   if (!xvfb.Start(1280, 720, err)) {
@@ -465,7 +464,7 @@ int main(int argc, char** argv) {
   if (level >= 0) {
     o.quality = level;
     o.city = cityOnly;
-    return RunLevel(o, argv[0]);
+    return RunLevel(o);
   }
   if (threadCounts.empty() || (map != "drift" && map != "city" && map != "both")) {
     std::fprintf(stderr, "bench_render: --threads takes a list such as 2,4 and --map drift, city or both\n");
