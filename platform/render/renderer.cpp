@@ -203,13 +203,13 @@ void Renderer::Impl::PostAndPresent(World&, ScreenInfo screen) {
   glDepthMask(GL_FALSE);
   glBindVertexArray(emptyVao);
   bool bloom = WantsBloom();
-  // Bloom is blurry by nature: a quarter of the scene's size, 8-bit, stored at half
-  // brightness so the sun's glow above white survives.
+  // Bloom is blurry by nature: an eighth of the scene's size (a sixty-fourth of its
+  // pixels), 8-bit, stored at half brightness so the sun's glow above white survives.
   GLenum fmt = GL_RGBA8;
   gfx::Shader* brightS = bloom ? bright.Get() : nullptr;
   gfx::Shader* blurS = bloom ? blur.Get() : nullptr;
   if (bloom) {
-    int bw = std::max(1, scene.width() / 4), bh = std::max(1, scene.height() / 4);
+    int bw = std::max(1, scene.width() / 8), bh = std::max(1, scene.height() / 8);
     bloom = brightS && blurS && bloomA.Ensure(bw, bh, fmt, 0, false) && bloomB.Ensure(bw, bh, fmt, 0, false);
   }
   if (bloom) {
@@ -223,8 +223,9 @@ void Renderer::Impl::PostAndPresent(World&, ScreenInfo screen) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     blurS->Use();
     glUniform1i(blurS->Loc("uTex"), 0);
-    // One wide pass each way spreads the glow as far as two narrow ones did.
-    const float spread = 1.45f;
+    // One pass each way; on texels twice the size of a quarter-size target's, a narrower
+    // step spreads the glow as far across the screen.
+    const float spread = 0.75f;
     bloomB.BindForDrawing();
     glBindTexture(GL_TEXTURE_2D, bloomA.texture());
     glUniform2f(blurS->Loc("uStep"), spread / static_cast<float>(bloomA.width()), 0);
@@ -235,7 +236,7 @@ void Renderer::Impl::PostAndPresent(World&, ScreenInfo screen) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
   }
   bool vignette = WantsVignette();
-  gfx::Shader* comp = composite.Get(gfx::Defines({{"BLOOM", bloom}, {"VIGNETTE", vignette}}));
+  gfx::Shader* comp = composite.Get(gfx::Defines({{"BLOOM", bloom}, {"VIGNETTE", vignette}, {"EDGE", edgeSmoothing}}));
   // The composite reads the scene where it is smaller than the window and stretches it
   // on the way: one pass over the window's pixels, no separate copy.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -250,6 +251,8 @@ void Renderer::Impl::PostAndPresent(World&, ScreenInfo screen) {
     glUniform1i(comp->Loc("uBloom"), 1);
     glActiveTexture(GL_TEXTURE0);
     glUniform1f(comp->Loc("uBloomIntensity"), fx ? fx->bloom.intensity * 2 : 0);
+    glUniform2f(comp->Loc("uTexel"), 1.0f / static_cast<float>(scene.width()),
+                1.0f / static_cast<float>(scene.height()));
     glUniform2f(comp->Loc("uVignette"), fx ? fx->vignette.intensity : 0, fx ? fx->vignette.smoothness : 0.5f);
     glUniform1f(comp->Loc("uAspect"),
                 static_cast<float>(screen.width) / static_cast<float>(std::max(1, screen.height)));
@@ -327,6 +330,8 @@ void Renderer::Render(World& world, ScreenInfo screen) {
   I.FindEffects(world);
   I.StartOverOnNewLook(world);
   I.bloomAllowed = q.bloom;
+  I.maxShine = q.maxShine;
+  I.softShadows = q.softShadows;
   I.stats.postProcessing = I.effects != nullptr;
 
   // 8-bit: the scene's colours are finished as they are shaded (see FinishFor), and
@@ -336,7 +341,10 @@ void Renderer::Render(World& world, ScreenInfo screen) {
   // Single-sampled, with no glow or vignette to add after it, a scene of the window's
   // size goes straight into the window, which then needs a depth buffer. Its smoke reads
   // the window's depth where it is drawn, so this needs depth fetch too.
-  bool direct = !I.WantsBloom() && !I.WantsVignette() && samples == 0 && I.caps.depthFetch && I.caps.windowDepth;
+  // Edges are smoothed after the scene, from a copy of it, where it is not multisampled.
+  I.edgeSmoothing = q.edgeSmoothing && samples == 0;
+  bool direct = !I.WantsBloom() && !I.WantsVignette() && !I.edgeSmoothing && samples == 0 && I.caps.depthFetch &&
+                I.caps.windowDepth;
   float scale = direct && q.fullSizeWhenPlain ? 1.0f : std::clamp(q.renderScale, 0.1f, 2.0f);
   int rw = std::max(1, static_cast<int>(std::lround(static_cast<float>(screen.width) * scale)));
   int rh = std::max(1, static_cast<int>(std::lround(static_cast<float>(screen.height) * scale)));
@@ -351,6 +359,7 @@ void Renderer::Render(World& world, ScreenInfo screen) {
   I.stats.renderHeight = rh;
   I.stats.msaaSamples = I.intoWindow ? 0 : I.scene.samples();
   I.stats.intoWindow = I.intoWindow;
+  I.stats.edgeSmoothing = I.edgeSmoothing;
 
   std::vector<Camera*> cams;
   for (Camera* c : world.FindObjectsOfType<Camera>())

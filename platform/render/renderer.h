@@ -31,8 +31,9 @@ struct RenderStats {
   bool postProcessing = false;
   int renderWidth = 0, renderHeight = 0;  // the scene's pixels after the render scale
   int shadowMapSize = 0;
-  int msaaSamples = 0;      // what the driver gave, which may differ from what the level asked for
-  bool intoWindow = false;  // the scene was drawn straight into the window, with no composite
+  int msaaSamples = 0;         // what the driver gave, which may differ from what the level asked for
+  bool intoWindow = false;     // the scene was drawn straight into the window, with no composite
+  bool edgeSmoothing = false;  // the composite softened the scene's stair-stepped edges
   // Milliseconds per pass; filled only while pass timing is on (it waits for the GPU at
   // every pass boundary, so the frame itself runs slower).
   float passMs[static_cast<int>(RenderPass::Count)] = {};

@@ -164,7 +164,14 @@ bool Renderer::Impl::EnsureShadowMap(int size) {
   stillKey = 0;  // the next frame draws the still layer and copies all of it
   shadowAllocated = 0;
   if (!MakeDepthTarget(size, shadowTex, shadowFbo)) return false;
-  if (!MakeDepthTarget(size, stillTex, stillFbo)) return false;
+  // A large map is drawn whole each frame instead of mended from a still layer: that
+  // second copy would cost as much memory as the map itself (8 MiB at 2048).
+  if (size >= kStillLayerBelow) {
+    if (stillTex) glDeleteTextures(1, &stillTex);
+    stillTex = 0;
+  } else if (!MakeDepthTarget(size, stillTex, stillFbo)) {
+    return false;
+  }
   glBindTexture(GL_TEXTURE_2D, shadowTex);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -326,6 +333,11 @@ void Renderer::Impl::ShadowPass(const QualityLevel&) {
   // What differs from the still layer is where last frame's movers were, or all of it
   // when the layer is drawn anew; that much is copied back (same size and format: a
   // plain copy of texels), then this frame's movers are drawn over it.
+  if (!stillTex) {
+    moving.insert(moving.end(), still.begin(), still.end());
+    draw(shadowFbo, moving, true);
+    return;
+  }
   int all[4] = {0, 0, shadowSize, shadowSize};
   const int* copy = movedRect;
   if (key != stillKey) {
@@ -378,7 +390,6 @@ void Renderer::Impl::SetLitUniforms(gfx::Shader& s, const Mat4& viewProj, Vec3 c
   }
   glUniform4fv(s.Loc("uPointPos"), 4, pos);
   glUniform4fv(s.Loc("uPointColor"), 4, col);
-  glUniform1i(s.Loc("uPointCount"), n);
   SetFinishUniforms(s);
 }
 
@@ -398,11 +409,11 @@ gfx::Shader* Renderer::Impl::LitFor(const DrawItem& d) {
   // Fog taken at the corners holds on faces up to a few tens of metres; a longer face
   // (a floor in one piece) is fogged pixel by pixel.
   int fog = !light.fog ? 0 : (d.mesh->longestEdge * MaxScale(d.model) <= 40.0f ? 1 : 2);
-  return lit.Get(gfx::Defines({{"SHADOWS", d.receive && light.shadows},
+  return lit.Get(gfx::Defines({{"SHADOWS", d.receive && light.shadows ? (softShadows ? 2 : 1) : 0},
                                {"SHADOW_BORDER", caps.borderClamp},
                                {"FOG", fog},
-                               {"SHINE", ShineOf(gloss, metal)},
-                               {"POINT_LIGHTS", !light.points.empty()}}) +
+                               {"SHINE", std::min(ShineOf(gloss, metal), maxShine)},
+                               {"POINT_LIGHTS", static_cast<int>(light.points.size())}}) +
                  FinishDefines());
 }
 

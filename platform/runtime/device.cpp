@@ -5,17 +5,22 @@
 namespace tolvan {
 
 Device::Device() {
-  // Low, medium, high: each step costs more pixels, shadow texels and samples. Only
-  // High multisamples: software rasterisers offer 4 samples or none, and 4 nearly
-  // doubles the cost of every pixel.
+  // Low, medium, high: each step costs more pixels, shadow texels and draw distance.
+  // None multisamples: software rasterisers offer 4 samples or none, and 4 doubles the
+  // cost of every pixel; High smooths its edges after the scene instead, for far less.
   levels_ = {
-      // Medium's shadows are sharper than Low's (7.8 against 9.8 cm a texel) and reach
-      // 50 m to each side: beyond that they are a few pixels, soon in the fog.
-      // Low stays small even with no effects on: at the window's size it would draw
-      // nearly three times the pixels.
-      {"Low", 0.6f, 1024, 0, 250.0f, false, 50.0f, false},
-      {"Medium", 0.85f, 1280, 0, 450.0f, true, 50.0f, true},
-      {"High", 1.0f, 4096, 4, 800.0f, true, 120.0f, true},
+      // Low is drawn at the window's size straight into it: on the software rasteriser
+      // stretching a smaller picture to the window costs about what the pixels it saves
+      // do. It saves instead on every pixel: no sun shadows, highlights but no mirrored
+      // sky, and a shorter draw distance.
+      {"Low", 0.6f, 0, 0, 250.0f, false, 50.0f, true, false, 1},
+      // Medium's shadows reach 50 m to each side at 7.8 cm a texel: beyond that they are
+      // a few pixels, soon in the fog.
+      {"Medium", 0.85f, 1280, 0, 450.0f, true, 50.0f, true, false},
+      // High's 2048 map over 120 m each way gives 11.7 cm texels, a quarter of the
+      // memory of a 4096 one, at no visible loss from the driver's seat; its edges
+      // are softened.
+      {"High", 1.0f, 2048, 0, 800.0f, true, 120.0f, true, true, 3, true},
   };
 }
 

@@ -23,6 +23,14 @@ struct QualityLevel {
   // context allows (single-sampled, depth fetch): on the software rasteriser that costs
   // less than a smaller picture stretched to the window.
   bool fullSizeWhenPlain = false;
+  // A post-process pass that softens stair-stepped edges where the scene is not
+  // multisampled.
+  bool edgeSmoothing = false;
+  // The most shine a surface is drawn with: 0 matte, 1 a highlight, 2 and 3 the sky
+  // mirrored (its gradient, then the whole sky with the sun).
+  int maxShine = 3;
+  // Shadow edges blended over twice the width: four looks into the map a pixel, not one.
+  bool softShadows = false;
 };
 
 class Device {

@@ -120,6 +120,46 @@ TEST(SceneRender, SunShadowDarkensTheGroundBehindABox) {
   }
 }
 
+// Across a shadow's edge the ground passes from lit to shaded over more pixels when the
+// level softens its shadows; deep in the shadow and out in the light it reads the same.
+TEST(SceneRender, SoftShadowsWidenTheEdgeAndKeepTheShadow) {
+  TOLVAN_REQUIRE_DISPLAY();
+  Stage st;
+  st.Box("Ground", {0, -0.5f, 0}, {60, 1, 60}, {0.9f, 0.9f, 0.9f, 1});
+  st.Box("Wall", {0, 2, 0}, {0.5f, 4, 8}, {0.3f, 0.5f, 0.9f, 1});
+  st.sun->transform().localRotation = Quat::Euler(45, 90, 0);  // the shadow falls east
+  // A coarse map over a wide box, so the edge spans a few pixels either way.
+  QualityLevel q = st.w.device().qualityLevels()[1];
+  q.shadowMapSize = 512;
+  q.shadowDistance = 60;
+  auto draw = [&](bool soft) {
+    q.softShadows = soft;
+    RenderEnv::renderer().OverrideQuality(&q);
+    return RenderEnv::Draw(st.w);
+  };
+  Shot hard = draw(false), soft = draw(true);
+  RenderEnv::renderer().OverrideQuality(nullptr);
+  // Along a row through the shadow's far edge, how many pixels sit between the two.
+  auto [x0, y] = st.Pixel({1.5f, 0, -1}, hard);
+  auto [x1, y1] = st.Pixel({9, 0, -1}, hard);
+  (void)y1;
+  auto between = [&](const Shot& s) {
+    int lo = Luma(s.at(x0, y)), hi = Luma(s.at(x1, y)), n = 0;
+    for (int x = x0; x < x1; ++x) {
+      int l = Luma(s.at(x, y));
+      n += l > lo + (hi - lo) / 8 && l < hi - (hi - lo) / 8;
+    }
+    return n;
+  };
+  EXPECT_GT(between(soft), between(hard)) << "hard " << between(hard) << ", soft " << between(soft);
+  EXPECT_NEAR(Luma(soft.at(x0, y)), Luma(hard.at(x0, y)), 6);
+  EXPECT_NEAR(Luma(soft.at(x1, y)), Luma(hard.at(x1, y)), 6);
+  if (HasFailure()) {
+    hard.Save("shadow_hard");
+    soft.Save("shadow_soft");
+  }
+}
+
 TEST(SceneRender, StillCastersStayInTheShadowMapAndMovingOnesAreDrawnEachFrame) {
   TOLVAN_REQUIRE_DISPLAY();
   Stage st;
@@ -231,10 +271,14 @@ TEST(SceneRender, QualityLevelsChangeRealCosts) {
     EXPECT_EQ(r.shadowMapSize, l.shadowMapSize) << l.name;
     EXPECT_EQ(r.msaaSamples > 1, l.msaaSamples > 1) << l.name;
     EXPECT_EQ(r.objectsDrawn, l.drawDistance > 520 ? 2 : 1) << l.name << ": draw distance " << l.drawDistance;
-    // Each level costs more than the one below it: more pixels, or more samples of each.
+    // Each level costs more than the one below it: no fewer pixels or samples of each,
+    // and a larger shadow map (Low has none).
     int samplesDrawn = r.renderWidth * r.renderHeight * std::max(1, r.msaaSamples);
-    EXPECT_GT(samplesDrawn, previousSamples);
-    EXPECT_GT(r.shadowMapSize, previousShadow);
+    EXPECT_GE(samplesDrawn, previousSamples);
+    if (q > 0) {
+      EXPECT_GT(r.shadowMapSize, previousShadow) << l.name;
+    }
+    EXPECT_EQ(r.edgeSmoothing, l.edgeSmoothing && r.msaaSamples == 0) << l.name;
     previousSamples = samplesDrawn;
     previousShadow = r.shadowMapSize;
   }
@@ -264,6 +308,69 @@ TEST(SceneRender, MultisamplingGetsNoMoreSamplesThanAskedAndReportsWhatItGot) {
   RenderEnv::renderer().OverrideQuality(nullptr);
 }
 
+// A slanted white edge on black: without multisampling its steps are bare (nearly every
+// pixel black or white); smoothed, the pixels along it take grey steps between.
+TEST(SceneRender, EdgeSmoothingSoftensStepsAndLeavesFlatAreasAlone) {
+  TOLVAN_REQUIRE_DISPLAY();
+  Stage st;
+  Object& box = st.Box("Slab", {0, 1, 2}, {4, 4, 0.2f}, {1, 1, 1, 1});
+  box.transform().localRotation = Quat::Euler(0, 0, 20);
+  st.sun->GetComponent<Light>()->shadows = false;
+  QualityLevel q = st.w.device().qualityLevels()[1];
+  q.msaaSamples = 0;
+  q.renderScale = 1;
+  auto greys = [](const Shot& s) {
+    int n = 0;
+    for (int y = 0; y < s.height; ++y)
+      for (int x = 0; x < s.width; ++x) {
+        int l = Luma(s.at(x, y));
+        n += l > 24 && l < 160;
+      }
+    return n;
+  };
+  q.edgeSmoothing = false;
+  RenderEnv::renderer().OverrideQuality(&q);
+  Shot hard = RenderEnv::Draw(st.w);
+  EXPECT_FALSE(RenderEnv::renderer().stats().edgeSmoothing);
+  q.edgeSmoothing = true;
+  RenderEnv::renderer().OverrideQuality(&q);
+  Shot soft = RenderEnv::Draw(st.w);
+  EXPECT_TRUE(RenderEnv::renderer().stats().edgeSmoothing);
+  RenderEnv::renderer().OverrideQuality(nullptr);
+  EXPECT_GT(greys(soft), greys(hard) + 200) << "hard " << greys(hard) << ", smoothed " << greys(soft);
+  // Inside the slab and on the background nothing moves.
+  auto [cx, cy] = st.Pixel({0, 1, 2}, hard);
+  for (auto [x, y] : {std::pair{cx, cy}, std::pair{2, 2}}) {
+    Shot::Px h = hard.at(x, y);
+    EXPECT_TRUE(Near(soft.at(x, y), h.r, h.g, h.b, 2)) << x << "," << y;
+  }
+  if (HasFailure()) {
+    hard.Save("edges_hard");
+    soft.Save("edges_smoothed");
+  }
+}
+
+// Chrome on dark paint mirrors the sky: bright, not the near-black of its paint.
+TEST(SceneRender, ChromeOnDarkPaintMirrorsTheSky) {
+  TOLVAN_REQUIRE_DISPLAY();
+  Stage st(/*skyBackground=*/true);
+  st.Box("Body", {0, 1, 0}, {3, 2, 3}, {0.08f, 0.08f, 0.09f, 1}, "Chrome");
+  auto mat = st.w.assets().GetMaterial("Chrome");
+  auto [px, py] = st.Pixel({0, 2, -0.5f}, RenderEnv::Draw(st.w));  // the top face, seen from above
+  mat->SetFloat("_Metallic", 0);
+  mat->SetFloat("_Glossiness", 0.1f);
+  Shot matte = RenderEnv::Draw(st.w);
+  mat->SetFloat("_Metallic", 1);
+  mat->SetFloat("_Glossiness", 0.98f);
+  Shot chrome = RenderEnv::Draw(st.w);
+  EXPECT_GT(Luma(chrome.at(px, py)), Luma(matte.at(px, py)) + 60)
+      << "chrome " << Luma(chrome.at(px, py)) << ", matte " << Luma(matte.at(px, py));
+  if (HasFailure()) {
+    matte.Save("dark_matte");
+    chrome.Save("dark_chrome");
+  }
+}
+
 TEST(SceneRender, MaterialPropertiesAndRepaintShow) {
   TOLVAN_REQUIRE_DISPLAY();
   Stage st;
@@ -283,8 +390,15 @@ TEST(SceneRender, MaterialPropertiesAndRepaintShow) {
   paint->SetFloat("_Metallic", 1);
   paint->SetFloat("_Glossiness", 1);
   Shot chrome = RenderEnv::Draw(st.w);
-  Shot::Px a = chrome.at(x, y), b = plain.at(x, y);
-  EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 40) << "finish values change the look";
+  // Red chrome facing a bright sky can come out as bright as red paint in the sun at
+  // one pixel; over the body, where it mirrors sky and ground, the finish shows.
+  int changed = 0;
+  for (int dy = -60; dy <= 20; ++dy)
+    for (int dx = -40; dx <= 40; ++dx) {
+      Shot::Px a = chrome.at(x + dx, y + dy), b = plain.at(x + dx, y + dy);
+      changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 40;
+    }
+  EXPECT_GT(changed, 400) << "finish values change the look";
   (void)car;
 }
 

@@ -32,8 +32,8 @@ TEST(ShaderVariants, EveryVariantOfTheSceneShadersBuilds) {
   // What the varyings and uniforms hang on: fog, shine and lamps, each way.
   for (int fog = 0; fog <= 2; ++fog)
     for (int shine = 0; shine <= 3; ++shine)
-      for (int points = 0; points <= 1; ++points)
-        lit.push_back(Defines({{"SHADOWS", 1},
+      for (int points = 0; points <= 4; points += 3)
+        lit.push_back(Defines({{"SHADOWS", 1 + (fog + shine) % 2},
                                {"SHADOW_BORDER", 1},
                                {"FOG", fog},
                                {"SHINE", shine},
@@ -56,7 +56,8 @@ TEST(ShaderVariants, EveryVariantOfTheSceneShadersBuilds) {
   for (int a = 0; a <= 1; ++a)
     for (int b = 0; b <= 1; ++b) {
       sky.push_back(Defines({{"FOG", a}, {"SUN", b}, {"TONE", a}, {"GRADE", b}}));
-      composite.push_back(Defines({{"BLOOM", a}, {"VIGNETTE", b}}));
+      for (int edge = 0; edge <= 1; ++edge)
+        composite.push_back(Defines({{"BLOOM", a}, {"VIGNETTE", b}, {"EDGE", edge}}));
       // Depth read in place only where the context offers it.
       for (int c = 0; c <= (gfx::QueryCaps(RenderEnv::window().es()).depthFetch ? 2 : 1); ++c)
         sprite.push_back(Defines({{"STRIP", a}, {"FOG", b}, {"SOFT", c}, {"TONE", c % 2}, {"GRADE", c % 2}}));

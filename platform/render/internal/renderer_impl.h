@@ -110,7 +110,8 @@ struct Renderer::Impl {
   // Casters that have not moved for a while are kept in a still layer, drawn again only
   // when that set or the shadow box changes; each frame the map is mended from it where
   // the movers were, and only what moves is drawn.
-  GLuint stillTex = 0, stillFbo = 0;
+  GLuint stillTex = 0, stillFbo = 0;  // none for maps of kStillLayerBelow texels and more
+  static constexpr int kStillLayerBelow = 2048;
   uint64_t stillKey = 0;  // what the still layer holds; 0: nothing yet
   // Texels (x0, y0, x1, y1) the moving casters covered last frame: only there does
   // the map differ from the still layer, so only that is copied back.
@@ -191,7 +192,10 @@ struct Renderer::Impl {
   void PostAndPresent(World& world, ScreenInfo screen);
   // The frame's screen effects; null when none are active.
   PostProcessEffects* effects = nullptr;
-  bool bloomAllowed = true;  // by the quality level
+  bool bloomAllowed = true;    // by the quality level
+  bool edgeSmoothing = false;  // this frame's composite softens the scene's edges
+  int maxShine = 3;            // by the quality level
+  bool softShadows = false;    // by the quality level
   void FindEffects(World& world);
   bool WantsBloom() const;
   bool WantsVignette() const;

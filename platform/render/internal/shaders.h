@@ -5,18 +5,21 @@ namespace tolvan::gfx::shaders {
 
 // Sky gradient with the sun's glow (skyGlow) and with its disc too (skyColor); the lit
 // shader reuses skyColor for reflections.
-#define TOLVAN_SKY_FN                                                                  \
-  "uniform vec3 uSkyTop, uSkyHorizon, uSkyGround, uToSun, uSunColor;\n"                \
-  "vec3 skyGlow(vec3 d, float sunAmount) {\n"                                          \
-  "  float t = d.y;\n"                                                                 \
-  "  vec3 c = t > 0.0 ? mix(uSkyHorizon, uSkyTop, pow(t, 0.55))\n"                     \
-  "                   : mix(uSkyHorizon, uSkyGround, pow(min(-t * 4.0, 1.0), 0.6));\n" \
-  "  float s = max(dot(d, uToSun), 0.0);\n"                                            \
-  "  return c + uSunColor * pow(s, 12.0) * 0.18 * sunAmount;\n"                        \
-  "}\n"                                                                                \
-  "vec3 skyColor(vec3 d, float sunAmount) {\n"                                         \
-  "  float s = max(dot(d, uToSun), 0.0);\n"                                            \
-  "  return skyGlow(d, sunAmount) + uSunColor * pow(s, 900.0) * 6.0 * sunAmount;\n"    \
+#define TOLVAN_SKY_FN                                                                                          \
+  "uniform vec3 uSkyTop, uSkyHorizon, uSkyGround, uToSun, uSunColor;\n"                                        \
+  "vec3 skyGlow(vec3 d, float sunAmount) {\n"                                                                  \
+  "  float t = d.y;\n"                                                                                         \
+  "  vec3 c = t > 0.0 ? mix(uSkyHorizon, uSkyTop, pow(t, 0.55))\n"                                             \
+  "                   : mix(uSkyHorizon, uSkyGround, pow(min(-t * 4.0, 1.0), 0.6));\n"                         \
+  "  float s = max(dot(d, uToSun), 0.0);\n"                                                                    \
+  "  float s4 = s * s * s * s;\n" /* s^12 in multiplies: cheaper than pow per pixel */                         \
+  "  return c + uSunColor * (s4 * s4 * s4) * 0.18 * sunAmount;\n"                                              \
+  "}\n"                                                                                                        \
+  "vec3 skyColor(vec3 d, float sunAmount) {\n"                                                                 \
+  "  float s = max(dot(d, uToSun), 0.0);\n" /* s^900 as exp(900 (s - 1)): the same where the disc is, both nil \
+                                               elsewhere */                                                    \
+  "  float disc = exp2(1298.4 * (s - 1.0));\n"                                                                 \
+  "  return skyGlow(d, sunAmount) + uSunColor * disc * 6.0 * sunAmount;\n"                                     \
   "}\n"
 
 // The picture's final colours, made where each pixel is shaded so the scene can be kept
@@ -45,7 +48,8 @@ namespace tolvan::gfx::shaders {
 // answers "lit" outside itself), FOG (1 worked out at the
 // corners, 2 per pixel for meshes with long faces), SHINE (0 matte, 1 a
 // highlight, 2 and the sky's gradient mirrored, 3 the whole sky with the sun),
-// POINT_LIGHTS (per pixel: a lamp's pool on a two-triangle floor must still show).
+// POINT_LIGHTS (how many lamps, up to 4, lit per pixel: a lamp's pool on a two-triangle
+// floor must still show).
 #define TOLVAN_LIT_VARYINGS                                           \
   "#if SHINE > 0 || POINT_LIGHTS || FOG == 2\n"                       \
   "PER_PIXEL vec3 vView;\n" /* from the eye to the surface */         \
@@ -119,17 +123,24 @@ uniform vec2 uFog;
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uPointPos[4];
 uniform vec4 uPointColor[4];
-uniform int uPointCount;
 out vec4 fragColor;
 
 #if SHADOWS
-// One filtered tap: the sampler compares four texels and blends them.
+// SHADOWS 1: one filtered tap, the sampler comparing four texels and blending them.
+// SHADOWS 2: four such taps half a texel apart on the diagonals, a tent over three
+// texels each way: the edge softens over twice the width.
 float shadowAt() {
   vec3 p = vShadow;
 #if !SHADOW_BORDER
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
 #endif
+#if SHADOWS == 2
+  vec2 o = 0.5 / vec2(textureSize(uShadowMap, 0));
+  return 0.25 * (texture(uShadowMap, p + vec3(-o.x, -o.y, 0.0)) + texture(uShadowMap, p + vec3(o.x, -o.y, 0.0)) +
+                 texture(uShadowMap, p + vec3(-o.x, o.y, 0.0)) + texture(uShadowMap, p + vec3(o.x, o.y, 0.0)));
+#else
   return texture(uShadowMap, p);
+#endif
 }
 #endif
 
@@ -147,7 +158,12 @@ void main() {
   vec3 V = -normalize(vView);
   float metal = clamp(uMetallic, 0.0, 1.0);
   float gloss = clamp(uGloss, 0.0, 1.0);
-  vec3 F0 = mix(vec3(0.04), vAlbedo, metal);
+  // A metal mirrors in its own hue at near full strength however dark its paint:
+  // chrome on a dark car still shows the sky, tinted. Its colour is taken to its
+  // brightest channel, and gloss lifts what it reflects toward a mirror's 0.95.
+  float peak = max(max(vAlbedo.r, vAlbedo.g), max(vAlbedo.b, 1e-3));
+  vec3 metalF0 = vAlbedo / peak * max(peak, 0.5 + 0.45 * gloss);
+  vec3 F0 = mix(vec3(0.04), metalF0, metal);
   float x = 1.0 - max(dot(n, V), 0.0);
   float x2 = x * x;
   vec3 F = F0 + (vec3(1.0) - F0) * (x2 * x2 * x * gloss);
@@ -167,13 +183,15 @@ void main() {
 #endif
 #endif
 #if POINT_LIGHTS
+  // The lamps' count is the variant's: a loop of fixed length unrolls, with no test per
+  // lamp, and one inverse square root gives both the distance and the direction.
   vec3 world = vView + uCamPos;
-  for (int i = 0; i < 4; ++i) {
-    if (i >= uPointCount) break;
+  for (int i = 0; i < POINT_LIGHTS; ++i) {
     vec3 d = uPointPos[i].xyz - world;
-    float dist = length(d);
-    float fall = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-    col += vAlbedo * uPointColor[i].rgb * max(dot(n, d / max(dist, 1e-4)), 0.0) * fall * fall;
+    float d2 = max(dot(d, d), 1e-8);
+    float inv = inversesqrt(d2);
+    float fall = clamp(1.0 - d2 * inv / uPointPos[i].w, 0.0, 1.0);
+    col += vAlbedo * uPointColor[i].rgb * (max(dot(n, d), 0.0) * inv * fall * fall);
   }
 #endif
 #if FOG == 1
@@ -246,7 +264,7 @@ void main() {
   vec3 c = vColor;
 #if SUN
   float s = max(dot(normalize(vRay), uToSun), 0.0);
-  c += uSunColor * pow(s, 900.0) * 6.0;
+  c += uSunColor * exp2(1298.4 * (s - 1.0)) * 6.0;  // s^900, as in skyColor
 #endif
   fragColor = vec4(c, 1.0);
 }
@@ -348,8 +366,13 @@ inline const char* kCompositeVertex = R"(
 layout(location = 0) in vec2 aPos;  // 0..1 over the screen
 uniform vec2 uVignette;  // intensity, smoothness
 uniform float uAspect;
+uniform vec2 uTexel;  // one texel of the scene
 out vec2 vUv;
 out float vShade;
+#if EDGE
+out vec4 vCornersA;  // the corners between this pixel and its neighbours, up left and up right
+out vec4 vCornersB;  // down left and down right
+#endif
 void main() {
   vUv = aPos;
   vShade = 1.0;
@@ -358,23 +381,62 @@ void main() {
   float r = length(d) / length(vec2(uAspect, 1.0) * 0.5);
   vShade = 1.0 - uVignette.x * smoothstep(1.0 - uVignette.y, 1.0 + uVignette.y * 0.2, r);
 #endif
+#if EDGE
+  vec2 h = uTexel * 0.5;
+  vCornersA = vec4(aPos + vec2(-h.x, h.y), aPos + h);
+  vCornersB = vec4(aPos - h, aPos + vec2(h.x, -h.y));
+#endif
   gl_Position = vec4(aPos * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
+// EDGE softens stair-stepped edges where the scene has no multisampling: four taps on
+// the corners between pixels (each the mean of four) tell how the brightness runs, and
+// two taps along the edge found blend across its steps. Flat areas see the two taps
+// fall on the pixel itself, so they stay as sharp as they were.
 inline const char* kCompositeFragment = R"(
 in vec2 vUv;
 in float vShade;
 uniform sampler2D uScene;
 uniform sampler2D uBloom;
 uniform float uBloomIntensity;
+uniform vec2 uTexel;  // one texel of the scene
 out vec4 fragColor;
+#if EDGE
+in vec4 vCornersA;
+in vec4 vCornersB;
+float lumaOf(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+vec3 smoothedScene(vec2 uv) {
+  // The corners come interpolated and the blend taps at the top level: no per-pixel
+  // level-of-detail work in the rasteriser's sampler.
+  float nw = lumaOf(textureLod(uScene, vCornersA.xy, 0.0).rgb);
+  float ne = lumaOf(textureLod(uScene, vCornersA.zw, 0.0).rgb);
+  float sw = lumaOf(textureLod(uScene, vCornersB.xy, 0.0).rgb);
+  float se = lumaOf(textureLod(uScene, vCornersB.zw, 0.0).rgb);
+  // Across the brightness slope is the edge's normal; along it, the edge.
+  vec2 dir = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
+  float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+  float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+  dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * (uTexel * (1.0 / 6.0));
+  return 0.5 * (textureLod(uScene, uv - dir, 0.0).rgb + textureLod(uScene, uv + dir, 0.0).rgb);
+}
+#endif
 void main() {
+#if !BLOOM && !VIGNETTE && !EDGE
+  // A plain stretch: one fetch written as it is, which the software rasteriser runs on
+  // its fast path for copies.
+  fragColor = texture(uScene, vUv);
+#else
+#if EDGE
+  vec3 c = smoothedScene(vUv);
+#else
   vec3 c = texture(uScene, vUv).rgb;
+#endif
 #if BLOOM
   c += texture(uBloom, vUv).rgb * uBloomIntensity;
 #endif
   fragColor = vec4(c * vShade, 1.0);
+#endif
 }
 )";
 
