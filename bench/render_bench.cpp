@@ -35,6 +35,7 @@
 
 #include "app/lib/game_setup.h"
 #include "app/lib/script.h"
+#include "app/lib/windowed_runner.h"
 #include "bench/lib/reference_scene.h"
 #include "platform/render/internal/gl.h"
 #include "platform/render/renderer.h"
@@ -274,6 +275,8 @@ void PrintMachineRow(const char* screen, const Result& r) {
 // One quality level in this process: the menu, the garage and the drift track, or the
 // city, each measured and its rows printed.
 int RunLevel(const Options& o) {
+  // The level's process holds its heaps as the windowed game does, so its peak is the game's.
+  ShareHeapsWithRasteriser();
   VirtualDisplay xvfb;
   std::string err;
   if (!xvfb.Start(1280, 720, err)) {

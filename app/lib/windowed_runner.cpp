@@ -99,11 +99,11 @@ struct WindowedGame {
 
 }  // namespace
 
+void ShareHeapsWithRasteriser() { mallopt(M_ARENA_MAX, 2); }
+
 int RunWindowed(const AppOptions& options) {
   if (!HasDisplay()) return NoDisplay("no display (DISPLAY and WAYLAND_DISPLAY are not set)");
-  // The software rasteriser's threads would each get a heap of their own that stays
-  // mostly empty; they allocate little, so they share the game's (6 MiB less at peak).
-  mallopt(M_ARENA_MAX, 2);
+  ShareHeapsWithRasteriser();
 
   // Read and check the script, and make the control socket, before anything starts, so
   // a bad script or a path in use changes nothing.
