@@ -192,23 +192,26 @@ Vec3 Autopilot::PointAhead(Vec3 pos, float metres) const {
 
 CarInputs Autopilot::Drive(const CarController& car, float dt) {
   CarInputs in = Steer(car, dt);
-  return digital ? Buttons(in, car.SlipAngle()) : in;
+  return digital ? Buttons(in, dt) : in;
 }
 
-CarInputs Autopilot::Buttons(CarInputs a, float beta) {
-  // A thumb on buttons: press past a threshold, let go a little below it.
-  auto pick = [](float v, int held) {
-    if (held != 0 && v * float(held) > 0.2f) return held;
-    return v > 0.45f ? 1 : (v < -0.45f ? -1 : 0);
-  };
-  steerButton_ = pick(a.steer, steerButton_);
-  // A catch in a slide is made off the gas: a press the other way on the gas asks the
-  // assists to switch sides.
-  const bool catching = std::fabs(beta) > 8.0f && float(steerButton_) * beta > 0;
+CarInputs Autopilot::Buttons(CarInputs a, float dt) {
+  // A thumb on buttons taps for a little steering and holds for a lot: in each tap period
+  // the button is down for the share of it the stick would have been over, so a slight
+  // bend is a few short nudges rather than full lock, which at low speed swings the car
+  // from side to side behind a late thumb.
+  const float want = std::clamp(a.steer, -1.0f, 1.0f);
+  const int side = want > 0.12f ? 1 : (want < -0.12f ? -1 : 0);
+  if (side != tapSide_) tapPhase_ = 0;  // a new press starts a tap at once
+  tapSide_ = side;
+  const float duty = std::fabs(want) > 0.8f ? 1.0f : std::fabs(want);
+  steerButton_ = side != 0 && tapPhase_ < duty * kTapPeriod ? side : 0;
+  tapPhase_ += dt;
+  if (tapPhase_ >= kTapPeriod) tapPhase_ -= kTapPeriod;
   gasButton_ = gasButton_ ? a.throttle > 0.3f : a.throttle > 0.5f;
   CarInputs d;
   d.steer = float(steerButton_);
-  d.throttle = gasButton_ && !catching ? 1.0f : 0.0f;
+  d.throttle = gasButton_ ? 1.0f : 0.0f;
   d.brake = a.brake > 0.3f ? 1.0f : 0.0f;
   d.handbrake = a.handbrake;
   d.nitro = a.nitro;

@@ -84,7 +84,7 @@ class Autopilot : public Component {
 
  private:
   CarInputs Steer(const CarController& car, float dt);
-  CarInputs Buttons(CarInputs analogue, float slipAngle);
+  CarInputs Buttons(CarInputs analogue, float dt);
   const std::vector<Vec3>& Path();
   void Prepare();
   void Track(Vec3 pos);
@@ -107,9 +107,12 @@ class Autopilot : public Component {
   bool sliding_ = false;
   bool exiting_ = false;
   float into_ = 0;
-  float stuckTimer_ = 0;    // seconds crawling while trying to drive
-  float reverseTimer_ = 0;  // seconds left backing away from a wall
-  int steerButton_ = 0;     // digital mode: the steering button held, -1, 0 or 1
+  float stuckTimer_ = 0;                     // seconds crawling while trying to drive
+  float reverseTimer_ = 0;                   // seconds left backing away from a wall
+  int steerButton_ = 0;                      // digital mode: the steering button held, -1, 0 or 1
+  int tapSide_ = 0;                          // the side being tapped
+  float tapPhase_ = 0;                       // seconds into the current tap period
+  static constexpr float kTapPeriod = 0.2f;  // seconds
   bool gasButton_ = false;
 };
 

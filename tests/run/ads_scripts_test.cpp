@@ -108,10 +108,13 @@ TEST_F(AdsScript, TheLaddersFiveRungsPayOnTheMenuAndInTheGarageAndStartAgainAfte
   EXPECT_EQ(d[1]["prefs.TR_CKENC"], 2020 + 150);
 }
 
-// Into the barrier at full speed until the car is wrecked and the second chance is offered.
+// Into the barriers at full speed until the car is wrecked and the second chance is
+// offered: the first bend's barrier on the gas, then on nitro along its line (the starter
+// car on the gas alone rubs along it at under the 25 m/s a hit needs), then steering
+// into the outer wall.
 constexpr const char* kWreck =
     "tap PlayButton\nwait 1\ntap PlayButton\nwait 1.2\ntap FreeRide_DriftTrack\ntap TVPlay\nwait 3.5\n"
-    "tap AdCloseButton\nwait 2\nhold gas 16\nhold brake 4\nhold gas 5\nwait 3\n";
+    "tap AdCloseButton\nwait 2\nhold gas 9\nhold gas+nitro 5\nhold gas+right 6\nwait 3\n";
 
 TEST_F(AdsScript, AWreckThenTheSecondChanceWatchedToItsEndAndTheRunGoesOn) {
   std::string s = std::string(kMenu) + kWreck + "dump objects\n";
