@@ -118,7 +118,9 @@ constexpr const char* kWreck =
 
 TEST_F(AdsScript, AWreckThenTheSecondChanceWatchedToItsEndAndTheRunGoesOn) {
   std::string s = std::string(kMenu) + kWreck + "dump objects\n";
-  s += "tap SecondChance\nwait 15.2\ntap AdCloseButton\nwait 0.5\ndump objects fills\nhold gas 3\ndump car.speed_kmh\n";
+  // Restored where it was wrecked, a few metres short of the map's edge wall it faces:
+  // the first second on the gas shows it drives, before the wall stops it again.
+  s += "tap SecondChance\nwait 15.2\ntap AdCloseButton\nwait 0.5\ndump objects fills\nhold gas 1\ndump car.speed_kmh\n";
   int status;
   std::string out;
   auto d = Run(s, status, out);
