@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/lib/booted_game.h"
+#include "bench/lib/screen_walk.h"
 #include "content/maps/city_traffic.h"
 #include "platform/runtime/pointer.h"
 #include "platform/runtime/world.h"
@@ -25,20 +26,11 @@ constexpr float kFrame = BootedGame::kFrame;
 
 struct Booted : BootedGame {
   using BootedGame::BootedGame;
-  bool Tap(const char* control) {
-    Object* o = nullptr;
-    if (!RunUntil(10, [&] { return (o = FindActiveControl(w(), control)) != nullptr; })) return false;
-    w().pointers().Tap(*o);
-    w().Frame(kFrame);
-    return true;
-  }
+  bool Tap(const char* control) { return TapWhenShown(w(), control); }
   // The menus as a player goes through them, up to the television with the city chosen.
   bool ToCityChannel() {
-    if (!RunUntil(15, [&] { return Active("MainMenu"); })) return false;
-    RunUntil(0.1, [] { return false; });
-    if (FindActiveControl(w(), "PickLanguageButtonEnglish")) Tap("PickLanguageButtonEnglish");
-    if (!Tap("PlayButton") || !RunUntil(10, [&] { return Active("Garage"); })) return false;
-    return Tap("PlayButton") && Tap("FreeRide_City") && FindActiveControl(w(), "TVPlay");
+    return WalkToMainMenu(w()) && WalkToGarage(w()) && Tap("PlayButton") && Tap("FreeRide_City") &&
+           FindActiveControl(w(), "TVPlay");
   }
   // The first frame the player's car is driven in the city.
   bool Driving() {

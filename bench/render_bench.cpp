@@ -37,6 +37,7 @@
 #include "app/lib/script.h"
 #include "app/lib/windowed_runner.h"
 #include "bench/lib/reference_scene.h"
+#include "bench/lib/screen_walk.h"
 #include "platform/render/internal/gl.h"
 #include "platform/render/renderer.h"
 #include "platform/render/virtual_display.h"
@@ -172,40 +173,16 @@ Peer RunPeer(const std::string& self, double seconds) {
   return out;
 }
 
-bool RunUntil(World& w, double seconds, const std::function<bool()>& done) {
-  double until = w.time().unscaledTime + seconds;
-  while (w.time().unscaledTime < until) {
-    w.Frame(kStep);
-    if (done()) return true;
-  }
-  return false;
-}
-
-bool Active(World& w, const char* name) {
-  Scene* s = w.scenes().GetActiveScene();
-  return s && s->name == name;
-}
-
-bool Tap(World& w, const char* name) {
-  Object* o = nullptr;
-  if (!RunUntil(w, 10, [&] { return (o = FindActiveControl(w, name)) != nullptr; })) return false;
-  w.pointers().Tap(*o);
-  w.Frame(kStep);
-  return true;
-}
-
 // The main menu, as a player first sees it (a new profile is asked for its language).
 bool EnterMenu(World& w) {
-  if (!RunUntil(w, 15, [&] { return Active(w, "MainMenu"); })) return false;
-  RunUntil(w, 0.1, [] { return false; });
-  if (FindActiveControl(w, "PickLanguageButtonEnglish")) Tap(w, "PickLanguageButtonEnglish");
-  RunUntil(w, 1, [] { return false; });  // the car on show comes up
-  return Active(w, "MainMenu");
+  if (!WalkToMainMenu(w)) return false;
+  RunFramesUntil(w, 1, [] { return false; });  // the car on show comes up
+  return SceneActive(w, "MainMenu");
 }
 
 bool EnterGarage(World& w) {
-  if (!Tap(w, "PlayButton") || !RunUntil(w, 10, [&] { return Active(w, "Garage"); })) return false;
-  RunUntil(w, 1, [] { return false; });
+  if (!WalkToGarage(w)) return false;
+  RunFramesUntil(w, 1, [] { return false; });
   return true;
 }
 
@@ -218,13 +195,13 @@ bool EnterMap(World& w, bool city, const std::function<void()>& present) {
                                             ? std::vector<const char*>{"PlayButton", "FreeRide_City", "TVPlay"}
                                             : std::vector<const char*>{"PlayButton", "NextChannel", "Level1", "TVPlay"};
   for (const char* c : taps)
-    if (c != taps.back() && !Tap(w, c)) return false;
+    if (c != taps.back() && !TapWhenShown(w, c)) return false;
   Object* play = nullptr;
-  if (!RunUntil(w, 10, [&] { return (play = FindActiveControl(w, taps.back())) != nullptr; })) return false;
+  if (!RunFramesUntil(w, 10, [&] { return (play = FindActiveControl(w, taps.back())) != nullptr; })) return false;
   // The run's canvas comes on with the car: the first frame a player drives.
   auto driving = [&] {
     Object* hud = w.Find("GameplayCanvas");
-    return Active(w, city ? "City" : "DriftTrack") && hud && hud->activeInHierarchy();
+    return SceneActive(w, city ? "City" : "DriftTrack") && hud && hud->activeInHierarchy();
   };
   const auto t0 = Clock::now();
   w.pointers().Tap(*play);
@@ -236,13 +213,13 @@ bool EnterMap(World& w, bool city, const std::function<void()>& present) {
   std::printf("television's play to the first driven frame, drawn: %.2f s (%d frames)\n", Ms(t0, Clock::now()) / 1000,
               frames + 1);
   // The level's fly-over, when it has one, is skipped as a player would: the drive is measured.
-  RunUntil(w, 2, [&] { return FindActiveControl(w, "SkipIntroButton") != nullptr; });
+  RunFramesUntil(w, 2, [&] { return FindActiveControl(w, "SkipIntroButton") != nullptr; });
   if (Object* skip = FindActiveControl(w, "SkipIntroButton")) {
     w.pointers().Tap(*skip);
     w.Frame(kStep);
   }
   w.input().autopilot = true;
-  RunUntil(w, 3, [] { return false; });
+  RunFramesUntil(w, 3, [] { return false; });
   return true;
 }
 

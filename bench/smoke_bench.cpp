@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/lib/booted_game.h"
+#include "bench/lib/screen_walk.h"
 #include "content/cars.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/renderer.h"
@@ -146,19 +147,9 @@ bool RunUntil(BootedGame& g, double seconds, const std::function<bool()>& done) 
 // Through the menus into the first drift level, its fly-over skipped.
 bool EnterTrack(BootedGame& g) {
   World& w = g.w();
-  auto tap = [&](const char* name) {
-    Object* o = nullptr;
-    if (!RunUntil(g, 10, [&] { return (o = FindActiveControl(w, name)) != nullptr; })) return false;
-    w.pointers().Tap(*o);
-    w.Frame(kStep);
-    return true;
-  };
-  if (!RunUntil(g, 15, [&] { return g.Active("MainMenu"); })) return false;
-  RunUntil(g, 0.1, [] { return false; });
-  if (FindActiveControl(w, "PickLanguageButtonEnglish")) tap("PickLanguageButtonEnglish");
-  if (!tap("PlayButton") || !RunUntil(g, 10, [&] { return g.Active("Garage"); })) return false;
+  if (!WalkToMainMenu(w) || !WalkToGarage(w)) return false;
   for (const char* c : {"PlayButton", "NextChannel", "Level1", "TVPlay"})
-    if (!tap(c)) return false;
+    if (!TapWhenShown(w, c)) return false;
   if (!RunUntil(g, 20, [&] {
         Object* hud = w.Find("GameplayCanvas");
         return g.Active("DriftTrack") && hud && hud->activeInHierarchy() && PlayerCar(w);

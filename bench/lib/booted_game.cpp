@@ -1,5 +1,7 @@
 #include "bench/lib/booted_game.h"
 
+#include "bench/lib/screen_walk.h"
+
 namespace tolvan {
 
 BootedGame::BootedGame(const std::string& tag) : dir(std::filesystem::temp_directory_path() / tag) {
@@ -19,17 +21,10 @@ BootedGame::~BootedGame() {
   std::filesystem::remove_all(dir);
 }
 
-bool BootedGame::Active(const char* scene) {
-  Scene* s = w().scenes().GetActiveScene();
-  return s && s->name == scene;
-}
+bool BootedGame::Active(const char* scene) { return SceneActive(w(), scene); }
 
 bool BootedGame::RunUntil(double seconds, const std::function<bool()>& done) {
-  for (int i = 0; i < int(seconds * 60); ++i) {
-    if (done()) return true;
-    w().Frame(kFrame);
-  }
-  return done();
+  return RunFramesUntil(w(), seconds, done);
 }
 
 }  // namespace tolvan
