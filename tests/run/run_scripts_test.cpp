@@ -33,11 +33,7 @@ class RunScript : public ::testing::Test {
     out += r.out;
     return r.dumps;
   }
-  static bool Has(const json& dump, const std::string& path) {
-    for (auto& o : dump["objects"])
-      if (o == path) return true;
-    return false;
-  }
+  static bool Has(const json& dump, const std::string& path) { return tolvan::test::DumpHasObject(dump, path); }
   fs::path dir;
 };
 

@@ -44,6 +44,13 @@ inline ScriptRun RunScript(const std::filesystem::path& dataDir, const std::file
   return r;
 }
 
+// Whether a dump's `objects` (the active objects' paths) holds `path`.
+inline bool DumpHasObject(const nlohmann::json& dump, const std::string& path) {
+  for (const auto& o : dump["objects"])
+    if (o == path) return true;
+  return false;
+}
+
 // The profile in `dataDir` accepted the privacy policy on an earlier start, as a returning
 // player's has; the panel itself has tests of its own. False when the binary could not say so.
 inline bool AcceptPrivacyPolicy(const std::filesystem::path& dataDir) {
