@@ -1,6 +1,6 @@
 // The handling lab's table: each car driven by scripted players through the world's
 // controls. `bench_handling [attempts [section [plot folder]]]`: spin attempts per car
-// (default 100); a section name (buttons, shape, manoeuvres, devices, rest, plots) prints
+// (default 100); a section name (buttons, shape, manoeuvres, devices, rest, sweeper, plots) prints
 // only that part; `plots` writes slip-angle traces as CSV and SVG into the folder.
 #include <algorithm>
 #include <cstdio>
@@ -165,6 +165,35 @@ void Devices(int cars, int attempts) {
   }
 }
 
+// The drift track's sweeper: each car kicked into its 130 m bend, the window ending
+// where the bend does. Per entry: seconds at 30-60 deg / longest unbroken, S spun or W
+// into the wall, then the widest it ran off the centre line (+ outside, - inside).
+void Sweeper(int cars) {
+  const float entries[] = {80, 100, 120, 140};
+  std::printf(
+      "\nsweeper (the drift track's 130 m bend), default assist: seconds at 30-60 deg on the bend / longest unbroken "
+      "(S: spun, W: hit the wall), seconds on the bend, widest m off the centre line (+ out, - in)\n%-18s",
+      "car");
+  for (float e : entries) std::printf(" %22.0f", e);
+  std::printf("\n");
+  for (int c = 0; c < cars; ++c) {
+    for (LabPlayer p : {LabPlayer::Buttons, LabPlayer::Analogue}) {
+      std::printf("%-10s %-7s", LabCarName(c).c_str(), p == LabPlayer::Buttons ? "buttons" : "stick");
+      for (float e : entries) {
+        LabDrive d = Drive(c, e, p, DefaultAssist());
+        d.ground = LabGround::Sweeper;
+        LabResult r = RunLabDrive(d);
+        char cell[48];
+        float off = r.wide >= r.inside ? r.wide : -r.inside;
+        std::snprintf(cell, sizeof cell, "%3.1f/%3.1f%s %3.1fs %+5.1fm", r.bandSeconds, r.longestBand,
+                      r.spun ? "S" : (r.hit ? "W" : " "), r.bendSeconds, off);
+        std::printf(" %22s", cell);
+      }
+      std::printf("\n");
+    }
+  }
+}
+
 void Rest(int cars, int attempts) {
   std::printf(
       "\npower-over entries, no handbrake, default assist and off: max angle in deg (K: past 30 deg within 3 s)\n%-10s",
@@ -311,6 +340,7 @@ void Run(int attempts, const std::string& only, const std::string& folder) {
   if (want("manoeuvres")) Manoeuvres(cars, attempts);
   if (want("devices")) Devices(cars, attempts);
   if (want("rest")) Rest(cars, attempts);
+  if (want("sweeper")) Sweeper(cars);
   if (only == "plots") {
     LabDrive d;
     d.entryKmh = 80;

@@ -7,6 +7,7 @@
 
 #include "content/car_handling.h"
 #include "content/cars.h"
+#include "content/maps/drift_track.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
@@ -36,21 +37,79 @@ CarSpec LabSpec(int index) {
   return spec;
 }
 
-// A world with nothing but a flat ground, 4 km across, and one car at the middle.
+// The sweeper's bend as the lab drives it: its centre, where it starts, the sense it
+// turns and the angle it sweeps.
+struct LabBend {
+  Vec3 centre, start, tangent;
+  float radius = 0;
+  float sweep = 0;  // degrees
+  int turn = 0;     // +1 right, -1 left
+};
+
+LabBend SweeperBend() {
+  const std::vector<CoursePoint> course = SweeperCourse(2.0f);
+  size_t i = 0;
+  while (i < course.size() && course[i].curvature == 0) ++i;
+  LabBend b;
+  const CoursePoint& p = course[std::min(i, course.size() - 1)];
+  b.start = p.position;
+  b.tangent = p.tangent;
+  b.radius = 1.0f / std::fabs(p.curvature);
+  b.turn = p.curvature > 0 ? 1 : -1;
+  b.centre = p.position + Vec3{p.tangent.z, 0, -p.tangent.x} * (float(b.turn) * b.radius);
+  size_t n = 0;
+  while (i + n < course.size() && course[i + n].curvature == p.curvature) ++n;
+  b.sweep = float(n) * 2.0f / b.radius * kRad2Deg;
+  return b;
+}
+
+// A world with one car at the middle of a flat ground 4 km across, or at the far end of
+// a straight run-up that leads onto the drift track's sweeper.
 struct LabWorld {
   World world;
   CarController* car = nullptr;
+  LabBend bend;
 
-  LabWorld(int index, const std::function<void(CarController&)>& setUp) {
+  // `runUp`: metres from the car's start to the map's straight before the bend.
+  LabWorld(int index, const std::function<void(CarController&)>& setUp, LabGround ground = LabGround::Flat,
+           float runUp = 0) {
     world.log().SetSink([](const std::string&) {});
     InstallPhysics(world);
-    Object& ground = world.CreateObject("Ground");
-    ground.transform().localPosition = {0, -0.5f, 0};
-    ground.AddComponent<BoxCollider>().size = {4000, 1, 4000};
+    Vec3 at{0, 0.3f, -1500};
+    Quat facing = Quat::Identity();
+    if (ground == LabGround::Flat) {
+      Object& o = world.CreateObject("Ground");
+      o.transform().localPosition = {0, -0.5f, 0};
+      o.AddComponent<BoxCollider>().size = {4000, 1, 4000};
+    } else {
+      BuildDriftTrack(world, *world.scenes().GetActiveScene());
+      bend = SweeperBend();
+      // The map's own straight before the bend is too short to reach a fast entry, so an
+      // asphalt run-up leads onto it from behind, flush with the road.
+      const std::vector<CoursePoint> course = SweeperCourse(2.0f);
+      const Vec3 from = course.front().position, dir = course.front().tangent;
+      constexpr float kRunUp = 1500;
+      Object& o = world.CreateObject("RunUp");
+      o.transform().localPosition = from - dir * (kRunUp * 0.5f) + Vec3{0, -0.48f, 0};
+      o.transform().localRotation = Quat::AxisAngle({0, 1, 0}, std::atan2(dir.x, dir.z) * kRad2Deg);
+      o.AddComponent<BoxCollider>().size = {kDriftTrackRoadWidth, 1, kRunUp};
+      // The last hairpin's outer wall crosses the run-up just short of the straight.
+      const Vec3 right{dir.z, 0, -dir.x};
+      if (Object* walls = world.Find("SweeperBarriers")) {
+        std::vector<Object*> inTheWay;
+        for (Object* b : walls->children()) {
+          Vec3 p = b->transform().position() - from;
+          if (Dot(p, dir) < 0 && std::fabs(Dot(p, right)) < kDriftTrackRoadWidth) inTheWay.push_back(b);
+        }
+        for (Object* b : inTheWay) world.Destroy(*b);
+      }
+      at = from - dir * runUp + Vec3{0, 0.3f, 0};
+      facing = o.transform().localRotation;
+    }
     CarSpec spec = LabSpec(index);
     Object* tpl = world.FindPrefab(spec.name);
     if (!tpl) tpl = &BuildCarTemplate(world, spec);
-    Object& o = world.Instantiate(*tpl, {0, 0.3f, -1500}, Quat::Identity());
+    Object& o = world.Instantiate(*tpl, at, facing);
     car = o.GetComponent<CarController>();
     if (setUp) setUp(*car);
     Frames(30);  // settled on its springs
@@ -99,6 +158,9 @@ float FrontSlideInTurn(const CarController& car, int turn) {
 // The analogue player's gains: its target slide, steering on the slide's error and
 // swing, and the gas it feathers.
 constexpr float kTarget = 42, kSteerP = 0.6f, kSteerD = 0.3f, kGasBase = 0.6f, kGasP = 0.03f, kGasD = 0.006f;
+// On the sweeper: the metres off its line a player lets pass, and how much more slide
+// (deg per m) and steering into the turn (deg per m) it asks for when running wide.
+constexpr float kLineSlack = 2, kLineAngle = 1.0f, kLineSteer = 2.0f;
 // The wheel angle the player takes a full stick to be, in degrees.
 constexpr float kFullLock = 42;
 
@@ -106,6 +168,42 @@ constexpr float kFullLock = 42;
 // swing added it is how fast the travel turns.
 float YawRate(const CarController& car) {
   return Dot(car.rigidbody()->angularVelocity(), car.transform().up()) * kRad2Deg;
+}
+
+// Where a point is on the bend: degrees swept from the bend's start, and metres outside
+// its centre line (negative inside).
+struct BendPlace {
+  float swept = 0;
+  float outside = 0;
+};
+BendPlace PlaceOnBend(const LabBend& b, Vec3 p) {
+  Vec3 from = b.start - b.centre, to = p - b.centre;
+  from.y = to.y = 0;
+  float cross = from.z * to.x - from.x * to.z;  // positive when `to` lies round from `from` the way a right turn goes
+  BendPlace at;
+  at.swept = float(b.turn) * std::atan2(cross, Dot(from, to)) * kRad2Deg;
+  at.outside = to.Length() - b.radius;
+  return at;
+}
+
+// Up the run-up on its centre line with the gas held to the entry speed, then at that
+// speed to the start of the bend.
+void RunUpToBend(LabWorld& lab, float entryKmh) {
+  CarController& car = *lab.car;
+  const std::vector<CoursePoint> course = SweeperCourse(2.0f);
+  const Vec3 line = course.front().position, dir = course.front().tangent, right{dir.z, 0, -dir.x};
+  for (int i = 0; i < 60 * 90; ++i) {
+    const Transform& t = car.transform();
+    if (Dot(t.position() - lab.bend.start, dir) >= 0) break;
+    Vec3 h = t.forward();
+    float offset = Dot(t.position() - line, right);
+    float yaw = std::atan2(Dot(h, right), Dot(h, dir));  // positive: the nose right of the line
+    lab.in().steerAxis = std::clamp(-0.08f * offset - 1.2f * yaw, -0.3f, 0.3f);
+    lab.in().SetHeld(Control::Gas, car.speed() < entryKmh);
+    lab.Frames(1);
+  }
+  lab.in().steerAxis = 0;
+  lab.in().SetHeld(Control::Gas, true);
 }
 
 }  // namespace
@@ -121,17 +219,25 @@ std::string LabCarName(int car) { return LabSpec(std::clamp(car, 0, LabCarCount(
 
 LabResult RunLabDrive(const LabDrive& d) {
   LabResult r;
-  LabWorld lab(d.car, d.setUp);
+  // Room enough for the slowest car to reach the entry speed before the bend.
+  LabWorld lab(d.car, d.setUp, d.ground, 100.0f + 0.03f * d.entryKmh * d.entryKmh);
   CarController& car = *lab.car;
-  int turn = d.turn >= 0 ? 1 : -1;
+  const bool onBend = d.ground == LabGround::Sweeper;
+  int turn = onBend ? lab.bend.turn : (d.turn >= 0 ? 1 : -1);
 
-  // Straight up to the entry speed.
-  lab.in().SetHeld(Control::Gas, true);
-  for (int i = 0; i < 60 * 40 && car.speed() < d.entryKmh; ++i) lab.Frames(1);
+  if (onBend) {
+    RunUpToBend(lab, d.entryKmh);
+  } else {
+    // Straight up to the entry speed.
+    lab.in().SetHeld(Control::Gas, true);
+    for (int i = 0; i < 60 * 40 && car.speed() < d.entryKmh; ++i) lab.Frames(1);
+  }
   r.entryKmh = car.speed();
+  const int crashesBefore = car.crashCount();
 
   Lcg rng{d.seed * 2654435761u + 12345u};
   std::vector<float> seen, seenFront;  // the slide each frame, for a delayed look
+  std::vector<float> seenWide;         // on the sweeper: how wide the car is running
   seen.reserve(size_t(d.window * 60) + 8);
   const int baseLag = std::max(0, int(d.reaction * 60.0f + 0.5f));
   int lag = baseLag, lagLeft = 0;
@@ -157,6 +263,14 @@ LabResult RunLabDrive(const LabDrive& d) {
       seenFront.clear();
     }
     seen.push_back(SlideInTurn(car, turn));
+    if (onBend) {
+      // Where the car will be in a second, metres outside the bend's centre line, as the
+      // player judges it from the road it sees.
+      BendPlace at = PlaceOnBend(lab.bend, car.transform().position());
+      Vec3 v = car.rigidbody()->velocity(), out = car.transform().position() - lab.bend.centre;
+      out.y = 0;
+      seenWide.push_back(at.outside + Dot(v, out.Normalized()) * 1.0f);
+    }
     seenFront.push_back(FrontSlideInTurn(car, turn));
     float now = seen.back();
     // Reacts to what it saw a reaction time ago, a little earlier or later each time.
@@ -165,6 +279,7 @@ LabResult RunLabDrive(const LabDrive& d) {
       lagLeft = 15;
     }
     auto look = [&](int back) { return seen[size_t(std::max(0, int(seen.size()) - 1 - back))]; };
+    auto lookWide = [&](int back) { return seenWide[size_t(std::max(0, int(seenWide.size()) - 1 - back))]; };
     const bool letGo = f >= letGoFrame;
     lab.in().throttleAxis = 0;
     if (letGo) {
@@ -201,12 +316,21 @@ LabResult RunLabDrive(const LabDrive& d) {
         // catches it off the gas once it is too big.
         float a = look(lag);
         int steer = a > 62 ? -turn : (a > 55 ? 0 : turn);
+        bool gas = a <= 62;
+        if (onBend) {
+          // Running in towards the bend's inside it lets the turn go and eases the gas.
+          float wide = lookWide(lag);
+          if (wide < -kLineSlack) {
+            steer = a > 62 ? -turn : 0;
+            gas = gas && f % 3 == 0;
+          }
+        }
         lab.Buttons(steer);
         if (d.holdGas >= 0) {
           lab.in().SetHeld(Control::Gas, false);
           lab.in().throttleAxis = a > 62 ? 0.0f : d.holdGas;
         } else {
-          lab.in().SetHeld(Control::Gas, a <= 62);
+          lab.in().SetHeld(Control::Gas, gas);
         }
       } else {
         // Analogue, a reaction time late. It points the front wheels along the front axle's
@@ -226,8 +350,15 @@ LabResult RunLabDrive(const LabDrive& d) {
           // It has learnt where a slide is going: it steers on where it will be once its
           // hands have moved.
           a += rate * float(lag) * kDt;
-          float err = kTarget - a;
-          float wheel = -front + kSteerP * err - kSteerD * rate + d.steerBias;  // degrees into the turn
+          float target = kTarget, bias = d.steerBias;
+          if (onBend) {
+            // Running wide it asks for more slide and steers in; running in, less.
+            float wide = lookWide(lag);
+            target = std::clamp(kTarget + kLineAngle * wide, 30.0f, 52.0f);
+            bias += std::clamp(kLineSteer * wide, -10.0f, 10.0f);
+          }
+          float err = target - a;
+          float wheel = -front + kSteerP * err - kSteerD * rate + bias;  // degrees into the turn
           lab.in().steerAxis = float(turn) * std::clamp(wheel / kFullLock, -1.0f, 1.0f);
           float throttle = std::clamp(kGasBase + kGasP * err - kGasD * rate, 0.0f, 1.0f);
           lab.in().SetHeld(Control::Gas, float(f % 6) < throttle * 6.0f);
@@ -247,10 +378,22 @@ LabResult RunLabDrive(const LabDrive& d) {
       break;
     }
     const float t = float(f + 1) * kDt;
+    bool onRoad = true;
+    if (onBend) {
+      // Past the bend's end, or into a barrier, the slide on the bend is over; off the
+      // road it does not count.
+      BendPlace at = PlaceOnBend(lab.bend, car.transform().position());
+      onRoad = std::fabs(at.outside) <= kDriftTrackRoadWidth * 0.5f + 0.8f;
+      r.wide = std::max(r.wide, at.outside);
+      r.inside = std::max(r.inside, -at.outside);
+      r.bendSeconds = t;
+      if (car.crashCount() > crashesBefore) r.hit = true;
+      if (r.hit || at.swept >= lab.bend.sweep) break;
+    }
     if (f < 3 * 60 && angle > 30 && kmh >= 40) r.kicked = true;
     if (f >= letGoFrame && r.straightened < 0 && angle < 15) r.straightened = t - measureFrom;
     if (switchedSide && r.switched < 0) r.switched = t - d.manoeuvreAt;
-    bool band = kmh >= kSlideFloor && angle >= 30 && angle <= 60;
+    bool band = kmh >= kSlideFloor && angle >= 30 && angle <= 60 && onRoad;
     if (band) wasInBand = true;
     if (f >= kickFrames && r.leftBand < 0 && wasInBand && !band) r.leftBand = t - float(kickFrames) * kDt;
     if (t >= 1.0f && f < std::min(manoeuvreFrame, letGoFrame) && kmh >= kSlideFloor) {

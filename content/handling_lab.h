@@ -1,8 +1,8 @@
 #pragma once
-// The handling lab: scripted players that drive a car on an open flat ground through
-// the same controls a player has (the world's input state), and what they measure.
-// Used by the handling benchmark and by the handling goal tests; every run is
-// deterministic (its own world, seeded reactions).
+// The handling lab: scripted players that drive a car on an open flat ground, or onto
+// the drift track's fast sweeper, through the same controls a player has (the world's input state), and what they
+// measure. Used by the handling benchmark and by the handling goal tests; every run is deterministic (its own world,
+// seeded reactions).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,8 +12,10 @@ namespace tolvan {
 class CarController;
 
 enum class LabPlayer {
-  Buttons,    // digital left/right, gas and handbrake: holds the turn, eases off a big slide
-  Analogue,   // a stick and a progressive throttle, closed loop on the slide angle
+  Buttons,    // digital left/right, gas and handbrake: holds the turn, eases off a big slide;
+              // on the sweeper it lets the turn go and eases the gas when running in
+  Analogue,   // a stick and a progressive throttle, closed loop on the slide angle; on the
+              // sweeper it asks for more slide and steers in when running wide
   PowerOver,  // no handbrake: full lock into the turn and full throttle, then as Analogue
   GasOnly,    // the handbrake kick, then the steering left centred and only the gas held
 };
@@ -26,11 +28,19 @@ enum class LabManoeuvre {
   ExitGas,     // gas held, steering centred
 };
 
+// Where the drive happens.
+enum class LabGround {
+  Flat,     // a flat open plane: the slide goes where it likes
+  Sweeper,  // the drift track's 130 m bend, entered off a straight run-up; the window ends
+            // where the bend does
+};
+
 struct LabDrive {
   int car = 0;
   float entryKmh = 80;
   LabPlayer player = LabPlayer::Buttons;
-  int turn = 1;  // +1 right, -1 left
+  int turn = 1;  // +1 right, -1 left (on the sweeper, the bend's own sense)
+  LabGround ground = LabGround::Flat;
   uint32_t seed = 1;
   float window = 10;       // seconds measured from the entry
   float reaction = 0.15f;  // seconds from seeing the slide to acting on it
@@ -64,6 +74,13 @@ struct LabResult {
   float leftBand = -1;      // seconds from the kick's end until the slide leaves 30–60° (-1: never)
   float meanAngle = 0;      // degrees: the mean slide from 1 s in until the manoeuvre, at 25 km/h or more
   float pathRadius = 0;     // metres: the mean radius of the travel over the same stretch
+  // On the sweeper: seconds from the kick until the car leaves the bend (the window when
+  // it does not), the furthest it ran outside the road's centre line and inside it, in
+  // metres, and whether it touched a barrier.
+  float bendSeconds = 0;
+  float wide = 0;
+  float inside = 0;
+  bool hit = false;
 };
 
 // Accelerates in a straight line to the entry speed, enters the slide and plays the
