@@ -150,5 +150,19 @@ TEST(HandlingGoals, ThrottleAloneKicksARearDriveCarIntoASlide) {
   }
 }
 
+// The sweeper's straight is too short for a fast entry and its last hairpin's wall
+// crosses the lab's run-up: every car must still reach the bend at the asked speed and
+// slide on it.
+TEST(HandlingGoals, TheSweeperDriveReachesTheBendAtItsEntrySpeed) {
+  for (int car = 0; car < LabCarCount(); ++car)
+    for (float entry : {80.0f, 140.0f}) {
+      LabDrive d = Drive(car, entry);
+      d.ground = LabGround::Sweeper;
+      LabResult r = RunLabDrive(d);
+      EXPECT_NEAR(r.entryKmh, entry, 3.0f) << LabCarName(car) << " " << entry;
+      EXPECT_GT(r.bandSeconds, 0.0f) << LabCarName(car) << " " << entry;
+    }
+}
+
 }  // namespace
 }  // namespace tolvan
