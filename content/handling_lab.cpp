@@ -161,8 +161,16 @@ constexpr float kTarget = 42, kSteerP = 0.6f, kSteerD = 0.3f, kGasBase = 0.6f, k
 // On the sweeper: the metres off its line a player lets pass, and how much more slide
 // (deg per m) and steering into the turn (deg per m) it asks for when running wide.
 constexpr float kLineSlack = 2, kLineAngle = 1.0f, kLineSteer = 2.0f;
-// The wheel angle the player takes a full stick to be, in degrees.
-constexpr float kFullLock = 42;
+// The stick a player gives for a front wheel angle, in degrees into the turn (negative:
+// counter). It has learnt what a full stick does: less lock into the turn the faster the
+// car goes, the full counter lock once the tail is out.
+float StickFor(const CarController& car, float wheel, float slide) {
+  float lock = car.maxSteerAngle + (car.highSpeedSteerAngle - car.maxSteerAngle) *
+                                       std::clamp(car.speed() / car.highSpeedSteerSpeed, 0.0f, 1.0f);
+  if (wheel < 0 && std::fabs(slide) > 5.0f)
+    lock = std::max(lock, std::min(car.counterSteerLock, std::fabs(slide) + lock));
+  return std::clamp(wheel / std::max(lock, 1.0f), -1.0f, 1.0f);
+}
 
 // The body's yaw rate in degrees per second, positive turning right; with the slip's own
 // swing added it is how fast the travel turns.
@@ -290,7 +298,7 @@ LabResult RunLabDrive(const LabDrive& d) {
         // The front wheels pointed where the front is going, gas held: the car's own way
         // out of the slide.
         lab.in().SetHeld(Control::Gas, true);
-        lab.in().steerAxis = float(turn) * std::clamp(-seenFront.back() / kFullLock, -1.0f, 1.0f);
+        lab.in().steerAxis = float(turn) * StickFor(car, -seenFront.back(), seen.back());
       } else {
         lab.in().SetHeld(Control::Gas, d.manoeuvre == LabManoeuvre::ExitGas);
       }
@@ -359,7 +367,7 @@ LabResult RunLabDrive(const LabDrive& d) {
           }
           float err = target - a;
           float wheel = -front + kSteerP * err - kSteerD * rate + bias;  // degrees into the turn
-          lab.in().steerAxis = float(turn) * std::clamp(wheel / kFullLock, -1.0f, 1.0f);
+          lab.in().steerAxis = float(turn) * StickFor(car, wheel, seen[i0]);
           float throttle = std::clamp(kGasBase + kGasP * err - kGasD * rate, 0.0f, 1.0f);
           lab.in().SetHeld(Control::Gas, float(f % 6) < throttle * 6.0f);
         }
