@@ -47,6 +47,8 @@ bool Acts(const AssistTuning& t, const SlideState& s) { return s.grounded && s.f
 float TurnOf(const SlideState& s) { return s.beta < 0 ? 1.0f : -1.0f; }
 // rad/s at which |β| grows.
 float Swing(const SlideState& s) { return -TurnOf(s) * s.betaRate * kDeg2Rad; }
+// rad/s: a full press the other way while the slide swings out faster than this is a catch, not a switch.
+constexpr float kCatchSwing = 0.35f;
 }  // namespace
 
 float DriftShare(float absBeta) {
@@ -75,7 +77,7 @@ void TrackIntent(AssistMemory& m, const SlideState& s, float dt) {
   m.sinceHold = holding ? 0.0f : std::min(m.sinceHold + dt, 10.0f);
   if (absb < 5.0f)
     m.intent = into || s.handbrake ? SlideIntent::Hold : SlideIntent::LetOut;
-  else if (full && s.throttle > 0.5f && !s.handbrake)
+  else if (full && s.throttle > 0.5f && !s.handbrake && (m.intent == SlideIntent::Switch || Swing(s) < kCatchSwing))
     m.intent = SlideIntent::Switch;
   else
     m.intent = m.sinceHold > 0.3f ? SlideIntent::LetOut : SlideIntent::Hold;

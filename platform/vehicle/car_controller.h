@@ -91,6 +91,8 @@ class CarController : public Component {
   float DriftAngle() const;
   // Signed degrees, positive when the car travels to the right of its nose.
   float SlipAngle() const;
+  // The same at the rear axle: what the assists read as the slide.
+  float RearSlipAngle(Rigidbody& body) const;
   // The rear is out: more than 12° off the travel at speed, rolling forwards.
   bool sliding() const;
   // What the assists read the player as asking for this step.
