@@ -94,9 +94,9 @@ float AssistYawAcceleration(const AssistSettings& a, const AssistTuning& t, cons
     float err = HeldAngle(t, s.kmh, s.throttle) - absb;
     if (s.handbrake) err = std::max(err, 0.0f);  // a pulled handbrake may swing further
     acc += a.stabiliser * share * (t.stabiliserGain * err * kDeg2Rad - t.stabiliserDamping * swing);
-  } else if (a.stabiliser > 0 && intent == SlideIntent::Switch && absb > 20.0f) {
-    // Started over; the swing carries it the rest of the way.
-    acc -= a.stabiliser * share * t.maxYawAccel;  // over to the other side
+  } else if (a.stabiliser > 0 && intent == SlideIntent::Switch) {
+    // Pushed over until it is on the other side, where a press into the new turn holds it.
+    acc -= a.stabiliser * share * t.maxYawAccel;
   }
   if (a.yawDamping > 0 && swing > 0) {
     float near = std::clamp((absb - (t.spinAngle - 25.0f)) / 25.0f, 0.0f, 1.0f);
@@ -114,6 +114,7 @@ float AssistCounterSteer(const AssistSettings& a, const AssistTuning& t, const S
   float past = std::max(0.0f, std::fabs(s.beta) - t.bandHigh);
   float lead = std::clamp(s.betaRate * 0.12f, -25.0f, 25.0f) * DriftShare(std::fabs(s.beta));
   float share = intent == SlideIntent::LetOut ? 0.5f : 1.0f;
+  if (intent == SlideIntent::Switch) share = 1.5f;  // the wheels lead the nose over to the new side
   return share * a.counterSteer * (s.beta + (s.beta < 0 ? -past : past) + lead);
 }
 
@@ -141,7 +142,9 @@ float AssistRearGrip(const AssistSettings& a, const AssistTuning& t, const Slide
     case SlideIntent::LetOut:
       return 1.0f + 0.45f * share;
     case SlideIntent::Switch:
-      return 1.0f - 0.25f * share;
+      // The rear biting again is what pulls the tail back across; the push and the
+      // steering take it out on the other side.
+      return 1.0f + 0.5f * share;
   }
   return 1;
 }

@@ -91,8 +91,8 @@ float AssistCounterSteer(const AssistSettings& a, const AssistTuning& t, const S
 // past its angle.
 float AssistThrottleShare(const AssistSettings& a, const AssistTuning& t, const SlideState& s, SlideIntent intent);
 
-// Times the rear tyres' sideways grip: a little less below the held angle, more above it
-// and when the player wants out.
+// Times the rear tyres' sideways grip: a little less below the held angle, more above it,
+// when the player wants out and while a switch pulls the tail back across.
 float AssistRearGrip(const AssistSettings& a, const AssistTuning& t, const SlideState& s, SlideIntent intent);
 
 }  // namespace tolvan

@@ -365,11 +365,11 @@ CarInputs Autopilot::Steer(const CarController& car, float dt) {
     }
     return in;
   }
-  // A tail that steps out on its own is caught off the gas: a thumb on a button cannot
-  // feather it, and full gas behind a late press swings the car from side to side.
+  // A tail that steps out on its own is caught on a part gas (the gas button tapped):
+  // full gas behind a late press swings the car from side to side.
   const bool unasked = digital && std::fabs(car.RearSlipAngle(*rb)) > kUnaskedSlide;
   if (v < want)
-    in.throttle = unasked ? 0.2f : 1.0f;
+    in.throttle = unasked ? 0.4f : 1.0f;
   else if (v > want + 2.0f)
     in.brake = 1.0f;
   else

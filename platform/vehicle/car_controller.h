@@ -113,8 +113,9 @@ class CarController : public Component {
   CarInputs GatherInputs() const;
   void ApplyCenterOfMass(Rigidbody& body);
   void DriveWheels(Rigidbody& body, float dt);
-  // The slide as the assists see it this step, and what the player means by it.
-  void ReadSlide(Rigidbody& body, float dt);
+  // The slide as the assists see it this step, and what the player means by it: read
+  // from the controls as pressed, before the steering's ramp has caught up with them.
+  void ReadSlide(Rigidbody& body, const CarInputs& pressed, float dt);
   void ApplyAssists(Rigidbody& body);
   void Aerodynamics(Rigidbody& body);
   bool Grounded() const;

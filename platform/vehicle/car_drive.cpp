@@ -177,7 +177,7 @@ void CarController::Aerodynamics(Rigidbody& body) {
   if (Grounded()) body.AddForce(-transform().up() * (downforce * sp * sp));
 }
 
-void CarController::ReadSlide(Rigidbody& body, float dt) {
+void CarController::ReadSlide(Rigidbody& body, const CarInputs& pressed, float dt) {
   float beta = RearSlipAngle(body);
   // The slide's swing, smoothed a little: the difference of one step is noisy.
   float raw = dt > 0 ? (beta - lastBeta_.v) / dt : 0.0f;
@@ -192,7 +192,7 @@ void CarController::ReadSlide(Rigidbody& body, float dt) {
   s.yawRate = Dot(body.angularVelocity(), transform().up()) * kRad2Deg;
   s.kmh = speed();
   s.throttle = in.throttle;
-  s.steer = in.steer;
+  s.steer = pressed.steer;
   s.handbrake = in.handbrake;
   s.forward = forwardSpeed() > 0;
   s.grounded = Grounded();

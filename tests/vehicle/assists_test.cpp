@@ -163,11 +163,11 @@ TEST(Assists, TheSteeringSaysHoldLetMeOutOrSwitch) {
     for (float t = 0; t < c.seconds; t += 1.0f / 60.0f) TrackIntent(m, s, 1.0f / 60.0f);
     EXPECT_EQ(int(m.intent), int(c.intent)) << c.what;
   }
-  // Wanting out brings the rear's grip back; a switch loosens it to swing across.
+  // Wanting out brings the rear's grip back; so does a switch, to pull the tail across.
   AssistTuning t;
   AssistSettings a = AssistsFor(AssistPreset::Medium, t);
   EXPECT_GT(AssistRearGrip(a, t, Slide(-40, 0), SlideIntent::LetOut), 1.0f);
-  EXPECT_LT(AssistRearGrip(a, t, Slide(-40, 0), SlideIntent::Switch), 1.0f);
+  EXPECT_GT(AssistRearGrip(a, t, Slide(-40, 0), SlideIntent::Switch), 1.0f);
   EXPECT_LT(AssistYawAcceleration(a, t, Slide(-40, 0), SlideIntent::Switch), 0.0f);  // towards the other side
 }
 
