@@ -49,6 +49,7 @@ float TurnOf(const SlideState& s) { return s.beta < 0 ? 1.0f : -1.0f; }
 float Swing(const SlideState& s) { return -TurnOf(s) * s.betaRate * kDeg2Rad; }
 // rad/s: a full press the other way while the slide swings out faster than this is a catch, not a switch.
 constexpr float kCatchSwing = 0.35f;
+constexpr float kFlick = 0.15f;  // seconds
 }  // namespace
 
 float DriftShare(float absBeta) {
@@ -75,9 +76,14 @@ void TrackIntent(AssistMemory& m, const SlideState& s, float dt) {
   const bool into = st > 0.2f, full = st < -0.85f;
   const bool holding = into || (st < -0.2f && !full) || s.handbrake;
   m.sinceHold = holding ? 0.0f : std::min(m.sinceHold + dt, 10.0f);
+  // A switch is a flick: full the other way within a moment of not pressing that way. A
+  // stick wound round to full lock as the slide grows is a catch.
+  m.sinceOpen = st > -0.2f ? 0.0f : std::min(m.sinceOpen + dt, 10.0f);
+  m.flicked = full && (m.flicked || m.sinceOpen <= kFlick);
   if (absb < 5.0f)
     m.intent = into || s.handbrake ? SlideIntent::Hold : SlideIntent::LetOut;
-  else if (full && s.throttle > 0.5f && !s.handbrake && (m.intent == SlideIntent::Switch || Swing(s) < kCatchSwing))
+  else if (m.flicked && s.throttle > 0.5f && !s.handbrake &&
+           (m.intent == SlideIntent::Switch || Swing(s) < kCatchSwing))
     m.intent = SlideIntent::Switch;
   else
     m.intent = m.sinceHold > 0.3f ? SlideIntent::LetOut : SlideIntent::Hold;

@@ -163,6 +163,17 @@ TEST(Assists, TheSteeringSaysHoldLetMeOutOrSwitch) {
     for (float t = 0; t < c.seconds; t += 1.0f / 60.0f) TrackIntent(m, s, 1.0f / 60.0f);
     EXPECT_EQ(int(m.intent), int(c.intent)) << c.what;
   }
+  // A stick wound round to full counter over half a second, on the gas, is a catch: only
+  // a flick to full lock switches.
+  {
+    AssistMemory m;
+    SlideState s = Slide(-40, 0);
+    for (float t = 0; t < 0.5f; t += 1.0f / 60.0f) {
+      s.steer = -std::min(1.0f, t / 0.4f);
+      TrackIntent(m, s, 1.0f / 60.0f);
+      EXPECT_NE(int(m.intent), int(SlideIntent::Switch)) << t;
+    }
+  }
   // Wanting out brings the rear's grip back; so does a switch, to pull the tail across.
   AssistTuning t;
   AssistSettings a = AssistsFor(AssistPreset::Medium, t);
