@@ -28,7 +28,7 @@ def main(binary):
             last, ahead = line["index"], line["ahead"]
             worst = max(worst, math.dist(car["position"][::2], ahead[0][::2]) - 5)  # metres off the line, roughly
             bend = abs(turn(bearing(car["position"], ahead[0]), bearing(ahead[0], ahead[5])))
-            over = car["speed_kmh"] - (75 - 0.6 * bend)  # km/h above the speed for the bend ahead
+            over = car["speed_kmh"] - (70 - 0.6 * bend)  # km/h above the speed for the bend ahead
             steer = max(-1.0, min(1.0, turn(car["heading_deg"], bearing(car["position"], ahead[2])) / 25))
             send(f"steer {steer:.3f}", f"throttle {1 if over < 0 else -0.3 if over > 10 else 0.2}", "frames 3")
         lap = passed >= n and worst < 10

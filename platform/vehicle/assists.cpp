@@ -47,6 +47,9 @@ bool Acts(const AssistTuning& t, const SlideState& s) { return s.grounded && s.f
 float TurnOf(const SlideState& s) { return s.beta < 0 ? 1.0f : -1.0f; }
 // rad/s at which |β| grows.
 float Swing(const SlideState& s) { return -TurnOf(s) * s.betaRate * kDeg2Rad; }
+// rad/s: a full press the other way while the slide swings out faster than this is a catch, not a switch.
+constexpr float kCatchSwing = 0.35f;
+constexpr float kFlick = 0.15f;  // seconds
 }  // namespace
 
 float DriftShare(float absBeta) {
@@ -73,9 +76,14 @@ void TrackIntent(AssistMemory& m, const SlideState& s, float dt) {
   const bool into = st > 0.2f, full = st < -0.85f;
   const bool holding = into || (st < -0.2f && !full) || s.handbrake;
   m.sinceHold = holding ? 0.0f : std::min(m.sinceHold + dt, 10.0f);
+  // A switch is a flick: full the other way within a moment of not pressing that way. A
+  // stick wound round to full lock as the slide grows is a catch.
+  m.sinceOpen = st > -0.2f ? 0.0f : std::min(m.sinceOpen + dt, 10.0f);
+  m.flicked = full && (m.flicked || m.sinceOpen <= kFlick);
   if (absb < 5.0f)
     m.intent = into || s.handbrake ? SlideIntent::Hold : SlideIntent::LetOut;
-  else if (full && s.throttle > 0.5f && !s.handbrake)
+  else if (m.flicked && s.throttle > 0.5f && !s.handbrake &&
+           (m.intent == SlideIntent::Switch || Swing(s) < kCatchSwing))
     m.intent = SlideIntent::Switch;
   else
     m.intent = m.sinceHold > 0.3f ? SlideIntent::LetOut : SlideIntent::Hold;
@@ -92,9 +100,9 @@ float AssistYawAcceleration(const AssistSettings& a, const AssistTuning& t, cons
     float err = HeldAngle(t, s.kmh, s.throttle) - absb;
     if (s.handbrake) err = std::max(err, 0.0f);  // a pulled handbrake may swing further
     acc += a.stabiliser * share * (t.stabiliserGain * err * kDeg2Rad - t.stabiliserDamping * swing);
-  } else if (a.stabiliser > 0 && intent == SlideIntent::Switch && absb > 20.0f) {
-    // Started over; the swing carries it the rest of the way.
-    acc -= a.stabiliser * share * t.maxYawAccel;  // over to the other side
+  } else if (a.stabiliser > 0 && intent == SlideIntent::Switch) {
+    // Pushed over until it is on the other side, where a press into the new turn holds it.
+    acc -= a.stabiliser * share * t.maxYawAccel;
   }
   if (a.yawDamping > 0 && swing > 0) {
     float near = std::clamp((absb - (t.spinAngle - 25.0f)) / 25.0f, 0.0f, 1.0f);
@@ -112,6 +120,7 @@ float AssistCounterSteer(const AssistSettings& a, const AssistTuning& t, const S
   float past = std::max(0.0f, std::fabs(s.beta) - t.bandHigh);
   float lead = std::clamp(s.betaRate * 0.12f, -25.0f, 25.0f) * DriftShare(std::fabs(s.beta));
   float share = intent == SlideIntent::LetOut ? 0.5f : 1.0f;
+  if (intent == SlideIntent::Switch) share = 1.5f;  // the wheels lead the nose over to the new side
   return share * a.counterSteer * (s.beta + (s.beta < 0 ? -past : past) + lead);
 }
 
@@ -139,7 +148,9 @@ float AssistRearGrip(const AssistSettings& a, const AssistTuning& t, const Slide
     case SlideIntent::LetOut:
       return 1.0f + 0.45f * share;
     case SlideIntent::Switch:
-      return 1.0f - 0.25f * share;
+      // The rear biting again is what pulls the tail back across; the push and the
+      // steering take it out on the other side.
+      return 1.0f + 0.5f * share;
   }
   return 1;
 }

@@ -61,12 +61,15 @@ enum class SlideIntent { Hold, LetOut, Switch };
 // The assists' memory from step to step.
 struct AssistMemory {
   float sinceHold = 10;  // seconds since the steering last asked to hold the slide
+  float sinceOpen = 10;  // seconds since the steering last did not press against the slide
+  bool flicked = false;  // full against the slide, reached at once
   SlideIntent intent = SlideIntent::LetOut;
 };
 
-// Updates the intent for one step. Steering into the turn, or a partial catch the other
-// way, holds; centred, or a full press the other way off the gas, for 0.3 s lets out; a
-// full press the other way on the gas switches.
+// Updates the intent for one step, from the controls as pressed. Steering into the turn,
+// or a partial catch the other way, holds; centred, or a full press the other way off the
+// gas, for 0.3 s lets out; a flick to full the other way on the gas switches, unless the
+// slide is swinging out, when it is a catch.
 void TrackIntent(AssistMemory& m, const SlideState& s, float dt);
 
 // 0 in grip, 1 in a drift: the smooth hand-over between 5° and 25° of slip.
@@ -91,8 +94,8 @@ float AssistCounterSteer(const AssistSettings& a, const AssistTuning& t, const S
 // past its angle.
 float AssistThrottleShare(const AssistSettings& a, const AssistTuning& t, const SlideState& s, SlideIntent intent);
 
-// Times the rear tyres' sideways grip: a little less below the held angle, more above it
-// and when the player wants out.
+// Times the rear tyres' sideways grip: a little less below the held angle, more above it,
+// when the player wants out and while a switch pulls the tail back across.
 float AssistRearGrip(const AssistSettings& a, const AssistTuning& t, const SlideState& s, SlideIntent intent);
 
 }  // namespace tolvan

@@ -37,6 +37,7 @@ constexpr float kGripReach = 2.5f;              // the same when gripping round 
 constexpr float kCornerCurvature = 1 / 110.0f;  // tighter than this is a corner
 constexpr float kClear = 1e9f;                  // the speed cap with nothing in the way
 constexpr float kGatherEvery = 0.25f;           // seconds between looks for bodies nearby
+constexpr float kUnaskedSlide = 12.0f;          // degrees of rear slip, the game's own slide, a button player lifts for
 }  // namespace
 
 const std::vector<Vec3>& Autopilot::Path() {
@@ -196,10 +197,10 @@ CarInputs Autopilot::Drive(const CarController& car, float dt) {
 }
 
 CarInputs Autopilot::Buttons(CarInputs a, float dt) {
-  // A thumb on buttons taps for a little steering and holds for a lot: in each tap period
-  // the button is down for the share of it the stick would have been over, so a slight
-  // bend is a few short nudges rather than full lock, which at low speed swings the car
-  // from side to side behind a late thumb.
+  // A thumb on buttons taps for a little and holds for a lot: in each tap period a button
+  // is down for the share of it the stick or the pedal would have been over. Held full
+  // lock and full gas through every bend swing a slow car from side to side behind a
+  // late thumb; a few short nudges and a feathered gas are what a player does instead.
   const float want = std::clamp(a.steer, -1.0f, 1.0f);
   const int side = want > 0.12f ? 1 : (want < -0.12f ? -1 : 0);
   if (side != tapSide_) tapPhase_ = 0;  // a new press starts a tap at once
@@ -208,7 +209,11 @@ CarInputs Autopilot::Buttons(CarInputs a, float dt) {
   steerButton_ = side != 0 && tapPhase_ < duty * kTapPeriod ? side : 0;
   tapPhase_ += dt;
   if (tapPhase_ >= kTapPeriod) tapPhase_ -= kTapPeriod;
-  gasButton_ = gasButton_ ? a.throttle > 0.3f : a.throttle > 0.5f;
+  const float gas = std::clamp(a.throttle, 0.0f, 1.0f);
+  const float gasDuty = gas > 0.9f ? 1.0f : (gas < 0.1f ? 0.0f : gas);
+  gasButton_ = gasPhase_ < gasDuty * kTapPeriod;
+  gasPhase_ += dt;
+  if (gasPhase_ >= kTapPeriod) gasPhase_ -= kTapPeriod;
   CarInputs d;
   d.steer = float(steerButton_);
   d.throttle = gasButton_ ? 1.0f : 0.0f;
@@ -360,8 +365,11 @@ CarInputs Autopilot::Steer(const CarController& car, float dt) {
     }
     return in;
   }
+  // A tail that steps out on its own is caught on a part gas (the gas button tapped):
+  // full gas behind a late press swings the car from side to side.
+  const bool unasked = digital && std::fabs(car.RearSlipAngle(*rb)) > kUnaskedSlide;
   if (v < want)
-    in.throttle = 1.0f;
+    in.throttle = unasked ? 0.4f : 1.0f;
   else if (v > want + 2.0f)
     in.brake = 1.0f;
   else

@@ -112,6 +112,7 @@ class Autopilot : public Component {
   int steerButton_ = 0;                      // digital mode: the steering button held, -1, 0 or 1
   int tapSide_ = 0;                          // the side being tapped
   float tapPhase_ = 0;                       // seconds into the current tap period
+  float gasPhase_ = 0;                       // the same for the gas button
   static constexpr float kTapPeriod = 0.2f;  // seconds
   bool gasButton_ = false;
 };

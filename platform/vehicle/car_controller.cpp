@@ -181,7 +181,7 @@ void CarController::FixedUpdate() {
   in.nitro = raw.nitro;
 
   UpdateNitro(*body, dt);
-  ReadSlide(*body, dt);
+  ReadSlide(*body, raw, dt);
   DriveWheels(*body, dt);
   Aerodynamics(*body);
   ApplyAssists(*body);

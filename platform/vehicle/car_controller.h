@@ -91,6 +91,8 @@ class CarController : public Component {
   float DriftAngle() const;
   // Signed degrees, positive when the car travels to the right of its nose.
   float SlipAngle() const;
+  // The same at the rear axle: what the assists read as the slide.
+  float RearSlipAngle(Rigidbody& body) const;
   // The rear is out: more than 12° off the travel at speed, rolling forwards.
   bool sliding() const;
   // What the assists read the player as asking for this step.
@@ -111,8 +113,9 @@ class CarController : public Component {
   CarInputs GatherInputs() const;
   void ApplyCenterOfMass(Rigidbody& body);
   void DriveWheels(Rigidbody& body, float dt);
-  // The slide as the assists see it this step, and what the player means by it.
-  void ReadSlide(Rigidbody& body, float dt);
+  // The slide as the assists see it this step, and what the player means by it: read
+  // from the controls as pressed, before the steering's ramp has caught up with them.
+  void ReadSlide(Rigidbody& body, const CarInputs& pressed, float dt);
   void ApplyAssists(Rigidbody& body);
   void Aerodynamics(Rigidbody& body);
   bool Grounded() const;

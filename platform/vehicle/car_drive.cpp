@@ -30,6 +30,25 @@ float CarController::SlipAngle() const {
   return std::atan2(Dot(Cross(h, v), up), Dot(h, v)) * kRad2Deg;
 }
 
+float CarController::RearSlipAngle(Rigidbody& body) const {
+  // The slip of the rear axle: a turn on grip slips 15-20° at the centre of mass when
+  // slow, but its rear wheels roll along their path; a slide is the rear stepping out.
+  Vec3 at{};
+  int n = 0;
+  for (auto& wr : wheels)
+    if (Wheel* w = wr.get(); w && !w->isFront)
+      if (WheelCollider* wc = w->wheelCollider()) {
+        at = at + wc->transform().position();
+        ++n;
+      }
+  if (n == 0) return SlipAngle();
+  Vec3 up = transform().up(), h = transform().forward(), v = body.GetPointVelocity(at * (1.0f / float(n)));
+  v = v - up * Dot(v, up);
+  h = h - up * Dot(h, up);
+  if (v.Length() < 2.0f) return 0;
+  return std::atan2(Dot(Cross(h, v), up), Dot(h, v)) * kRad2Deg;
+}
+
 bool CarController::sliding() const {
   return speed() > kSlideSpeed && forwardSpeed() > 0 && std::fabs(SlipAngle()) > kSlideAngle;
 }
@@ -158,8 +177,8 @@ void CarController::Aerodynamics(Rigidbody& body) {
   if (Grounded()) body.AddForce(-transform().up() * (downforce * sp * sp));
 }
 
-void CarController::ReadSlide(Rigidbody& body, float dt) {
-  float beta = SlipAngle();
+void CarController::ReadSlide(Rigidbody& body, const CarInputs& pressed, float dt) {
+  float beta = RearSlipAngle(body);
   // The slide's swing, smoothed a little: the difference of one step is noisy.
   float raw = dt > 0 ? (beta - lastBeta_.v) / dt : 0.0f;
   if (std::fabs(beta - lastBeta_.v) > 90.0f) raw = 0;  // wrapped round
@@ -173,7 +192,7 @@ void CarController::ReadSlide(Rigidbody& body, float dt) {
   s.yawRate = Dot(body.angularVelocity(), transform().up()) * kRad2Deg;
   s.kmh = speed();
   s.throttle = in.throttle;
-  s.steer = in.steer;
+  s.steer = pressed.steer;
   s.handbrake = in.handbrake;
   s.forward = forwardSpeed() > 0;
   s.grounded = Grounded();

@@ -105,17 +105,17 @@ TEST_F(AdsScript, TheLaddersFiveRungsPayOnTheMenuAndInTheGarageAndStartAgainAfte
 }
 
 // Into the barriers at full speed until the car is wrecked and the second chance is
-// offered: the first bend's barrier on the gas, then on nitro along its line (the starter
-// car on the gas alone rubs along it at under the 25 m/s a hit needs), then steering
-// into the outer wall.
+// offered: the first bend's barrier at the end of the start straight on the gas, then,
+// turned right onto the next straight, on nitro into the barriers of the bends after it
+// (a hit needs 25 m/s, which a car rubbing along a barrier never reaches).
 constexpr const char* kWreck =
     "tap PlayButton\nwait 1\ntap PlayButton\nwait 1.2\ntap FreeRide_DriftTrack\ntap TVPlay\nwait 3.5\n"
-    "tap AdCloseButton\nwait 2\nhold gas 9\nhold gas+nitro 5\nhold gas+right 6\nwait 3\n";
+    "tap AdCloseButton\nwait 2\nhold gas 9\nhold gas+right 0.8\nhold gas+nitro 7\nwait 3\n";
 
 TEST_F(AdsScript, AWreckThenTheSecondChanceWatchedToItsEndAndTheRunGoesOn) {
   std::string s = std::string(kMenu) + kWreck + "dump objects\n";
-  // Restored where it was wrecked, a few metres short of the map's edge wall it faces:
-  // the first second on the gas shows it drives, before the wall stops it again.
+  // Restored where it was wrecked, beside the barrier it last hit: the first second on the
+  // gas shows it drives.
   s += "tap SecondChance\nwait 15.2\ntap AdCloseButton\nwait 0.5\ndump objects fills\nhold gas 1\ndump car.speed_kmh\n";
   int status;
   std::string out;

@@ -88,11 +88,6 @@ TEST_P(DriftLevel, FinishedWithinFourMinutesAndPaid) {
               level, player == Player::kAutopilot ? "autopilot" : "buttons", RunStateName(g.run().state()),
               w.time().time - start, score ? score->TotalScoreCounter : -1, p.gatesSideways, p.gatesPassed, p.gates,
               p.coinsTaken, p.coins, p.style, p.seconds);
-  // The button player does not yet get these three through with the Medium assists: it
-  // reaches too few sideways gates and points. Reported as skipped, not passed, until it does.
-  static const std::set<int> kButtonsShortOf{7, 8, 9};
-  if (player == Player::kButtons150ms && kButtonsShortOf.count(level) && g.run().state() != RunState::LevelDone)
-    GTEST_SKIP() << "the 150 ms button player does not finish level " << level << " within 240 s yet";
   ASSERT_EQ(g.run().state(), RunState::LevelDone) << "not finished within 240 s, or wrecked";
   // The dialog comes 1.5 s after the line, or once a drift still running there has banked.
   g.Until(12, [&] {

@@ -141,6 +141,7 @@ TEST(Assists, TheSteeringSaysHoldLetMeOutOrSwitch) {
     float steer, throttle;
     float seconds;
     SlideIntent intent;
+    float rate = 0;  // deg/s of β; negative swings this slide further out
   } cases[] = {
       {"pressed into the turn", 1, 1, 1, SlideIntent::Hold},
       {"a partial catch with the stick", -0.5f, 1, 1, SlideIntent::Hold},
@@ -148,21 +149,58 @@ TEST(Assists, TheSteeringSaysHoldLetMeOutOrSwitch) {
       {"centred for longer", 0, 1, 0.5f, SlideIntent::LetOut},
       {"full the other way, off the gas", -1, 0, 0.5f, SlideIntent::LetOut},
       {"full the other way on the gas", -1, 1, 0.05f, SlideIntent::Switch},
+      {"full the other way on the gas, straightening", -1, 1, 0.05f, SlideIntent::Switch, 40},
+      // A button's only catch is a full press: made while the tail swings out, it is not
+      // taken for a switch, which would throw the car across.
+      {"a button's catch of a slide swinging out", -1, 1, 0.05f, SlideIntent::Hold, -60},
+      {"held on as the slide keeps swinging out", -1, 1, 0.5f, SlideIntent::LetOut, -60},
   };
   for (const Case& c : cases) {
     AssistMemory m;
-    SlideState s = Slide(-40, 0, c.throttle);
+    SlideState s = Slide(-40, c.rate, c.throttle);
     TrackIntent(m, s, 1.0f / 60.0f);  // into the turn first
     s.steer = c.steer;
     for (float t = 0; t < c.seconds; t += 1.0f / 60.0f) TrackIntent(m, s, 1.0f / 60.0f);
     EXPECT_EQ(int(m.intent), int(c.intent)) << c.what;
   }
-  // Wanting out brings the rear's grip back; a switch loosens it to swing across.
+  // A stick wound round to full counter over half a second, on the gas, is a catch: only
+  // a flick to full lock switches.
+  {
+    AssistMemory m;
+    SlideState s = Slide(-40, 0);
+    for (float t = 0; t < 0.5f; t += 1.0f / 60.0f) {
+      s.steer = -std::min(1.0f, t / 0.4f);
+      TrackIntent(m, s, 1.0f / 60.0f);
+      EXPECT_NE(int(m.intent), int(SlideIntent::Switch)) << t;
+    }
+  }
+  // Wanting out brings the rear's grip back; so does a switch, to pull the tail across.
   AssistTuning t;
   AssistSettings a = AssistsFor(AssistPreset::Medium, t);
   EXPECT_GT(AssistRearGrip(a, t, Slide(-40, 0), SlideIntent::LetOut), 1.0f);
-  EXPECT_LT(AssistRearGrip(a, t, Slide(-40, 0), SlideIntent::Switch), 1.0f);
+  EXPECT_GT(AssistRearGrip(a, t, Slide(-40, 0), SlideIntent::Switch), 1.0f);
   EXPECT_LT(AssistYawAcceleration(a, t, Slide(-40, 0), SlideIntent::Switch), 0.0f);  // towards the other side
+}
+
+// A slow turn on grip swings the centre of mass 10-20 deg off the nose while the rear
+// wheels still roll along their path: the assists read the rear axle, so they do not
+// take the turn for a drift and start holding it.
+TEST(Assists, ASlowTurnOnGripIsNotReadAsASlide) {
+  VehicleFixture f;
+  CarController& car = f.Spawn(0);
+  car.assists = AssistsFor(AssistPreset::Medium, car.assistTuning);
+  f.SpeedUpTo(car, 30);
+  f.world.input().SetHeld(Control::Right, true);
+  float centre = 0, rear = 0;
+  for (int i = 0; i < 90; ++i) {
+    f.Frames(1);
+    centre = std::max(centre, std::fabs(car.SlipAngle()));
+    rear = std::max(rear, std::fabs(car.RearSlipAngle(*car.rigidbody())));
+  }
+  f.world.input().SetHeld(Control::Right, false);
+  EXPECT_GT(centre, 10.0f);
+  EXPECT_LT(rear, 0.5f * centre) << "the rear stepped out, or its slip is read at the centre";
+  EXPECT_LT(car.DriftAngle(), 20.0f);
 }
 
 TEST(Assists, PresetsAreStoredAsAPlainKeyAndPutOnTheCar) {

@@ -41,7 +41,8 @@ LabDrive Drive(int car, float entry, LabPlayer player = LabPlayer::Buttons) {
 TEST(HandlingGoals, TheButtonPlayerHoldsASlideWithTheDefaultAssistAndRarelySpins) {
   for (int car = 0; car < LabCarCount(); ++car) {
     SCOPED_TRACE(LabCarName(car));
-    for (float entry : {80.0f, 100.0f}) {
+    // From 40 km/h up: the slow entries are where a late thumb used to lose the slide.
+    for (float entry : {40.0f, 60.0f, 80.0f, 100.0f}) {
       LabResult r = RunLabDrive(Drive(car, entry));
       EXPECT_GE(r.bandSeconds, 8.0f) << entry;
       EXPECT_FALSE(r.spun) << entry;
@@ -90,7 +91,7 @@ TEST(HandlingGoals, SwitchBacksAndExitsFollowThePlayer) {
     LabResult sw = RunLabDrive(d);
     EXPECT_FALSE(sw.spun);
     EXPECT_GE(sw.switched, 0.0f);
-    EXPECT_LE(sw.switched, 1.2f);
+    EXPECT_LE(sw.switched, 0.8f);
     d.manoeuvre = LabManoeuvre::ExitLift;
     LabResult lift = RunLabDrive(d);
     EXPECT_GE(lift.straightened, 0.0f);
