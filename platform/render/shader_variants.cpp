@@ -27,10 +27,6 @@ void ReleaseCompiler() {
 
 void ShaderClock::BeginFrame(Clock::time_point now) {
   ++frame_;
-  if (compiled_) {
-    compiled_ = false;
-    ReleaseCompiler();
-  }
   if (started_ && now - markTime_ < kTrim) return;
   started_ = true;
   markTime_ = now;
@@ -88,11 +84,9 @@ bool ShaderVariants::Prepare(const std::string& defines, std::string& error) {
   Entry& e = built_[defines];
   e.lastUsed = Now();
   bool ok = caps_ && s->Build(*caps_, vertex_, fragment_, error, defines);
-  // A frame often builds several: the compiler is let go once, when the next begins.
-  if (clock_)
-    clock_->compiled_ = true;
-  else
-    ReleaseCompiler();
+  // Let go after every build, not once a frame: a new scene's first frame builds several,
+  // and their compiler state together would sit beside all the scene has just made.
+  ReleaseCompiler();
   if (!ok) {
     error = std::string("shader ") + name_ + ": " + error;
     if (error_.empty()) error_ = error;

@@ -63,24 +63,25 @@ void Renderer::Impl::UiFlush() {
   uiVerts.clear();
 }
 
-void Renderer::Impl::UiQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color c,
-                            GLuint tex, const float shape[5], bool alphaTex) {
+float Renderer::Impl::UiTexMode(GLuint tex, bool alphaTex) {
+  // Plain colour reads no texel, so it joins the batch that is open instead of ending it:
+  // a panel under its label is then one draw, not two. On the software rasteriser every
+  // draw keeps a copy of its state until the frame is out, so fewer draws is less memory.
+  if (tex == textures.white()) return 2;
   if (tex != uiTex) {
-    UiFlush();
+    if (uiTex) UiFlush();  // with none bound yet, what waits is plain and reads no texel
     uiTex = tex;
   }
+  return alphaTex ? 1 : 0;
+}
+
+void Renderer::Impl::UiQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color c,
+                            GLuint tex, const float shape[5], bool alphaTex) {
+  const float mode = UiTexMode(tex, alphaTex);
   auto vert = [&](float x, float y, float u, float v) {
-    gfx::UiVertex o{x,
-                    y,
-                    u,
-                    v,
-                    {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)},
-                    x - shape[0],
-                    y - shape[1],
-                    shape[2],
-                    shape[3],
-                    shape[4],
-                    alphaTex ? 1.0f : 0.0f};
+    gfx::UiVertex o{
+        x,        y,        u,        v,   {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}, x - shape[0], y - shape[1],
+        shape[2], shape[3], shape[4], mode};
     uiVerts.push_back(o);
   };
   vert(x0, y0, u0, v0);
@@ -94,10 +95,7 @@ void Renderer::Impl::UiQuad(float x0, float y0, float x1, float y1, float u0, fl
 void Renderer::Impl::UiPolygon(const std::vector<Vec2>& pts, Vec2 centre, const float rect[4], Color c, GLuint tex,
                                float radius) {
   if (pts.size() < 2) return;
-  if (tex != uiTex) {
-    UiFlush();
-    uiTex = tex;
-  }
+  const float mode = UiTexMode(tex, false);
   float rx = rect[0], ry = rect[1], rw = rect[2], rh = rect[3];
   Vec2 mid{rx + rw / 2, ry + rh / 2};
   auto vert = [&](Vec2 p) {
@@ -112,7 +110,7 @@ void Renderer::Impl::UiPolygon(const std::vector<Vec2>& pts, Vec2 centre, const 
                        rw / 2,
                        rh / 2,
                        radius,
-                       0});
+                       mode});
   };
   for (size_t i = 0; i + 1 < pts.size(); ++i) {
     vert(centre);

@@ -2,6 +2,9 @@
 // the pressed and disabled looks of controls, checked on pixels.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "platform/runtime/ui.h"
 #include "platform/runtime/ui_layout.h"
 #include "tests/render/render_fixture.h"
@@ -177,6 +180,35 @@ TEST(UiRender, PictureIsDrawnUprightAndFollowsItsVersion) {
   Shot after = RenderEnv::Draw(st.w);
   EXPECT_TRUE(Near(after.at(240, 100), 255, 255, 255, 40));
   if (HasFailure()) s.Save("picture");
+}
+
+// Plain panels carry no texture, so labels laid on them do not split the UI into a draw
+// per switch between the panel and the glyphs; a picture still needs its own. The
+// panels keep their colour and the labels their ink.
+TEST(UiRender, PlainPanelsAndTheirLabelsShareOneDraw) {
+  TOLVAN_REQUIRE_DISPLAY();
+  UiStage st;
+  for (int i = 0; i < 3; ++i) {
+    const float y = 80 + 110 * static_cast<float>(i);
+    st.Element(("Panel" + std::to_string(i)).c_str(), 200, y, 300, 90).AddComponent<Image>().color = {0, 0, 0.8f, 1};
+    st.Label(("Label" + std::to_string(i)).c_str(), "GO", 200, y, 300, 90);
+  }
+  Shot s = RenderEnv::Draw(st.w);
+  const int panelsAndLabels = RenderEnv::renderer().stats().drawCalls;
+  EXPECT_EQ(panelsAndLabels, 1);
+  for (int i = 0; i < 3; ++i) {
+    const float y = 80 + 110 * static_cast<float>(i);
+    EXPECT_TRUE(Near(s.at(60, s.height - static_cast<int>(y)), 0, 0, 204, 8)) << "panel " << i;
+    EXPECT_GT(CountBright(s, BoxOf(200, y, 300, 90, s)), 100) << "label " << i;
+  }
+  auto pic = std::make_shared<Picture>();
+  pic->width = pic->height = 1;
+  pic->rgba = {255, 0, 0, 255};
+  st.Element("Pic", 500, 300, 60, 60).AddComponent<Image>().picture = pic;
+  Shot withPicture = RenderEnv::Draw(st.w);
+  EXPECT_EQ(RenderEnv::renderer().stats().drawCalls, 2) << "the picture, then the rest";
+  EXPECT_TRUE(Near(withPicture.at(500, withPicture.height - 300), 255, 0, 0, 8));
+  if (HasFailure()) s.Save("panels_and_labels");
 }
 
 TEST(UiRender, ButtonLooksNormalPressedAndDisabled) {

@@ -73,8 +73,8 @@ struct DrawItem {
 struct UiVertex {
   float x, y, u, v;
   uint8_t color[4];
-  float sx, sy, hw, hh;  // position from the rect centre, half size
-  float radius, alphaTex;
+  float sx, sy, hw, hh;   // position from the rect centre, half size
+  float radius, texMode;  // texMode: see UiTexMode
 };
 
 }  // namespace gfx
@@ -177,6 +177,9 @@ struct Renderer::Impl {
   void DrawElement(const UiElement& e);
   void UiQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color c, GLuint tex,
               const float shape[5], bool alphaTex);
+  // The vertices' texture mode (0 picture, 1 alpha atlas, 2 plain colour), flushing
+  // the batch first when `tex` needs a texture other than the bound one.
+  float UiTexMode(GLuint tex, bool alphaTex);
   void UiPolygon(const std::vector<Vec2>& pts, Vec2 centre, const float rect[4], Color c, GLuint tex, float radius);
   void UiRoundRect(float x, float y, float w, float h, Color c, float radius, GLuint tex = 0);
   void UiFlush();

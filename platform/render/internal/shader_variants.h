@@ -33,8 +33,7 @@ class ShaderClock {
   static constexpr Clock::duration kTrim = std::chrono::seconds(1);
 
   // Called before a frame draws anything: once per kTrim hands the heap's free pages
-  // back and deletes the programs idle for kIdle; lets the compiler's state go when the
-  // last frame built any. No Shader* may be held across this call.
+  // back and deletes the programs idle for kIdle. No Shader* may be held across this call.
   void BeginFrame(Clock::time_point now);
   uint64_t frame() const { return frame_; }
   // Deletes, in every set on this clock, the programs last used before frame `before`,
@@ -52,7 +51,6 @@ class ShaderClock {
   std::deque<Mark> marks_;  // a frame each kTrim, the last kIdle's worth
   Clock::time_point markTime_{};
   bool started_ = false;
-  bool compiled_ = false;  // a program was built since the compiler was last let go
 };
 
 class ShaderVariants {

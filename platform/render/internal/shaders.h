@@ -446,7 +446,7 @@ layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aShape;  // position from the rect centre, half size
-layout(location = 4) in vec2 aExtra;  // corner radius, alpha-only texture
+layout(location = 4) in vec2 aExtra;  // corner radius, texture mode (0 picture, 1 alpha atlas, 2 none)
 uniform mat4 uMvp;
 out vec2 vUv;
 out vec4 vColor;
@@ -469,8 +469,11 @@ in vec2 vExtra;
 uniform sampler2D uTex;
 out vec4 fragColor;
 void main() {
-  vec4 t = texture(uTex, vUv);
-  if (vExtra.y > 0.5) t = vec4(1.0, 1.0, 1.0, t.r);
+  vec4 t = texture(uTex, vUv);  // read in every mode, so the lookup stays in uniform control flow
+  if (vExtra.y > 1.5)
+    t = vec4(1.0);
+  else if (vExtra.y > 0.5)
+    t = vec4(1.0, 1.0, 1.0, t.r);
   vec4 c = vColor * t;
   if (vExtra.x > 0.0) {
     vec2 q = abs(vShape.xy) - vShape.zw + vec2(vExtra.x);
