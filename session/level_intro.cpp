@@ -48,8 +48,9 @@ Routine DestroyMissionObj::Run() {
     a->SetBool("MoveIn", false);
     a->SetBool("MoveOut", false);
   }
-  // The banner has slid away.
+  // The banner has slid away; the objective takes its place on the HUD.
   object().SetActive(false);
+  if (LEVELMANAGER::instance) LEVELMANAGER::instance->ShowObjective();
 }
 
 void IntroOnly::Update() {

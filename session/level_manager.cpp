@@ -91,7 +91,8 @@ void LEVELMANAGER::EndIntro() {
   finishobjectiveanim();
   MissionObjANimate();
   SetActive(SkipIntroButton, false);
-  ShowObjective();
+  // With a banner, the objective strip waits for it to slide away, not to say the same twice.
+  if (!MissionObjIMg) ShowObjective();
 }
 
 void LEVELMANAGER::ShowObjective() {

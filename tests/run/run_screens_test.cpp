@@ -1,6 +1,6 @@
 // The run's screens in the real game: the controls wait for the intro, the pause menu's
 // settings and its way out through the results, the level-failed banner that goes by
-// itself, and the level-complete dialog's rating.
+// itself, the mission said once, and the level-complete dialog's rating.
 #include <gtest/gtest.h>
 
 #include "platform/runtime/audio.h"
@@ -75,6 +75,24 @@ TEST(RunScreens, TheLevelFailedBannerGoesByItself) {
   EXPECT_TRUE(Up(w, "RunCanvas/LevelFailed"));
   g.Seconds(1.5);
   EXPECT_FALSE(Up(w, "RunCanvas/LevelFailed"));
+}
+
+// The mission is said once: the objective strip takes the banner's place when it has gone.
+TEST(RunScreens, TheObjectiveShowsOnceTheMissionBannerHasGone) {
+  testing::RealGame g("objective");
+  World& w = g.world();
+  DriveLevel(g, 2);
+  LEVELMANAGER* lm = LEVELMANAGER::instance.get();
+  ASSERT_NE(lm, nullptr);
+  ASSERT_EQ(lm->levelsObjective.size(), 10u);
+  Object* objective = lm->levelsObjective[2].get();
+  ASSERT_NE(objective, nullptr);
+  g.Seconds(1);
+  EXPECT_TRUE(Up(w, "RunCanvas/MissionObjIMg"));
+  EXPECT_FALSE(objective->activeInHierarchy());
+  g.Seconds(7);
+  EXPECT_FALSE(Up(w, "RunCanvas/MissionObjIMg"));
+  EXPECT_TRUE(objective->activeInHierarchy());
 }
 
 TEST(RunScreens, LevelCompleteRatesTheScoreAgainstTheTarget) {
