@@ -93,7 +93,11 @@ void BuildHall(World& w) {
   sun.transform().localRotation = Quat::Euler(55, 25, 0);
   sun.AddComponent<Light>().intensity = 1.1f;
 
-  w.assets().GetMaterial("GarageFloor")->SetFloat("_Glossiness", 0.55f);
+  auto floorMat = w.assets().GetMaterial("GarageFloor");
+  floorMat->SetFloat("_Glossiness", 0.55f);
+  // The hall's floor and walls lie behind everything in it: drawn after the turntable,
+  // the car and the set, they are not shaded where those cover them.
+  floorMat->renderQueue = Material::kGeometryQueue + 50;
   MeshBuilder floor("garage_floor");
   floor.SetColor({0.22f, 0.23f, 0.26f, 1});
   floor.AddBox({0, -0.05f, 0}, {40, 0.1f, 40});

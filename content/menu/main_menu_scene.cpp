@@ -75,6 +75,8 @@ void BuildShowroom(World& w) {
   fb.AddQuad({-40, 0.5f, -40}, {-40, 0.5f, 40}, {40, 0.5f, 40}, {40, 0.5f, -40});
   auto floorMat = w.assets().GetMaterial("MenuFloor");
   floorMat->SetFloat("_Glossiness", 0.6f);
+  // Drawn after the stand and the car, it is not shaded where they cover it.
+  floorMat->renderQueue = Material::kGeometryQueue + 50;
   floor.AddComponent<MeshRenderer>(fb.Build(), floorMat);
 
   Object& stand = w.CreateObject("CarStand");

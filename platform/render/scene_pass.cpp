@@ -512,13 +512,15 @@ void Renderer::Impl::DrawScene(const Mat4& viewProj, Vec3 camPos, float drawDist
       currentMaterial = d.material;
       const Material& m = *d.material;
       glUniform4f(uColor, m.color.r, m.color.g, m.color.b, m.color.a);
-      float metal = m.GetFloat("_Metallic", 0), gloss = m.GetFloat("_Glossiness", 0.35f);
+      float metal = std::clamp(m.GetFloat("_Metallic", 0), 0.0f, 1.0f);
+      float gloss = std::clamp(m.GetFloat("_Glossiness", 0.35f), 0.0f, 1.0f);
       glUniform1f(uMetal, metal);
       glUniform1f(uGloss, gloss);
-      glUniform1f(uDiffuse, 1 - std::clamp(metal, 0.0f, 1.0f) * 0.8f);
-      // Blinn-Phong, normalised so a tighter highlight is brighter at its peak.
-      float shininess = std::exp2(std::clamp(gloss, 0.0f, 1.0f) * 10 + 1);
-      glUniform2f(uSpecular, shininess, (shininess + 8) / 64);
+      glUniform1f(uDiffuse, 1 - metal * 0.8f);
+      // Blinn-Phong, normalised so a tighter highlight is brighter at its peak; the
+      // shader takes the exponent times log2(e).
+      float shininess = std::exp2(gloss * 10 + 1);
+      glUniform2f(uSpecular, shininess * 1.442695f, (shininess + 8) / 64);
       Color e = m.GetColor("_EmissionColor", {0, 0, 0, 1});
       glUniform3f(uEmission, e.r, e.g, e.b);
     }
