@@ -101,7 +101,8 @@ void BuildHall(World& w) {
   MeshBuilder floor("garage_floor");
   floor.SetColor({0.22f, 0.23f, 0.26f, 1});
   floor.AddBox({0, -0.05f, 0}, {40, 0.1f, 40});
-  Prop(w, "Floor", floor.Build(), "GarageFloor", {});
+  // Nothing lies under the floor for it to shadow.
+  Prop(w, "Floor", floor.Build(), "GarageFloor", {}).GetComponent<MeshRenderer>()->castShadows = false;
   // The walls are matte: their pixels, a third of the screen, skip the sheen the dark
   // hall would hardly show on them.
   auto wallMat = w.assets().GetMaterial("GarageWall");
