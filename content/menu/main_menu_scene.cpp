@@ -74,17 +74,19 @@ void BuildShowroom(World& w) {
   floorMat->SetFloat("_Glossiness", 0.6f);
   // Drawn after the stand and the car, it is not shaded where they cover it.
   floorMat->renderQueue = Material::kGeometryQueue + 50;
-  // In 10 m tiles, the car's under the middle one: only the tiles its shadow can reach
-  // look into the shadow map, and fog is worked out at their corners. Nothing lies
+  // In nine tiles a side, the car's under the middle one: only the tiles its shadow can
+  // reach look into the shadow map, and fog is worked out at their corners. Nothing lies
   // under the floor for it to shadow.
+  constexpr float kTile = 80.0f / 9;
   MeshBuilder fb("menu_floor_tile");
   fb.SetColor({0.09f, 0.09f, 0.11f, 1});
-  fb.AddQuad({-5, 0.5f, -5}, {-5, 0.5f, 5}, {5, 0.5f, 5}, {5, 0.5f, -5});
+  const float h = kTile / 2;
+  fb.AddQuad({-h, 0.5f, -h}, {-h, 0.5f, h}, {h, 0.5f, h}, {h, 0.5f, -h});
   MeshRef tile = fb.Build();
   for (int z = -4; z <= 4; ++z)
     for (int x = -4; x <= 4; ++x) {
       Object& t = w.CreateObject("FloorTile", &floor);
-      t.transform().localPosition = {static_cast<float>(x) * 10, 0, static_cast<float>(z) * 10};
+      t.transform().localPosition = {static_cast<float>(x) * kTile, 0, static_cast<float>(z) * kTile};
       t.AddComponent<MeshRenderer>(tile, floorMat).castShadows = false;
     }
 
