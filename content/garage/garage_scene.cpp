@@ -93,15 +93,27 @@ void BuildHall(World& w) {
   sun.transform().localRotation = Quat::Euler(55, 25, 0);
   sun.AddComponent<Light>().intensity = 1.1f;
 
-  w.assets().GetMaterial("GarageFloor")->SetFloat("_Glossiness", 0.55f);
+  // The hall's floor and walls lie behind everything in it: drawn after the turntable,
+  // the car and the set, they are not shaded where those cover them.
+  auto floorMat = w.assets().GetMaterial("GarageFloor");
+  floorMat->SetFloat("_Glossiness", 0.55f);
+  floorMat->renderQueue = Material::kGeometryQueue + 50;
   MeshBuilder floor("garage_floor");
   floor.SetColor({0.22f, 0.23f, 0.26f, 1});
   floor.AddBox({0, -0.05f, 0}, {40, 0.1f, 40});
-  floor.SetColor({0.16f, 0.17f, 0.2f, 1});
-  floor.AddBox({0, 4, 12}, {40, 8, 0.3f});  // back wall
-  floor.AddBox({-12, 4, 0}, {0.3f, 8, 40});
-  floor.AddBox({12, 4, 0}, {0.3f, 8, 40});
-  Prop(w, "Floor", floor.Build(), "GarageFloor", {});
+  // Nothing lies under the floor for it to shadow.
+  Prop(w, "Floor", floor.Build(), "GarageFloor", {}).GetComponent<MeshRenderer>()->castShadows = false;
+  // The walls are matte: their pixels, a third of the screen, skip the sheen the dark
+  // hall would hardly show on them.
+  auto wallMat = w.assets().GetMaterial("GarageWall");
+  wallMat->SetFloat("_Glossiness", 0.15f);
+  wallMat->renderQueue = Material::kGeometryQueue + 50;
+  MeshBuilder walls("garage_walls");
+  walls.SetColor({0.16f, 0.17f, 0.2f, 1});
+  walls.AddBox({0, 4, 12}, {40, 8, 0.3f});  // back wall
+  walls.AddBox({-12, 4, 0}, {0.3f, 8, 40});
+  walls.AddBox({12, 4, 0}, {0.3f, 8, 40});
+  Prop(w, "Walls", walls.Build(), "GarageWall", {});
 
   MeshBuilder stand("turntable");
   stand.SetColor({0.30f, 0.31f, 0.35f, 1});

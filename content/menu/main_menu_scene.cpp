@@ -70,12 +70,25 @@ void BuildShowroom(World& w) {
   Object& floor = w.CreateObject("Floor");
   floor.AddComponent<BoxCollider>().size = {40, 1, 40};
   floor.transform().localPosition = {0, -0.5f, 0};
-  MeshBuilder fb("menu_floor");
-  fb.SetColor({0.09f, 0.09f, 0.11f, 1});
-  fb.AddQuad({-40, 0.5f, -40}, {-40, 0.5f, 40}, {40, 0.5f, 40}, {40, 0.5f, -40});
   auto floorMat = w.assets().GetMaterial("MenuFloor");
   floorMat->SetFloat("_Glossiness", 0.6f);
-  floor.AddComponent<MeshRenderer>(fb.Build(), floorMat);
+  // Drawn after the stand and the car, it is not shaded where they cover it.
+  floorMat->renderQueue = Material::kGeometryQueue + 50;
+  // In nine tiles a side, the car's under the middle one: only the tiles its shadow can
+  // reach look into the shadow map, and fog is worked out at their corners. Nothing lies
+  // under the floor for it to shadow.
+  constexpr float kTile = 80.0f / 9;
+  MeshBuilder fb("menu_floor_tile");
+  fb.SetColor({0.09f, 0.09f, 0.11f, 1});
+  const float h = kTile / 2;
+  fb.AddQuad({-h, 0.5f, -h}, {-h, 0.5f, h}, {h, 0.5f, h}, {h, 0.5f, -h});
+  MeshRef tile = fb.Build();
+  for (int z = -4; z <= 4; ++z)
+    for (int x = -4; x <= 4; ++x) {
+      Object& t = w.CreateObject("FloorTile", &floor);
+      t.transform().localPosition = {static_cast<float>(x) * kTile, 0, static_cast<float>(z) * kTile};
+      t.AddComponent<MeshRenderer>(tile, floorMat).castShadows = false;
+    }
 
   Object& stand = w.CreateObject("CarStand");
   MeshBuilder sb("menu_stand");

@@ -287,12 +287,68 @@ void Renderer::Impl::CoveredTexels(const std::vector<int>& casters, int rect[4])
   for (int k = 0; k < 4; ++k) rect[k] = std::clamp(r4[k], 0, shadowSize);
 }
 
+namespace {
+
+// A receiver's pixels look into the shadow map only where some caster's shadow can
+// fall on it: each mesh's box is taken across the sun's view, the casters' marked on a
+// coarse grid, and a receiver whose box meets no marked cell is drawn unshadowed.
+class ShadowReach {
+ public:
+  explicit ShadowReach(const Mat4& lightViewProj) : view_(lightViewProj) {}
+  void AddCaster(const DrawItem& it) {
+    int r[4];
+    if (!Cells(it, r)) return;
+    for (int y = r[1]; y <= r[3]; ++y)
+      for (int x = r[0]; x <= r[2]; ++x) marked_[static_cast<size_t>(y * kCells + x)] = 1;
+  }
+  bool Reaches(const DrawItem& it) const {
+    int r[4];
+    if (!Cells(it, r)) return false;  // wholly outside the map, which answers "lit" there
+    for (int y = r[1]; y <= r[3]; ++y)
+      for (int x = r[0]; x <= r[2]; ++x)
+        if (marked_[static_cast<size_t>(y * kCells + x)]) return true;
+    return false;
+  }
+
+ private:
+  static constexpr int kCells = 32;
+  // The cells (x0, y0, x1, y1) under the item's box; false when it misses the map.
+  bool Cells(const DrawItem& it, int r[4]) const {
+    Mat4 m = view_ * it.model;
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    const Vec3 &a = it.mesh->boundsMin, &b = it.mesh->boundsMax;
+    for (int k = 0; k < 8; ++k) {
+      Vec3 p = m.TransformPoint({k & 1 ? b.x : a.x, k & 2 ? b.y : a.y, k & 4 ? b.z : a.z});
+      lo[0] = std::min(lo[0], p.x);
+      lo[1] = std::min(lo[1], p.y);
+      hi[0] = std::max(hi[0], p.x);
+      hi[1] = std::max(hi[1], p.y);
+    }
+    if (hi[0] < -1 || hi[1] < -1 || lo[0] > 1 || lo[1] > 1) return false;
+    auto cell = [](float v) { return std::clamp(static_cast<int>((v * 0.5f + 0.5f) * kCells), 0, kCells - 1); };
+    r[0] = cell(lo[0]);
+    r[1] = cell(lo[1]);
+    r[2] = cell(hi[0]);
+    r[3] = cell(hi[1]);
+    return true;
+  }
+  Mat4 view_;
+  std::vector<uint8_t> marked_ = std::vector<uint8_t>(kCells * kCells, 0);
+};
+
+}  // namespace
+
 void Renderer::Impl::ShadowPass(const QualityLevel&) {
   if (!light.shadows) return;
   if (!EnsureShadowMap(shadowSize)) {
     light.shadows = false;
     return;
   }
+  ShadowReach reach(light.shadowViewProj);
+  for (const DrawItem& it : items)
+    if (it.cast && !it.transparent) reach.AddCaster(it);
+  for (DrawItem& it : items)
+    if (it.receive && !it.shadowOnly && !reach.Reaches(it)) it.receive = false;
   stats.shadowMapSize = shadowSize;
   std::vector<int> still, moving;
   uint64_t key = SortCasters(still, moving);
@@ -512,13 +568,15 @@ void Renderer::Impl::DrawScene(const Mat4& viewProj, Vec3 camPos, float drawDist
       currentMaterial = d.material;
       const Material& m = *d.material;
       glUniform4f(uColor, m.color.r, m.color.g, m.color.b, m.color.a);
-      float metal = m.GetFloat("_Metallic", 0), gloss = m.GetFloat("_Glossiness", 0.35f);
+      float metal = std::clamp(m.GetFloat("_Metallic", 0), 0.0f, 1.0f);
+      float gloss = std::clamp(m.GetFloat("_Glossiness", 0.35f), 0.0f, 1.0f);
       glUniform1f(uMetal, metal);
       glUniform1f(uGloss, gloss);
-      glUniform1f(uDiffuse, 1 - std::clamp(metal, 0.0f, 1.0f) * 0.8f);
-      // Blinn-Phong, normalised so a tighter highlight is brighter at its peak.
-      float shininess = std::exp2(std::clamp(gloss, 0.0f, 1.0f) * 10 + 1);
-      glUniform2f(uSpecular, shininess, (shininess + 8) / 64);
+      glUniform1f(uDiffuse, 1 - metal * 0.8f);
+      // Blinn-Phong, normalised so a tighter highlight is brighter at its peak; the
+      // shader takes the exponent times log2(e).
+      float shininess = std::exp2(gloss * 10 + 1);
+      glUniform2f(uSpecular, shininess * 1.442695f, (shininess + 8) / 64);
       Color e = m.GetColor("_EmissionColor", {0, 0, 0, 1});
       glUniform3f(uEmission, e.r, e.g, e.b);
     }

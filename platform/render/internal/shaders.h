@@ -3,23 +3,26 @@
 
 namespace tolvan::gfx::shaders {
 
-// Sky gradient with the sun's glow (skyGlow) and with its disc too (skyColor); the lit
-// shader reuses skyColor for reflections.
-#define TOLVAN_SKY_FN                                                                                          \
-  "uniform vec3 uSkyTop, uSkyHorizon, uSkyGround, uToSun, uSunColor;\n"                                        \
-  "vec3 skyGlow(vec3 d, float sunAmount) {\n"                                                                  \
-  "  float t = d.y;\n"                                                                                         \
-  "  vec3 c = t > 0.0 ? mix(uSkyHorizon, uSkyTop, pow(t, 0.55))\n"                                             \
-  "                   : mix(uSkyHorizon, uSkyGround, pow(min(-t * 4.0, 1.0), 0.6));\n"                         \
-  "  float s = max(dot(d, uToSun), 0.0);\n"                                                                    \
-  "  float s4 = s * s * s * s;\n" /* s^12 in multiplies: cheaper than pow per pixel */                         \
-  "  return c + uSunColor * (s4 * s4 * s4) * 0.18 * sunAmount;\n"                                              \
-  "}\n"                                                                                                        \
-  "vec3 skyColor(vec3 d, float sunAmount) {\n"                                                                 \
-  "  float s = max(dot(d, uToSun), 0.0);\n" /* s^900 as exp(900 (s - 1)): the same where the disc is, both nil \
-                                               elsewhere */                                                    \
-  "  float disc = exp2(1298.4 * (s - 1.0));\n"                                                                 \
-  "  return skyGlow(d, sunAmount) + uSunColor * disc * 6.0 * sunAmount;\n"                                     \
+// Sky gradient with the sun's glow (skyGlow), drawn by the sky pass; the lit shader
+// mirrors it with mirroredSky, the same sky on a square-root curve and with the sun's
+// disc: one root a pixel instead of two powers, and in a reflection the curves cannot
+// be told apart.
+#define TOLVAN_SKY_FN                                                                                \
+  "uniform vec3 uSkyTop, uSkyHorizon, uSkyGround, uToSun, uSunColor;\n"                              \
+  "vec3 skyGlow(vec3 d, float sunAmount) {\n"                                                        \
+  "  float t = d.y;\n"                                                                               \
+  "  vec3 c = t > 0.0 ? mix(uSkyHorizon, uSkyTop, pow(t, 0.55))\n"                                   \
+  "                   : mix(uSkyHorizon, uSkyGround, pow(min(-t * 4.0, 1.0), 0.6));\n"               \
+  "  float s = max(dot(d, uToSun), 0.0);\n"                                                          \
+  "  float s4 = s * s * s * s;\n" /* s^12 in multiplies: cheaper than pow per pixel */               \
+  "  return c + uSunColor * (s4 * s4 * s4) * 0.18 * sunAmount;\n"                                    \
+  "}\n"                                                                                              \
+  "vec3 mirroredSky(vec3 d, float sunAmount) {\n"                                                    \
+  "  bool up = d.y > 0.0;\n"                                                                         \
+  "  vec3 c = mix(uSkyHorizon, up ? uSkyTop : uSkyGround, sqrt(min(up ? d.y : -4.0 * d.y, 1.0)));\n" \
+  "  float s = max(dot(d, uToSun), 0.0);\n"                                                          \
+  "  float s4 = s * s * s * s;\n" /* the disc: s^900 as exp(900 (s - 1)), the same where it shows */ \
+  "  return c + uSunColor * ((s4 * s4 * s4) * 0.18 + exp2(1298.4 * (s - 1.0)) * 6.0) * sunAmount;\n" \
   "}\n"
 
 // The picture's final colours, made where each pixel is shaded so the scene can be kept
@@ -41,28 +44,36 @@ namespace tolvan::gfx::shaders {
   "}\n"
 
 // Lit meshes. What does not change across a face is worked out at its corners: the
-// albedo, the hemisphere's ambient light and the sun's diffuse light (exact on flat
-// faces, which carry their face's normal). Each pixel then adds only what does: the
-// shadow, the fog and, on shiny surfaces, the highlight and the mirrored sky.
+// albedo, the hemisphere's ambient light, the sun's diffuse light (exact on flat
+// faces, which carry their face's normal) and how strongly the surface reflects head
+// on. Each pixel then adds only what does: the shadow, the fog and, on shiny surfaces,
+// the highlight and the mirrored sky.
 // Variants: SHADOWS (receives the sun's shadow), SHADOW_BORDER (the map
 // answers "lit" outside itself), FOG (1 worked out at the
 // corners, 2 per pixel for meshes with long faces), SHINE (0 matte, 1 a
 // highlight, 2 and the sky's gradient mirrored, 3 the whole sky with the sun),
 // POINT_LIGHTS (how many lamps, up to 4, lit per pixel: a lamp's pool on a two-triangle
 // floor must still show).
-#define TOLVAN_LIT_VARYINGS                                           \
-  "#if SHINE > 0 || POINT_LIGHTS || FOG == 2\n"                       \
-  "PER_PIXEL vec3 vView;\n" /* from the eye to the surface */         \
-  "#endif\n"                                                          \
-  "#if FOG == 1\n"                                                    \
-  "PER_PIXEL float vFog;\n" /* the fog's linear ramp, unclamped */    \
-  "#endif\n"                                                          \
-  "PER_PIXEL vec3 vShadow;\n"                                         \
-  "PER_PIXEL vec4 vBase;\n" /* ambient, emission; alpha */            \
-  "PER_PIXEL vec3 vSun;\n"  /* the sun's diffuse light, unshadowed */ \
-  "#if SHINE > 0 || POINT_LIGHTS\n"                                   \
-  "PER_PIXEL vec3 vNormal;\n"                                         \
-  "PER_PIXEL vec3 vAlbedo;\n"                                         \
+#define TOLVAN_LIT_VARYINGS                                                     \
+  "#if SHINE > 0 || POINT_LIGHTS || FOG == 2\n"                                 \
+  "PER_PIXEL vec3 vView;\n" /* from the eye to the surface */                   \
+  "#endif\n"                                                                    \
+  "#if FOG == 1\n"                                                              \
+  "PER_PIXEL float vFog;\n" /* the fog's linear ramp, unclamped */              \
+  "#endif\n"                                                                    \
+  "#if SHADOWS\n"                                                               \
+  "PER_PIXEL vec3 vShadow;\n"                                                   \
+  "#endif\n"                                                                    \
+  "PER_PIXEL vec4 vBase;\n" /* ambient, emission; alpha */                      \
+  "PER_PIXEL vec3 vSun;\n"  /* the sun's diffuse light, unshadowed */           \
+  "#if SHINE > 0 || POINT_LIGHTS\n"                                             \
+  "PER_PIXEL vec3 vNormal;\n"                                                   \
+  "#endif\n"                                                                    \
+  "#if SHINE > 0\n"                                                             \
+  "PER_PIXEL vec3 vF0;\n" /* the share of light reflected head on, by colour */ \
+  "#endif\n"                                                                    \
+  "#if POINT_LIGHTS\n"                                                          \
+  "PER_PIXEL vec3 vAlbedo;\n"                                                   \
   "#endif\n"
 
 inline const char* kLitVertex = "#define PER_PIXEL out\n" TOLVAN_LIT_VARYINGS R"(
@@ -80,6 +91,7 @@ uniform vec3 uToSun, uSunColor;
 uniform vec3 uAmbSky, uAmbEquator, uAmbGround;
 uniform vec4 uColor;
 uniform float uDiffuse;  // the share of light metal leaves to diffuse
+uniform float uMetallic, uGloss;  // both 0..1
 uniform vec3 uEmission;
 uniform vec2 uFog;  // 1 / (end - start), -start / (end - start)
 void main() {
@@ -106,17 +118,27 @@ void main() {
   vSun = albedo * uDiffuse * uSunColor * max(dot(n, uToSun), 0.0);
 #if SHINE > 0 || POINT_LIGHTS
   vNormal = n;
+#endif
+#if SHINE > 0
+  // A metal mirrors in its own hue at near full strength however dark its paint:
+  // chrome on a dark car still shows the sky, tinted. Its colour is taken to its
+  // brightest channel, and gloss lifts what it reflects toward a mirror's 0.95.
+  float peak = max(max(albedo.r, albedo.g), max(albedo.b, 1e-3));
+  vF0 = mix(vec3(0.04), albedo / peak * max(peak, 0.5 + 0.45 * uGloss), uMetallic);
+#endif
+#if POINT_LIGHTS
   vAlbedo = albedo;
 #endif
+#if SHADOWS
   vShadow = (uShadowMat * w).xyz;  // an orthographic map: w stays 1
+#endif
   gl_Position = uViewProj * w;
 }
 )";
 
 inline const char* kLitFragment = "#define PER_PIXEL in\n" TOLVAN_LIT_VARYINGS TOLVAN_SKY_FN TOLVAN_FINISH_FN R"(
-uniform float uMetallic;
 uniform float uGloss;
-uniform vec2 uSpecular;  // the highlight's exponent and its brightness at the peak
+uniform vec2 uSpecular;  // the highlight's exponent times log2(e), and its brightness at the peak
 uniform vec3 uCamPos;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
@@ -156,30 +178,26 @@ void main() {
 #endif
 #if SHINE > 0
   vec3 V = -normalize(vView);
-  float metal = clamp(uMetallic, 0.0, 1.0);
-  float gloss = clamp(uGloss, 0.0, 1.0);
-  // A metal mirrors in its own hue at near full strength however dark its paint:
-  // chrome on a dark car still shows the sky, tinted. Its colour is taken to its
-  // brightest channel, and gloss lifts what it reflects toward a mirror's 0.95.
-  float peak = max(max(vAlbedo.r, vAlbedo.g), max(vAlbedo.b, 1e-3));
-  vec3 metalF0 = vAlbedo / peak * max(peak, 0.5 + 0.45 * gloss);
-  vec3 F0 = mix(vec3(0.04), metalF0, metal);
-  float x = 1.0 - max(dot(n, V), 0.0);
+  float nv = dot(n, V);
+  float x = 1.0 - max(nv, 0.0);
   float x2 = x * x;
-  vec3 F = F0 + (vec3(1.0) - F0) * (x2 * x2 * x * gloss);
-  vec3 H = normalize(uToSun + V);
-  float spec = pow(max(dot(n, H), 0.0), uSpecular.x) * uSpecular.y;
+  vec3 F = vF0 + (vec3(1.0) - vF0) * (x2 * x2 * x * uGloss);
+  // Blinn-Phong's pow(c, e) as exp2(e log2(e) ln c), with ln c taken as
+  // (c - 1)(3 - c) / 2: within a few percent where the highlight shows, and no
+  // logarithm per pixel.
+  float c = dot(n, normalize(uToSun + V));
+  float spec = exp2(uSpecular.x * (c - 1.0) * (1.5 - 0.5 * c)) * uSpecular.y;
   col += F * (spec * max(dot(n, uToSun), 0.0) * sh) * uSunColor;
 #if SHINE >= 2
   // Glossy and metallic surfaces mirror the sky: what makes paint look like paint.
-  // Satin surfaces (roads, kerbs, props) mirror only its broad gradient.
-  vec3 r = reflect(-V, n);
+  // Satin surfaces (roads, kerbs, props) mirror only its broad gradient, for which the
+  // mirrored ray's height is enough.
 #if SHINE == 3
-  vec3 env = skyColor(r, gloss * gloss);
+  vec3 env = mirroredSky(2.0 * nv * n - V, uGloss * uGloss);
 #else
-  vec3 env = mix(uSkyHorizon, uSkyTop, clamp(r.y * 1.6, 0.0, 1.0));
+  vec3 env = mix(uSkyHorizon, uSkyTop, clamp((2.0 * nv * n.y - V.y) * 1.6, 0.0, 1.0));
 #endif
-  col += env * F * ((0.15 + 0.85 * gloss) * (0.4 + 0.6 * sh));
+  col += env * F * ((0.15 + 0.85 * uGloss) * (0.4 + 0.6 * sh));
 #endif
 #endif
 #if POINT_LIGHTS
@@ -264,7 +282,7 @@ void main() {
   vec3 c = vColor;
 #if SUN
   float s = max(dot(normalize(vRay), uToSun), 0.0);
-  c += uSunColor * exp2(1298.4 * (s - 1.0)) * 6.0;  // s^900, as in skyColor
+  c += uSunColor * exp2(1298.4 * (s - 1.0)) * 6.0;  // s^900, as in mirroredSky
 #endif
   fragColor = vec4(c, 1.0);
 }
