@@ -42,7 +42,7 @@ float FrameBudgetScale::Frame(float frameMs) {
     if (step_ < last) Change(step_ + 1);
   } else if (step_ > 0) {
     bool room = smoothed_ < rule_.budgetMs * rule_.roomBelow && sinceChange_ >= rule_.climbWaitS * backoff_;
-    bool probe = smoothed_ > rule_.budgetMs * rule_.pacedAbove && sinceChange_ >= rule_.probeWaitS * backoff_;
+    bool probe = sinceChange_ >= rule_.probeWaitS * backoff_;
     if (room || probe) Change(step_ - 1);
   }
   return scale();

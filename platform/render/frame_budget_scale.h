@@ -11,17 +11,18 @@ struct FrameBudgetRule {
   float budgetMs = 1000.0f / 60.0f;
   // The scales it may choose, largest first. Few and far apart: each change reallocates
   // the scene's target, and a step just under full size costs more in the stretch to the
-  // window than its pixels save.
-  std::vector<float> steps{1.0f, 0.8f, 0.7f, 0.6f};
+  // window (4-6 ms on two rasteriser threads at 1280x720) than its pixels save. Half
+  // size is the last resort: the city needs it on two threads to hold 60.
+  std::vector<float> steps{1.0f, 0.7f, 0.6f, 0.5f};
   // A step down when the smoothed frame runs over budget × shortAbove (below 57 fps)...
   float shortAbove = 1.05f;
   // ...a step up when it runs under budget × roomBelow, and has for climbWaitS.
-  float roomBelow = 0.85f;
+  float roomBelow = 0.8f;
   float changeGapS = 0.5f;  // at least this between two changes
   float climbWaitS = 1.0f;  // at a step before climbing from it on room
-  // A display that paces frames (vsync) never shows room: a frame held at the budget (over
-  // budget × pacedAbove) for probeWaitS climbs anyway, to see.
-  float pacedAbove = 0.95f;
+  // Room does not always show: a display that paces frames (vsync) holds every frame at
+  // the budget, and the step back to full size also drops the stretch to the window. So
+  // a frame within budget for probeWaitS climbs anyway, to see.
   float probeWaitS = 4.0f;
   // A climb undone within this long was a mistake: the next climb waits twice as long.
   float failedClimbS = 3.0f;

@@ -12,6 +12,8 @@
 namespace tolvan::testing {
 namespace {
 
+const float kFloor = FrameBudgetRule{}.steps.back();
+
 struct Change {
   float atS, scale;
 };
@@ -55,12 +57,12 @@ TEST(FrameBudgetScale, SettlesWhereTheMachineHoldsTheBudgetWithoutPumping) {
     const char* what;
     std::function<float(float, float)> machine;
     float settled;      // the scale it ends at
-    size_t maxChanges;  // over a minute
+    size_t maxChanges;  // over a minute: the steps down, and climbs to see that fail ever more rarely
   } cases[] = {
       {"fast enough at full size", Machine(4, 11), 1.0f, 0},
-      {"short at full size, holds at 0.8", Machine(3, 15), 0.8f, 1},
-      {"holds only at the floor", Machine(4, 22), 0.6f, 4},
-      {"short even at the floor: goes no lower", Machine(10, 40), 0.6f, 3},
+      {"short at full size, holds at 0.7", Machine(3, 15), 0.7f, 11},
+      {"holds only at the floor", Machine(4, 30), kFloor, 9},
+      {"short even at the floor: goes no lower", Machine(10, 40), kFloor, 3},
       // 16.2 ms at full size, jittering by ±4 ms: it holds 60 on the whole, so it stays.
       {"noisy but holding", [](float s, float t) { return 4 + 12.2f * s * s + 4 * std::sin(t * 97); }, 1.0f, 0},
   };
@@ -70,7 +72,7 @@ TEST(FrameBudgetScale, SettlesWhereTheMachineHoldsTheBudgetWithoutPumping) {
     EXPECT_FLOAT_EQ(tr.finalScale, c.settled) << c.what;
     EXPECT_LE(tr.changes.size(), c.maxChanges) << c.what;
     EXPECT_GE(MinGap(tr), 0.5f) << c.what;
-    EXPECT_GE(tr.lowest, 0.6f) << c.what;
+    EXPECT_GE(tr.lowest, kFloor) << c.what;
   }
 }
 
@@ -78,10 +80,21 @@ TEST(FrameBudgetScale, ClimbsBackWhenTheLoadPasses) {
   // A heavy stretch (twenty cars smoking) for 5 s, then the light track again.
   FrameBudgetScale f;
   Trace tr = Drive(f, 20, [](float s, float t) { return (t < 5 ? 12.0f : 4.0f) + 12 * s * s; });
-  EXPECT_FLOAT_EQ(tr.lowest, 0.6f);
+  EXPECT_LT(tr.lowest, 1.0f);
   EXPECT_FLOAT_EQ(tr.finalScale, 1.0f);
   ASSERT_FALSE(tr.changes.empty());
   EXPECT_LT(tr.changes.back().atS, 10.0f) << "back at full size within 5 s of the load passing";
+}
+
+TEST(FrameBudgetScale, FindsFullSizeWhereOnlyDroppingTheStretchPays) {
+  // After a slow patch: 13 ms at full size, but 14.4 at 0.7 with the 6 ms stretch to the
+  // window, so the last step below full size shows no room.
+  FrameBudgetScale f;
+  Trace tr = Drive(f, 30, [](float s, float t) { return t < 2 ? 30.0f : Machine(4, 9, 6)(s, t); });
+  EXPECT_FLOAT_EQ(tr.lowest, kFloor);
+  EXPECT_FLOAT_EQ(tr.finalScale, 1.0f);
+  ASSERT_FALSE(tr.changes.empty());
+  EXPECT_LT(tr.changes.back().atS, 15.0f);
 }
 
 TEST(FrameBudgetScale, ClimbsBackOnAPacedDisplayWhereNoFrameShowsRoom) {
@@ -89,7 +102,7 @@ TEST(FrameBudgetScale, ClimbsBackOnAPacedDisplayWhereNoFrameShowsRoom) {
   // interval whatever its size.
   FrameBudgetScale f;
   Trace tr = Drive(f, 40, [](float, float t) { return t < 3 ? 33.3f : 1000.0f / 60; });
-  EXPECT_FLOAT_EQ(tr.lowest, 0.6f);
+  EXPECT_FLOAT_EQ(tr.lowest, kFloor);
   EXPECT_FLOAT_EQ(tr.finalScale, 1.0f);
 }
 
@@ -122,7 +135,7 @@ TEST(FrameBudgetScale, StallsAndNonsenseAreNotAFrameRate) {
 TEST(FrameBudgetScale, ResetStartsAtFullSizeAfresh) {
   FrameBudgetScale f;
   Drive(f, 5, Machine(10, 30));
-  ASSERT_FLOAT_EQ(f.scale(), 0.6f);
+  ASSERT_FLOAT_EQ(f.scale(), kFloor);
   f.Reset();
   EXPECT_FLOAT_EQ(f.scale(), 1.0f);
   EXPECT_EQ(f.smoothedMs(), 0.0f);
