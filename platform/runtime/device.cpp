@@ -10,7 +10,7 @@ Device::Device() {
   // cost of every pixel; High smooths its edges after the scene instead, for far less.
   // Each draws its scene smaller while frames fall short of 60 a second (budgetScale);
   // the stretch to the window costs 4-6 ms on two rasteriser threads at 1280x720, so it
-  // is only ever a step down to 0.8 of the window's size or less.
+  // is only ever a step down to 0.7 of the window's size or less.
   levels_ = {
       // Low is drawn at the window's size straight into it while it holds 60: a fixed
       // smaller picture stretched to the window costs about what the pixels it saves do
