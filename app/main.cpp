@@ -18,7 +18,7 @@ namespace {
 
 const char* kUsage =
     "usage: tolvan [--headless] [--data-dir DIR] [--settings FILE] [--script FILE | --control -|SOCKET] [--demo]\n"
-    "              [--size WxH] [--fullscreen] [--show-fps] [--verbose]\n"
+    "              [--size WxH] [--fullscreen] [--show-fps] [--fixed-scale] [--verbose]\n"
     "       tolvan [--data-dir DIR] prefs dump|get KEY|set KEY VALUE|wipe|recover\n";
 
 // The per-user data folder: $XDG_DATA_HOME/tolvan-racer, else ~/.local/share/tolvan-racer.
@@ -79,6 +79,8 @@ int main(int argc, char** argv) {
       o.fullscreen = true;
     } else if (a == "--show-fps") {
       o.showFps = true;
+    } else if (a == "--fixed-scale") {
+      o.fixedScale = true;
     } else if (a == "--verbose") {
       o.verbose = true;
     } else if (a == "--data-dir" || a == "--settings") {

@@ -5,11 +5,14 @@
 // after each thread count, so the ratio holds while the shared machine's speed drifts.
 //
 //   bench_render [--seconds S] [--threads 2,4] [--quality N] [--map drift|city|both] [--screenshots DIR]
-//                [--no-peer] [--knobs] [--reference] [--effects]
+//                [--no-peer] [--knobs] [--reference] [--effects] [--fixed-scale]
 //
 // Each quality level runs in a process of its own on a fresh profile, so every level
 // drives the same stretch of the lap (the same game frames from the start of the run)
 // and the peak memory printed is that level's alone.
+//
+// The scale column is the render scale the frame budget chose while measuring (a range
+// when it changed); --fixed-scale keeps every level at its own size, as before.
 //
 // --effects drives with the post-processing switched on, as the garage's toggle does (a
 // new profile has it off).
@@ -33,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "app/lib/frame_rate.h"
 #include "app/lib/game_setup.h"
 #include "app/lib/script.h"
 #include "app/lib/windowed_runner.h"
@@ -58,6 +62,7 @@ constexpr int kPasses = static_cast<int>(RenderPass::Count);
 
 struct Result {
   double fps = 0;
+  float scaleMin = 1, scaleMax = 1;  // the render scale the frame budget chose while measuring
   double cpuMs = 0;    // processor time of all the process's threads per frame: steadier than fps on a busy machine
   double worldMs = 0;  // of the frame's time, the game's own frame before drawing
   RenderStats stats;
@@ -92,7 +97,8 @@ double CpuMs() {
   return ms(u.ru_utime) + ms(u.ru_stime);
 }
 
-double worldMs = 0;  // spent in the game's own frame (logic, physics), not drawing
+double worldMs = 0;    // spent in the game's own frame (logic, physics), not drawing
+FrameRateMeter meter;  // the pictures' times, handed to the renderer as the windowed game does
 
 void Frame(World& w, Renderer& r, GameWindow& win) {
   auto t = Clock::now();
@@ -100,13 +106,16 @@ void Frame(World& w, Renderer& r, GameWindow& win) {
   worldMs += Ms(t, Clock::now());
   r.Render(w, win.screen());
   win.Swap();
+  meter.Frame(Clock::now(), {}, {});
+  r.MeasuredFrame(meter.lastFrameMs());
 }
 
 // A fixed number of frames, not "until it settles": every level then measures the same
 // game frames. By now the map's programs are built (its loading frames were drawn); this
-// lets the rasteriser's threads and the shadow map's still layer come up to speed.
+// lets the rasteriser's threads and the shadow map's still layer come up to speed, and
+// the render scale find its step (a change at most every half second).
 void WarmUp(World& w, Renderer& r, GameWindow& win) {
-  for (int i = 0; i < 60; ++i) Frame(w, r, win);
+  for (int i = 0; i < 150; ++i) Frame(w, r, win);
   glFinish();
 }
 
@@ -117,9 +126,12 @@ Result Measure(World& w, Renderer& r, GameWindow& win, double seconds) {
   double cpu0 = CpuMs();
   worldMs = 0;
   auto t0 = Clock::now();
+  res.scaleMin = res.scaleMax = r.stats().renderScale;
   for (int i = 1; i <= frames; ++i) {
     Frame(w, r, win);
     if (i % 8 == 0) glFinish();
+    res.scaleMin = std::min(res.scaleMin, r.stats().renderScale);
+    res.scaleMax = std::max(res.scaleMax, r.stats().renderScale);
   }
   glFinish();
   res.fps = frames / (Ms(t0, Clock::now()) / 1000);
@@ -223,15 +235,27 @@ bool EnterMap(World& w, bool city, const std::function<void()>& present) {
   return true;
 }
 
+// "0.80", or "0.60-0.80" when the scale changed while measuring.
+std::string ScaleText(double lo, double hi) {
+  char text[32];
+  if (lo == hi)
+    std::snprintf(text, sizeof text, "%.2f", hi);
+  else
+    std::snprintf(text, sizeof text, "%.2f-%.2f", lo, hi);
+  return text;
+}
+
 void PrintHeader() {
-  std::printf("%-18s %9s %5s %6s %7s %7s %7s %7s", "", "pixels", "msaa", "shadow", "fps", "ms", "cpu ms", "game ms");
+  std::printf("%-18s %9s %9s %5s %6s %7s %7s %7s %7s", "", "pixels", "scale", "msaa", "shadow", "fps", "ms", "cpu ms",
+              "game ms");
   for (int p = 0; p < kPasses; ++p) std::printf(" %6.6s", RenderPassName(static_cast<RenderPass>(p)));
   std::printf(" %6s %7s\n", "draws", "tris");
 }
 
 void PrintRow(const char* what, const Result& r) {
-  std::printf("%-18s %4dx%-4d %5d %6d %7.1f %7.2f %7.1f %7.2f", what, r.stats.renderWidth, r.stats.renderHeight,
-              r.stats.msaaSamples, r.stats.shadowMapSize, r.fps, 1000.0 / r.fps, r.cpuMs, r.worldMs);
+  std::printf("%-18s %4dx%-4d %9s %5d %6d %7.1f %7.2f %7.1f %7.2f", what, r.stats.renderWidth, r.stats.renderHeight,
+              ScaleText(r.scaleMin, r.scaleMax).c_str(), r.stats.msaaSamples, r.stats.shadowMapSize, r.fps,
+              1000.0 / r.fps, r.cpuMs, r.worldMs);
   for (float ms : r.passMs) std::printf(" %6.2f", ms);
   std::printf(" %6d %7d\n", r.stats.drawCalls, r.stats.triangles);
 }
@@ -240,13 +264,15 @@ struct Options {
   double seconds = 3;
   std::string shots;
   bool knobs = false, reference = false, effects = false;
+  bool fixedScale = false;  // the scene at the level's own size, never smaller for the frame budget
   int quality = 1;
   bool city = false;
 };
 
-// What a level's process hands its parent, one line a screen: "row <screen> <fps> <cpu ms> <peak MB>".
+// What a level's process hands its parent, one line a screen:
+// "row <screen> <fps> <cpu ms> <peak MB> <lowest scale> <highest scale>".
 void PrintMachineRow(const char* screen, const Result& r) {
-  std::printf("row %s %.3f %.3f %.1f\n", screen, r.fps, r.cpuMs, PeakMb());
+  std::printf("row %s %.3f %.3f %.1f %.2f %.2f\n", screen, r.fps, r.cpuMs, PeakMb(), r.scaleMin, r.scaleMax);
 }
 
 // One quality level in this process: the menu, the garage and the drift track, or the
@@ -279,6 +305,7 @@ int RunLevel(const Options& o) {
       return 1;
     }
     SDL_GL_SetSwapInterval(0);
+    renderer.SetBudgetScale(!o.fixedScale);
     const char* threads = std::getenv("LP_NUM_THREADS");
     AppOptions options;
     options.dataDir = dir;
@@ -341,6 +368,13 @@ int RunLevel(const Options& o) {
           list.push_back({"render scale 1.0", base});
           list.back().q.renderScale = 1.0f;
           list.back().q.fullSizeWhenPlain = true;
+          list.back().q.budgetScale = false;
+          // The stretch to the window on its own, and with the edges softened on the way.
+          list.push_back({"0.7, stretched", base});
+          list.back().q.renderScale = 0.7f;
+          list.back().q.fullSizeWhenPlain = list.back().q.budgetScale = false;
+          list.push_back({"0.7, edges soft", list.back().q});
+          list.back().q.edgeSmoothing = true;
           list.push_back({"no shadows", base});
           list.back().q.shadowMapSize = 0;
           list.push_back({"msaa 4", base});
@@ -377,7 +411,7 @@ int RunLevel(const Options& o) {
 }
 
 struct Row {
-  double fps = 0, cpuMs = 0, peakMb = 0;
+  double fps = 0, cpuMs = 0, peakMb = 0, scaleMin = 1, scaleMax = 1;
 };
 
 // Runs one level in a process of its own with `threads` rasteriser threads, passing its
@@ -386,7 +420,7 @@ std::map<std::string, Row> RunLevelProcess(const std::string& self, const Option
   std::ostringstream cmd;
   cmd << "LP_NUM_THREADS=" << threads << " '" << self << "' --level " << o.quality << " --seconds " << o.seconds
       << (o.city ? " --city-only" : "") << (o.knobs ? " --knobs" : "") << (o.reference ? " --reference" : "")
-      << (o.effects ? " --effects" : "");
+      << (o.effects ? " --effects" : "") << (o.fixedScale ? " --fixed-scale" : "");
   if (!o.shots.empty()) cmd << " --screenshots '" << o.shots << "'";
   std::map<std::string, Row> rows;
   FILE* p = popen(cmd.str().c_str(), "r");
@@ -395,7 +429,8 @@ std::map<std::string, Row> RunLevelProcess(const std::string& self, const Option
   while (std::fgets(line, sizeof line, p)) {
     char screen[64];
     Row r;
-    if (std::sscanf(line, "row %63s %lf %lf %lf", screen, &r.fps, &r.cpuMs, &r.peakMb) == 4)
+    if (std::sscanf(line, "row %63s %lf %lf %lf %lf %lf", screen, &r.fps, &r.cpuMs, &r.peakMb, &r.scaleMin,
+                    &r.scaleMax) == 6)
       rows[screen] = r;
     else
       std::fputs(line, stdout);
@@ -426,6 +461,8 @@ int main(int argc, char** argv) {
       o.reference = true;
     else if (!std::strcmp(argv[i], "--effects"))
       o.effects = true;
+    else if (!std::strcmp(argv[i], "--fixed-scale"))
+      o.fixedScale = true;
     else if (!std::strcmp(argv[i], "--map") && i + 1 < argc)
       map = argv[++i];
     else if (!std::strcmp(argv[i], "--quality") && i + 1 < argc)
@@ -486,7 +523,8 @@ int main(int argc, char** argv) {
   }
   // Side by side: each screen and level on each thread count, its frame against the peer's.
   std::printf("\n%-8s %-7s", "screen", "level");
-  for (int t : threadCounts) std::printf(" | %2d thr: %6s %6s %6s %6s", t, "fps", "cpu ms", "x peer", "peak");
+  for (int t : threadCounts)
+    std::printf(" | %2d thr: %6s %6s %6s %6s %9s", t, "fps", "cpu ms", "x peer", "peak", "scale");
   std::printf("\n");
   for (const char* s : screens)
     for (int q = 0; q < 3; ++q) {
@@ -497,13 +535,14 @@ int main(int argc, char** argv) {
       for (int t : threadCounts) {
         auto it = rows[t][q].find(s);
         if (it == rows[t][q].end()) {
-          std::printf(" | %33s", "");
+          std::printf(" | %43s", "");
           continue;
         }
         const Row& r = it->second;
         // The game's frame time over the peer's: below 1, the game draws its frame faster.
         double ratio = peers[t].fps > 0 && r.fps > 0 ? peers[t].fps / r.fps : 0;
-        std::printf(" | %8s %6.1f %6.2f %6.2f %4.0fMB", "", r.fps, r.cpuMs, ratio, r.peakMb);
+        std::printf(" | %8s %6.1f %6.2f %6.2f %4.0fMB %9s", "", r.fps, r.cpuMs, ratio, r.peakMb,
+                    ScaleText(r.scaleMin, r.scaleMax).c_str());
       }
       std::printf("\n");
     }

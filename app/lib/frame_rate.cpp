@@ -6,6 +6,7 @@
 namespace tolvan {
 
 void FrameRateMeter::Frame(Clock::time_point now, const std::string& scene, const std::string& level) {
+  lastMs_ = recent_.empty() ? 0 : std::chrono::duration<double, std::milli>(now - recent_.back()).count();
   recent_.push_back(now);
   while (recent_.size() > 1 && now - recent_.front() > std::chrono::seconds(1)) recent_.pop_front();
   double span = std::chrono::duration<double>(recent_.back() - recent_.front()).count();

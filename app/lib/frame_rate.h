@@ -14,6 +14,8 @@ class FrameRateMeter {
   void Frame(Clock::time_point now, const std::string& scene, const std::string& level);
   double fps() const { return fps_; }
   double frameMs() const { return fps_ > 0 ? 1000.0 / fps_ : 0; }
+  // From the picture before the last to the last; 0 before the second.
+  double lastFrameMs() const { return lastMs_; }
   // True once the verdict of this scene and level is in and it fell short of 60.
   bool short60() const { return short_; }
   // The verdict as a log line, handed out once per scene and level; empty otherwise.
@@ -28,6 +30,7 @@ class FrameRateMeter {
  private:
   std::deque<Clock::time_point> recent_;  // the last second's pictures
   double fps_ = 0;
+  double lastMs_ = 0;
   std::string scene_, level_;
   Clock::time_point sceneStart_;
   int measured_ = 0;

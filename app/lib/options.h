@@ -15,6 +15,9 @@ struct AppOptions {
   int width = 1280, height = 720;
   bool fullscreen = false;
   bool showFps = false;  // the frame-rate readout from the start (F3 toggles it)
+  // The scene always at the quality level's own size, never drawn smaller to hold 60 fps
+  // (screenshots and pixel comparisons).
+  bool fixedScale = false;
   bool verbose = false;  // the log on stderr too, not only in the profile folder's file
 };
 

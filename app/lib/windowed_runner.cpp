@@ -77,6 +77,7 @@ struct WindowedGame {
     Scene* active = world().scenes().GetActiveScene();
     meter.Frame(FrameRateMeter::Clock::now(), active ? active->name : std::string(),
                 world().device().currentQuality().name);
+    renderer.MeasuredFrame(meter.lastFrameMs());
     if (std::string v = meter.TakeVerdict(); !v.empty()) world().log().Write(v);
     if (!shaderReported)
       if (std::string e = renderer.shaderError(); !e.empty()) {
@@ -126,6 +127,7 @@ int RunWindowed(const AppOptions& options) {
       std::cerr << "tolvan: " << error << "\n";
       return 2;
     }
+    s.renderer.SetBudgetScale(!options.fixedScale);
     if (!s.renderer.textError().empty()) std::cerr << "tolvan: " << s.renderer.textError() << "\n";
     s.game = MakeGame(options, error, [&s] { ShowBusyNotice(s.renderer, s.window); });
     if (!s.game.world) {

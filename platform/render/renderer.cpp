@@ -302,6 +302,13 @@ void Renderer::OverrideQuality(const QualityLevel* q) {
   if (q) impl_->overridden = *q;
 }
 void Renderer::SetPassTiming(bool on) { impl_->passTiming = on; }
+void Renderer::MeasuredFrame(double ms) {
+  if (impl_->budgetOn) impl_->budget.Frame(static_cast<float>(ms));
+}
+void Renderer::SetBudgetScale(bool on) {
+  if (on && !impl_->budgetOn) impl_->budget.Reset();
+  impl_->budgetOn = on;
+}
 void Renderer::SetOverlay(const std::string& text) { impl_->overlay = text; }
 
 const std::string& Renderer::textError() const { return impl_->textError; }
@@ -346,6 +353,11 @@ void Renderer::Render(World& world, ScreenInfo screen) {
   bool direct = !I.WantsBloom() && !I.WantsVignette() && !I.edgeSmoothing && samples == 0 && I.caps.depthFetch &&
                 I.caps.windowDepth;
   float scale = direct && q.fullSizeWhenPlain ? 1.0f : std::clamp(q.renderScale, 0.1f, 2.0f);
+  if (q.name != I.budgetLevel) {
+    I.budget.Reset();
+    I.budgetLevel = q.name;
+  }
+  if (I.budgetOn && q.budgetScale) scale = std::min(scale, I.budget.scale());
   int rw = std::max(1, static_cast<int>(std::lround(static_cast<float>(screen.width) * scale)));
   int rh = std::max(1, static_cast<int>(std::lround(static_cast<float>(screen.height) * scale)));
   I.intoWindow = direct && rw == screen.width && rh == screen.height;
@@ -357,6 +369,7 @@ void Renderer::Render(World& world, ScreenInfo screen) {
   I.sceneH = rh;
   I.stats.renderWidth = rw;
   I.stats.renderHeight = rh;
+  I.stats.renderScale = static_cast<float>(rw) / static_cast<float>(screen.width);
   I.stats.msaaSamples = I.intoWindow ? 0 : I.scene.samples();
   I.stats.intoWindow = I.intoWindow;
   I.stats.edgeSmoothing = I.edgeSmoothing;

@@ -30,6 +30,7 @@ struct RenderStats {
   int particles = 0;
   bool postProcessing = false;
   int renderWidth = 0, renderHeight = 0;  // the scene's pixels after the render scale
+  float renderScale = 1;                  // of the window's size, as drawn this frame
   int shadowMapSize = 0;
   int msaaSamples = 0;         // what the driver gave, which may differ from what the level asked for
   bool intoWindow = false;     // the scene was drawn straight into the window, with no composite
@@ -53,6 +54,12 @@ class Renderer {
   const RenderStats& stats() const;
   // Draws with these settings instead of the device's quality level (benchmarks); null: the device's.
   void OverrideQuality(const QualityLevel* q);
+  // How long the last picture took to come after the one before, as the runner measured
+  // it: where the quality level allows, the scene is drawn smaller while frames fall
+  // short of 60 a second and back at full size once they do not (the UI stays sharp).
+  void MeasuredFrame(double ms);
+  // Off: every frame at the quality level's own scale (screenshots, pixel comparisons).
+  void SetBudgetScale(bool on);
   // A line drawn over everything at the bottom centre (the frame-rate readout); empty: none.
   void SetOverlay(const std::string& text);
   // Times each pass (see RenderStats::passMs); for benchmarks.

@@ -31,6 +31,9 @@ struct QualityLevel {
   int maxShine = 3;
   // Shadow edges blended over twice the width: four looks into the map a pixel, not one.
   bool softShadows = false;
+  // The scene drawn smaller (to half the window's size at the least) while frames fall short
+  // of 60 a second, and stretched to the window; the UI is drawn after at full size.
+  bool budgetScale = false;
 };
 
 class Device {

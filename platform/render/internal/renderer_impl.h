@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/frame_budget_scale.h"
 #include "platform/render/internal/gl.h"
 #include "platform/render/internal/gpu_cache.h"
 #include "platform/render/internal/shader_variants.h"
@@ -123,6 +124,11 @@ struct Renderer::Impl {
   };
   std::unordered_map<const void*, CasterPose> casterPoses;
   RenderStats stats;
+  // The scale the frame budget allows, for levels that let it choose; reset to full size
+  // on a change of level.
+  FrameBudgetScale budget;
+  bool budgetOn = true;
+  std::string budgetLevel;
   bool overrideQuality = false;
   QualityLevel overridden;
   uint64_t frame = 0;

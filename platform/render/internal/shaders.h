@@ -442,8 +442,8 @@ vec3 smoothedScene(vec2 uv) {
 void main() {
 #if !BLOOM && !VIGNETTE && !EDGE
   // A plain stretch: one fetch written as it is, which the software rasteriser runs on
-  // its fast path for copies.
-  fragColor = texture(uScene, vUv);
+  // its fast path for copies; from the top level, with no level of detail to work out.
+  fragColor = textureLod(uScene, vUv, 0.0);
 #else
 #if EDGE
   vec3 c = smoothedScene(vUv);
