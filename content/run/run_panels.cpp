@@ -140,9 +140,10 @@ RunPanels BuildRunPanels(World& w, MiniGameController& run, HealthManager& healt
   banner.object().SetActive(false);
   levels.MissionObjIMg = banner.object();
 
-  // The slow-motion shot's caption, above the middle of the picture; under
-  // the modal panels, which come later.
-  Image& slow = MakePanel(w, "SlowMotionBanner", canvas, AnchoredAt({0.5f, 1}, 760, 120, 0, -260), kShade);
+  // The slow-motion shot's caption, low over the picture like a subtitle: the drift
+  // panel it multiplies holds the band under the score. Under the modal panels, which
+  // come later.
+  Image& slow = MakePanel(w, "SlowMotionBanner", canvas, AnchoredAt({0.5f, 0}, 760, 110, 0, 230), kShade);
   slow.raycastTarget = false;
   Text& slowText =
       MakeLabel(w, "Text", slow.object(), Fill(), Say(slow_motion_text::kSlowMotion), 72, palette::kAccent);
