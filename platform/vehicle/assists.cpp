@@ -124,6 +124,16 @@ float AssistCounterSteer(const AssistSettings& a, const AssistTuning& t, const S
   return share * a.counterSteer * (s.beta + (s.beta < 0 ? -past : past) + lead);
 }
 
+float SteerWithAssist(float player, float press, float assist, SlideIntent intent) {
+  if (player * assist <= 0 || intent == SlideIntent::Switch) return player + assist;
+  // A press held hard over (a button, a stick at its stop) still gets the whole help on
+  // top: that is a catch, and the wheels go as far as they can.
+  float full = std::clamp((std::fabs(press) - 0.95f) / 0.05f, 0.0f, 1.0f);
+  float big = std::fabs(player) >= std::fabs(assist) ? player : assist;
+  float small = big == player ? assist : player;
+  return big + full * small;
+}
+
 float AssistThrottleShare(const AssistSettings& a, const AssistTuning& t, const SlideState& s, SlideIntent intent) {
   if (a.stabiliser <= 0 || intent == SlideIntent::Switch || !Acts(t, s)) return 1;
   // Wheelspin is what swings the tail round, so easing the gas is the first way to hold

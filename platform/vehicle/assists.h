@@ -90,6 +90,13 @@ float AssistYawAcceleration(const AssistSettings& a, const AssistTuning& t, cons
 float AssistCounterSteer(const AssistSettings& a, const AssistTuning& t, const SlideState& s,
                          SlideIntent intent = SlideIntent::Hold);
 
+// The front wheels' angle from the player's own steering (`player` degrees from a press
+// of `press`, -1..1) and the assist's counter-steer, in degrees (positive right). A player
+// already steering towards the slide is only topped up to the assist's angle, not pushed
+// past their own, so their counter-steer is how they widen or tighten the line. A press
+// held hard over, and a switch of direction, get the whole help on top.
+float SteerWithAssist(float player, float press, float assist, SlideIntent intent);
+
 // Share of the player's throttle the engine gets: eased off a held slide that swings
 // past its angle.
 float AssistThrottleShare(const AssistSettings& a, const AssistTuning& t, const SlideState& s, SlideIntent intent);

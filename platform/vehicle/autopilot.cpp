@@ -11,6 +11,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/runtime/object.h"
 #include "platform/runtime/world.h"
+#include "platform/vehicle/assists.h"
 #include "platform/vehicle/car_controller.h"
 
 namespace tolvan {
@@ -38,6 +39,19 @@ constexpr float kCornerCurvature = 1 / 110.0f;  // tighter than this is a corner
 constexpr float kClear = 1e9f;                  // the speed cap with nothing in the way
 constexpr float kGatherEvery = 0.25f;           // seconds between looks for bodies nearby
 constexpr float kUnaskedSlide = 12.0f;          // degrees of rear slip, the game's own slide, a button player lifts for
+
+// A press towards the slide, from a stick: the counter-steer help only tops up a
+// counter-steer smaller than its own, so the autopilot steers the help's share itself and
+// its own correction past it, as a player who drives the slide does.
+float WithOwnCounterSteer(const CarController& car, float steer) {
+  const SlideState& s = car.slideState();
+  const float help = AssistCounterSteer(car.assists, car.assistTuning, s, car.slideIntent());
+  if (steer * help <= 0 || std::fabs(s.beta) <= 5.0f) return steer;
+  float lock = car.maxSteerAngle + (car.highSpeedSteerAngle - car.maxSteerAngle) *
+                                       std::clamp(car.speed() / car.highSpeedSteerSpeed, 0.0f, 1.0f);
+  lock = std::max(lock, std::min(car.counterSteerLock, std::fabs(s.beta) + lock));
+  return std::clamp(steer + help / std::max(lock, 1.0f), -1.0f, 1.0f);
+}
 }  // namespace
 
 const std::vector<Vec3>& Autopilot::Path() {
@@ -334,6 +348,7 @@ CarInputs Autopilot::Steer(const CarController& car, float dt) {
       in.steer = Sign(beta);
       in.throttle = 0.4f;
     }
+    if (!digital) in.steer = WithOwnCounterSteer(car, in.steer);
     return in;
   }
   float err = SignedYaw(heading, target - pos);

@@ -97,6 +97,8 @@ class CarController : public Component {
   bool sliding() const;
   // What the assists read the player as asking for this step.
   SlideIntent slideIntent() const { return memory_.v.intent; }
+  // The slide as the assists read it this step.
+  const SlideState& slideState() const { return slide_.v; }
   Rigidbody* rigidbody() const;
   int crashCount() const { return crashes_.v; }
   float lastCrashSpeed() const { return lastCrash_.v; }

@@ -93,6 +93,26 @@ TEST(Assists, HoldASlideTowardsItsAngleAndLetTheSwingNearASpinBeDamped) {
   }
 }
 
+TEST(Assists, CounterSteerTopsUpThePlayersOwnRatherThanAddingToIt) {
+  // The assist asks for 30 degrees towards the slide (positive here).
+  struct Case {
+    float player, press;
+    SlideIntent intent;
+    float wheels;
+  } cases[] = {
+      {-10, -0.5f, SlideIntent::Hold, 20},  // into the turn: still met by the help
+      {12, 0.3f, SlideIntent::Hold, 30},    // a little counter: topped up to the help's
+      {38, 0.9f, SlideIntent::Hold, 38},    // more counter than the help: the player's own
+      {40, 1.0f, SlideIntent::Hold, 70},    // hard over: a catch, everything on top
+      {12, 0.3f, SlideIntent::Switch, 42},  // a switch takes the whole help
+      {0, 0.0f, SlideIntent::LetOut, 30},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(SteerWithAssist(c.player, c.press, 30, c.intent), c.wheels, 1e-4f) << c.player;
+    EXPECT_NEAR(SteerWithAssist(-c.player, -c.press, -30, c.intent), -c.wheels, 1e-4f) << c.player;
+  }
+}
+
 TEST(Assists, TheHeldAngleOpensWhenSlowAndWithTheGas) {
   AssistTuning t;
   EXPECT_GT(HeldAngle(t, 40, 1), HeldAngle(t, 80, 1));

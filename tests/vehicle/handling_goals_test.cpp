@@ -83,6 +83,21 @@ TEST(HandlingGoals, TheDefaultAssistLeavesTheSlideToThePlayer) {
   EXPECT_GE(hi - lo, 12.0f) << "the cars hold their slides alike";
 }
 
+TEST(HandlingGoals, AStickShapesTheLineOfADriftWithTheDefaultAssist) {
+  // Ten degrees into the turn against ten degrees of counter-steer: the help must not
+  // swallow the player's own steering, so the tighter press draws the tighter path.
+  for (int car = 0; car < LabCarCount(); ++car) {
+    LabDrive d = Drive(car, 80, LabPlayer::Analogue);
+    d.steerBias = 10;
+    LabResult into = RunLabDrive(d);
+    d.steerBias = -10;
+    LabResult counter = RunLabDrive(d);
+    EXPECT_FALSE(into.spun || counter.spun) << LabCarName(car);
+    ASSERT_GT(into.pathRadius, 0.0f) << LabCarName(car);
+    EXPECT_GE(counter.pathRadius / into.pathRadius, 1.5f) << LabCarName(car);
+  }
+}
+
 TEST(HandlingGoals, SwitchBacksAndExitsFollowThePlayer) {
   for (int car = 0; car < LabCarCount(); ++car) {
     SCOPED_TRACE(LabCarName(car));
