@@ -143,7 +143,7 @@ RunPanels BuildRunPanels(World& w, MiniGameController& run, HealthManager& healt
   // The slow-motion shot's caption, low over the picture like a subtitle: the drift
   // panel it multiplies holds the band under the score. Under the modal panels, which
   // come later.
-  Image& slow = MakePanel(w, "SlowMotionBanner", canvas, AnchoredAt({0.5f, 0}, 760, 110, 0, 230), kShade);
+  Image& slow = MakePanel(w, "SlowMotionBanner", canvas, AnchoredAt({0.5f, 0}, 680, 110, 0, 250), kShade);
   slow.raycastTarget = false;
   Text& slowText =
       MakeLabel(w, "Text", slow.object(), Fill(), Say(slow_motion_text::kSlowMotion), 72, palette::kAccent);
