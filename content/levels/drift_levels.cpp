@@ -12,6 +12,7 @@
 #include "content/look/palette.h"
 #include "content/maps/drift_track.h"
 #include "content/run/level_progress.h"
+#include "content/run/run_texts.h"
 #include "content/ui_kit.h"
 #include "platform/geometry/mesh_builder.h"
 #include "platform/physics/colliders.h"
@@ -410,15 +411,17 @@ void BuildDriftLevels(World& w, LEVELMANAGER& lm, MiniGameController& run, Objec
       t.object().SetActive(false);
       lm.MissionObj.emplace_back(t.object());
     }
-    // The objective on a dark strip, readable over a bright sky; low on the left, clear
-    // of the progress line at the top and of the mission banner while it shows.
-    Image& strip = ui::MakePanel(w, "Objective" + std::to_string(i), hud, ui::AnchoredAt({0, 1}, 820, 50, 28, -420),
+    // The objective on a dark strip, readable over a bright sky; low on the reading side,
+    // clear of the progress line at the top and of the mission banner while it shows.
+    const bool rtl = SaysArabic();
+    Image& strip = ui::MakePanel(w, "Objective" + std::to_string(i), hud,
+                                 ui::AnchoredAt({rtl ? 1.0f : 0.0f, 1}, 820, 50, rtl ? -28 : 28, -420),
                                  {0.05f, 0.06f, 0.08f, 0.55f});
     strip.cornerRadius = 12;
     strip.raycastTarget = false;
     Text& goal =
         ui::MakeLabel(w, "Text", strip.object(), ui::Centered(790, 44), MissionText(plan), 28, ui::palette::kText);
-    goal.align = Text::Align::Left;
+    goal.align = rtl ? Text::Align::Right : Text::Align::Left;
     strip.object().SetActive(false);
     lm.levelsObjective.emplace_back(strip.object());
   }
