@@ -85,8 +85,10 @@ int RunDemo(World& w, std::ostream& out) {
   bool done = RunUntil(w, 240, [&] { return run->state() != RunState::Driving; });
   double time = w.time().time - start;
   bool completed = done && run->state() == RunState::LevelDone;
-  // The reward is paid as the level-complete dialog comes up.
+  // The reward is paid as the level-complete dialog comes up, which waits for a drift
+  // still running at the line to bank: a fixed wait could read the cash before it.
   RunUntil(w, 3, [] { return false; });
+  if (completed && profile) RunUntil(w, 12, [&] { return profile->GetCash() != cashBefore; });
   int reward = profile ? profile->GetCash() - cashBefore : 0;
   int32_t total = score->TotalScoreCounter;
   out << "demo: level 1 " << (completed ? "completed" : "not completed") << " in " << static_cast<int>(time + 0.5)

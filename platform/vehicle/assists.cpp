@@ -124,11 +124,14 @@ float AssistCounterSteer(const AssistSettings& a, const AssistTuning& t, const S
   return share * a.counterSteer * (s.beta + (s.beta < 0 ? -past : past) + lead);
 }
 
-float SteerWithAssist(float player, float press, float assist, SlideIntent intent) {
+float SteerWithAssist(float player, float press, float assist, SlideIntent intent, const SlideState& s) {
   if (player * assist <= 0 || intent == SlideIntent::Switch) return player + assist;
-  // A press held hard over (a button, a stick at its stop) still gets the whole help on
-  // top: that is a catch, and the wheels go as far as they can.
-  float full = std::clamp((std::fabs(press) - 0.95f) / 0.05f, 0.0f, 1.0f);
+  // A press held hard over (a button, a stick at its stop) gets the whole help on top:
+  // that is a catch, and the wheels go as far as they can. Held there on the gas once the
+  // slide reads as letting out, and the slide not swinging out, it is the player's own
+  // lock, only topped up, so it widens the line rather than straightening it.
+  const bool ownLock = intent == SlideIntent::LetOut && s.throttle > 0.5f && Swing(s) <= kCatchSwing;
+  float full = ownLock ? 0.0f : std::clamp((std::fabs(press) - 0.95f) / 0.05f, 0.0f, 1.0f);
   float big = std::fabs(player) >= std::fabs(assist) ? player : assist;
   float small = big == player ? assist : player;
   return big + full * small;

@@ -94,8 +94,10 @@ float AssistCounterSteer(const AssistSettings& a, const AssistTuning& t, const S
 // of `press`, -1..1) and the assist's counter-steer, in degrees (positive right). A player
 // already steering towards the slide is only topped up to the assist's angle, not pushed
 // past their own, so their counter-steer is how they widen or tighten the line. A press
-// held hard over, and a switch of direction, get the whole help on top.
-float SteerWithAssist(float player, float press, float assist, SlideIntent intent);
+// held hard over, and a switch of direction, get the whole help on top, except a press
+// held over on the gas once the slide `s` reads as letting out and is not swinging out:
+// that is the player's own lock, widening the line, and is only topped up.
+float SteerWithAssist(float player, float press, float assist, SlideIntent intent, const SlideState& s);
 
 // Share of the player's throttle the engine gets: eased off a held slide that swings
 // past its angle.

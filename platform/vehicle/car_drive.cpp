@@ -141,9 +141,9 @@ void CarController::DriveWheels(Rigidbody& body, float dt) {
   // In a drift a press into the turn asks to hold the slide, not to turn the wheels
   // against it: with the counter-steer help on, it steers less the further out the car is.
   if (in.steer * beta < 0 && fwd > 0) lock *= 1.0f - assists.counterSteer * DriftShare(std::fabs(beta));
-  float steer = std::clamp(
-      SteerWithAssist(in.steer * lock, in.steer, AssistCounterSteer(assists, assistTuning, slide, intent), intent),
-      -kMaxLock, kMaxLock);
+  float steer = std::clamp(SteerWithAssist(in.steer * lock, in.steer,
+                                           AssistCounterSteer(assists, assistTuning, slide, intent), intent, slide),
+                           -kMaxLock, kMaxLock);
 
   const float rearGrip = AssistRearGrip(assists, assistTuning, slide, intent);
   const bool anyAssist = assists.counterSteer > 0 || assists.yawDamping > 0 || assists.stabiliser > 0;

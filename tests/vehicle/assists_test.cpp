@@ -94,22 +94,28 @@ TEST(Assists, HoldASlideTowardsItsAngleAndLetTheSwingNearASpinBeDamped) {
 }
 
 TEST(Assists, CounterSteerTopsUpThePlayersOwnRatherThanAddingToIt) {
-  // The assist asks for 30 degrees towards the slide (positive here).
+  // The assist asks for 30 degrees towards a 30 degree slide (positive here).
   struct Case {
     float player, press;
     SlideIntent intent;
+    float gas, swing;  // the throttle, and how fast the slide grows in degrees a second
     float wheels;
   } cases[] = {
-      {-10, -0.5f, SlideIntent::Hold, 20},  // into the turn: still met by the help
-      {12, 0.3f, SlideIntent::Hold, 30},    // a little counter: topped up to the help's
-      {38, 0.9f, SlideIntent::Hold, 38},    // more counter than the help: the player's own
-      {40, 1.0f, SlideIntent::Hold, 70},    // hard over: a catch, everything on top
-      {12, 0.3f, SlideIntent::Switch, 42},  // a switch takes the whole help
-      {0, 0.0f, SlideIntent::LetOut, 30},
+      {-10, -0.5f, SlideIntent::Hold, 1, 0, 20},   // into the turn: still met by the help
+      {12, 0.3f, SlideIntent::Hold, 1, 0, 30},     // a little counter: topped up to the help's
+      {38, 0.9f, SlideIntent::Hold, 1, 0, 38},     // more counter than the help: the player's own
+      {40, 1.0f, SlideIntent::Hold, 1, 0, 70},     // hard over: a catch, everything on top
+      {40, 1.0f, SlideIntent::LetOut, 0, 0, 70},   // hard over off the gas to get out: the same
+      {40, 1.0f, SlideIntent::LetOut, 1, 0, 40},   // held there on the gas: the player's own lock
+      {40, 1.0f, SlideIntent::LetOut, 1, 60, 70},  // ... unless the slide swings out: a catch
+      {12, 0.3f, SlideIntent::Switch, 1, 0, 42},   // a switch takes the whole help
+      {0, 0.0f, SlideIntent::LetOut, 1, 0, 30},
   };
   for (const Case& c : cases) {
-    EXPECT_NEAR(SteerWithAssist(c.player, c.press, 30, c.intent), c.wheels, 1e-4f) << c.player;
-    EXPECT_NEAR(SteerWithAssist(-c.player, -c.press, -30, c.intent), -c.wheels, 1e-4f) << c.player;
+    EXPECT_NEAR(SteerWithAssist(c.player, c.press, 30, c.intent, Slide(30, c.swing, c.gas)), c.wheels, 1e-4f)
+        << c.player << " gas " << c.gas << " swing " << c.swing;
+    EXPECT_NEAR(SteerWithAssist(-c.player, -c.press, -30, c.intent, Slide(-30, -c.swing, c.gas)), -c.wheels, 1e-4f)
+        << c.player << " gas " << c.gas << " swing " << c.swing;
   }
 }
 

@@ -85,7 +85,8 @@ TEST(HandlingGoals, TheDefaultAssistLeavesTheSlideToThePlayer) {
 
 TEST(HandlingGoals, AStickShapesTheLineOfADriftWithTheDefaultAssist) {
   // Ten degrees into the turn against ten degrees of counter-steer: the help must not
-  // swallow the player's own steering, so the tighter press draws the tighter path.
+  // swallow the player's own steering, so the tighter press draws a path of half the
+  // radius or less, on every car.
   for (int car = 0; car < LabCarCount(); ++car) {
     LabDrive d = Drive(car, 80, LabPlayer::Analogue);
     d.steerBias = 10;
@@ -94,7 +95,7 @@ TEST(HandlingGoals, AStickShapesTheLineOfADriftWithTheDefaultAssist) {
     LabResult counter = RunLabDrive(d);
     EXPECT_FALSE(into.spun || counter.spun) << LabCarName(car);
     ASSERT_GT(into.pathRadius, 0.0f) << LabCarName(car);
-    EXPECT_GE(counter.pathRadius / into.pathRadius, 1.5f) << LabCarName(car);
+    EXPECT_GE(counter.pathRadius / into.pathRadius, 2.0f) << LabCarName(car);
   }
 }
 
