@@ -100,6 +100,8 @@ struct Renderer::Impl {
   gfx::TextSystem text;
   std::string textError;
   gfx::RenderTarget scene, bloomA, bloomB;
+  // The scene with its edges softened, at its own size, when it is then stretched.
+  gfx::RenderTarget smoothed;
   // The scene is drawn straight into the window when nothing is added after it and it
   // is not stretched: a copy of the window's size less (see Render).
   bool intoWindow = false;
