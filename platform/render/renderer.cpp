@@ -235,8 +235,35 @@ void Renderer::Impl::PostAndPresent(World&, ScreenInfo screen) {
     glUniform2f(blurS->Loc("uStep"), 0, spread / static_cast<float>(bloomA.height()));
     glDrawArrays(GL_TRIANGLES, 0, 3);
   }
+  // A scene smaller than the window has its edges softened at its own size, before the
+  // stretch: the filter's taps are paid per scene pixel (a quarter of the window's at
+  // half size), and the stretch after it is a plain copy on the rasteriser's fast path.
+  GLuint source = scene.texture();
+  bool stretched = scene.width() != screen.width || scene.height() != screen.height;
+  bool edgeInComposite = edgeSmoothing;
+  if (edgeSmoothing && stretched) {
+    gfx::Shader* soften = composite.Get(gfx::Defines({{"BLOOM", false}, {"VIGNETTE", false}, {"EDGE", true}}));
+    if (soften && smoothed.Ensure(scene.width(), scene.height(), fmt, 0, false)) {
+      smoothed.BindForDrawing();
+      soften->Use();
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, scene.texture());
+      glUniform1i(soften->Loc("uScene"), 0);
+      glUniform2f(soften->Loc("uTexel"), 1.0f / static_cast<float>(scene.width()),
+                  1.0f / static_cast<float>(scene.height()));
+      glBindVertexArray(quadVao);
+      glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+      glBindVertexArray(emptyVao);
+      ++stats.drawCalls;
+      source = smoothed.texture();
+      edgeInComposite = false;
+    }
+  } else {
+    smoothed.Release();
+  }
   bool vignette = WantsVignette();
-  gfx::Shader* comp = composite.Get(gfx::Defines({{"BLOOM", bloom}, {"VIGNETTE", vignette}, {"EDGE", edgeSmoothing}}));
+  gfx::Shader* comp =
+      composite.Get(gfx::Defines({{"BLOOM", bloom}, {"VIGNETTE", vignette}, {"EDGE", edgeInComposite}}));
   // The composite reads the scene where it is smaller than the window and stretches it
   // on the way: one pass over the window's pixels, no separate copy.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -244,7 +271,7 @@ void Renderer::Impl::PostAndPresent(World&, ScreenInfo screen) {
   if (comp) {
     comp->Use();
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, scene.texture());
+    glBindTexture(GL_TEXTURE_2D, source);
     glUniform1i(comp->Loc("uScene"), 0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, bloom ? bloomA.texture() : textures.white());

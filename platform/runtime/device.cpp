@@ -20,10 +20,10 @@ Device::Device() {
       // Medium's shadows reach 50 m to each side at 7.8 cm a texel: beyond that they are
       // a few pixels, soon in the fog.
       {"Medium", 0.85f, 1280, 0, 450.0f, true, 50.0f, true, false, 3, false, true},
-      // High's 2048 map over 120 m each way gives 11.7 cm texels, a quarter of the
-      // memory of a 4096 one, at no visible loss from the driver's seat; its edges
-      // are softened.
-      {"High", 1.0f, 2048, 0, 800.0f, true, 120.0f, true, true, 3, true, true},
+      // High's 1536 map over 90 m each way gives 11.7 cm texels, 3.8 MB less than a
+      // 2048 one over 120 m and as sharp: past 90 m a shadow is a few pixels of the
+      // half-size scene High mostly draws on a software rasteriser. Its edges are softened.
+      {"High", 1.0f, 1536, 0, 800.0f, true, 90.0f, true, true, 3, true, true},
   };
 }
 

@@ -309,7 +309,8 @@ TEST(SceneRender, MultisamplingGetsNoMoreSamplesThanAskedAndReportsWhatItGot) {
 }
 
 // A slanted white edge on black: without multisampling its steps are bare (nearly every
-// pixel black or white); smoothed, the pixels along it take grey steps between.
+// pixel black or white); smoothed, the pixels along it take grey steps between. A scene
+// drawn smaller is smoothed at its own size before the stretch, which must not undo it.
 TEST(SceneRender, EdgeSmoothingSoftensStepsAndLeavesFlatAreasAlone) {
   TOLVAN_REQUIRE_DISPLAY();
   Stage st;
@@ -318,7 +319,8 @@ TEST(SceneRender, EdgeSmoothingSoftensStepsAndLeavesFlatAreasAlone) {
   st.sun->GetComponent<Light>()->shadows = false;
   QualityLevel q = st.w.device().qualityLevels()[1];
   q.msaaSamples = 0;
-  q.renderScale = 1;
+  q.budgetScale = false;
+  q.fullSizeWhenPlain = false;  // both pictures at the same size
   auto greys = [](const Shot& s) {
     int n = 0;
     for (int y = 0; y < s.height; ++y)
@@ -328,25 +330,33 @@ TEST(SceneRender, EdgeSmoothingSoftensStepsAndLeavesFlatAreasAlone) {
       }
     return n;
   };
-  q.edgeSmoothing = false;
-  RenderEnv::renderer().OverrideQuality(&q);
-  Shot hard = RenderEnv::Draw(st.w);
-  EXPECT_FALSE(RenderEnv::renderer().stats().edgeSmoothing);
-  q.edgeSmoothing = true;
-  RenderEnv::renderer().OverrideQuality(&q);
-  Shot soft = RenderEnv::Draw(st.w);
-  EXPECT_TRUE(RenderEnv::renderer().stats().edgeSmoothing);
-  RenderEnv::renderer().OverrideQuality(nullptr);
-  EXPECT_GT(greys(soft), greys(hard) + 200) << "hard " << greys(hard) << ", smoothed " << greys(soft);
-  // Inside the slab and on the background nothing moves.
-  auto [cx, cy] = st.Pixel({0, 1, 2}, hard);
-  for (auto [x, y] : {std::pair{cx, cy}, std::pair{2, 2}}) {
-    Shot::Px h = hard.at(x, y);
-    EXPECT_TRUE(Near(soft.at(x, y), h.r, h.g, h.b, 2)) << x << "," << y;
-  }
-  if (HasFailure()) {
-    hard.Save("edges_hard");
-    soft.Save("edges_smoothed");
+  // At half size the edge crosses half as many scene pixels, so fewer turn grey.
+  for (auto [scale, moreGreys] : {std::pair{1.0f, 200}, std::pair{0.5f, 80}}) {
+    SCOPED_TRACE(scale);
+    q.renderScale = scale;
+    q.edgeSmoothing = false;
+    RenderEnv::renderer().OverrideQuality(&q);
+    Shot hard = RenderEnv::Draw(st.w);
+    EXPECT_FALSE(RenderEnv::renderer().stats().edgeSmoothing);
+    EXPECT_FLOAT_EQ(RenderEnv::renderer().stats().renderScale, scale);
+    q.edgeSmoothing = true;
+    RenderEnv::renderer().OverrideQuality(&q);
+    Shot soft = RenderEnv::Draw(st.w);
+    EXPECT_TRUE(RenderEnv::renderer().stats().edgeSmoothing);
+    EXPECT_FLOAT_EQ(RenderEnv::renderer().stats().renderScale, scale);
+    RenderEnv::renderer().OverrideQuality(nullptr);
+    EXPECT_GT(greys(soft), greys(hard) + moreGreys) << "hard " << greys(hard) << ", smoothed " << greys(soft);
+    // Inside the slab and on the background nothing moves.
+    auto [cx, cy] = st.Pixel({0, 1, 2}, hard);
+    for (auto [x, y] : {std::pair{cx, cy}, std::pair{2, 2}}) {
+      Shot::Px h = hard.at(x, y);
+      EXPECT_TRUE(Near(soft.at(x, y), h.r, h.g, h.b, 2)) << x << "," << y;
+    }
+    if (HasFailure()) {
+      hard.Save("edges_hard");
+      soft.Save("edges_smoothed");
+      break;
+    }
   }
 }
 

@@ -100,6 +100,8 @@ struct Renderer::Impl {
   gfx::TextSystem text;
   std::string textError;
   gfx::RenderTarget scene, bloomA, bloomB;
+  // The scene with its edges softened, at its own size, when it is then stretched.
+  gfx::RenderTarget smoothed;
   // The scene is drawn straight into the window when nothing is added after it and it
   // is not stretched: a copy of the window's size less (see Render).
   bool intoWindow = false;
@@ -111,8 +113,10 @@ struct Renderer::Impl {
   // Casters that have not moved for a while are kept in a still layer, drawn again only
   // when that set or the shadow box changes; each frame the map is mended from it where
   // the movers were, and only what moves is drawn.
-  GLuint stillTex = 0, stillFbo = 0;  // none for maps of kStillLayerBelow texels and more
-  static constexpr int kStillLayerBelow = 2048;
+  // None for maps of kStillLayerBelow texels and more (High's): the copy would cost as
+  // much memory as the map, which is what High is short of, not shadow pass time.
+  GLuint stillTex = 0, stillFbo = 0;
+  static constexpr int kStillLayerBelow = 1536;
   uint64_t stillKey = 0;  // what the still layer holds; 0: nothing yet
   // Texels (x0, y0, x1, y1) the moving casters covered last frame: only there does
   // the map differ from the still layer, so only that is copied back.
