@@ -93,6 +93,8 @@ class CarController : public Component {
   float SlipAngle() const;
   // The same at the rear axle: what the assists read as the slide.
   float RearSlipAngle(Rigidbody& body) const;
+  // Signed degrees between the flat heading and a flat velocity; 0 under 2 m/s.
+  float SlipOf(Vec3 velocity) const;
   // The rear is out: more than 12° off the travel at speed, rolling forwards.
   bool sliding() const;
   // What the assists read the player as asking for this step.

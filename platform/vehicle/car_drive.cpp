@@ -20,14 +20,17 @@ constexpr float kSlideSpeed = 25.0f;  // km/h
 constexpr float kTractionFull = 15.0f, kTractionGone = 35.0f;  // km/h
 }  // namespace
 
-float CarController::SlipAngle() const {
-  Rigidbody* rb = rigidbody();
-  if (!rb) return 0;
-  Vec3 up = transform().up(), h = transform().forward(), v = rb->velocity();
+float CarController::SlipOf(Vec3 v) const {
+  Vec3 up = transform().up(), h = transform().forward();
   v = v - up * Dot(v, up);
   h = h - up * Dot(h, up);
   if (v.Length() < 2.0f) return 0;
   return std::atan2(Dot(Cross(h, v), up), Dot(h, v)) * kRad2Deg;
+}
+
+float CarController::SlipAngle() const {
+  Rigidbody* rb = rigidbody();
+  return rb ? SlipOf(rb->velocity()) : 0.0f;
 }
 
 float CarController::RearSlipAngle(Rigidbody& body) const {
@@ -41,12 +44,7 @@ float CarController::RearSlipAngle(Rigidbody& body) const {
         at = at + wc->transform().position();
         ++n;
       }
-  if (n == 0) return SlipAngle();
-  Vec3 up = transform().up(), h = transform().forward(), v = body.GetPointVelocity(at * (1.0f / float(n)));
-  v = v - up * Dot(v, up);
-  h = h - up * Dot(h, up);
-  if (v.Length() < 2.0f) return 0;
-  return std::atan2(Dot(Cross(h, v), up), Dot(h, v)) * kRad2Deg;
+  return n == 0 ? SlipAngle() : SlipOf(body.GetPointVelocity(at * (1.0f / float(n))));
 }
 
 bool CarController::sliding() const {
