@@ -16,9 +16,11 @@ void FrameBudgetScale::Reset() {
   sinceChange_ = 0;
   backoff_ = 1;
   climbed_ = false;
+  probeFrom_ = 0;
 }
 
 void FrameBudgetScale::Change(int step) {
+  probeFrom_ = 0;
   bool climb = step < step_;
   if (!climb && climbed_ && sinceChange_ < rule_.failedClimbS) backoff_ = std::min(backoff_ * 2, rule_.maxBackoff);
   step_ = step;
@@ -35,15 +37,28 @@ float FrameBudgetScale::Frame(float frameMs) {
   if (climbed_ && sinceChange_ >= rule_.failedClimbS) {
     backoff_ = std::max(1.0f, backoff_ / 2);
     climbed_ = false;
+    probeFrom_ = 0;
   }
   if (sinceChange_ < rule_.changeGapS) return scale();
   const int last = static_cast<int>(rule_.steps.size()) - 1;
   if (smoothed_ > rule_.budgetMs * rule_.shortAbove) {
-    if (step_ < last) Change(step_ + 1);
+    // A probe to full size that falls short goes straight back to where it held.
+    if (probeFrom_ > 0 && climbed_)
+      Change(probeFrom_);
+    else if (step_ < last)
+      Change(step_ + 1);
   } else if (step_ > 0) {
     bool room = smoothed_ < rule_.budgetMs * rule_.roomBelow && sinceChange_ >= rule_.climbWaitS * backoff_;
     bool probe = sinceChange_ >= rule_.probeWaitS * backoff_;
-    if (room || probe) Change(step_ - 1);
+    // A probe tries full size itself: it draws straight into the window with no stretch,
+    // so it can be cheaper than the step just under it, which a climb by steps never sees.
+    if (probe) {
+      int from = step_;
+      Change(0);
+      probeFrom_ = from;
+    } else if (room) {
+      Change(step_ - 1);
+    }
   }
   return scale();
 }

@@ -22,7 +22,7 @@ struct FrameBudgetRule {
   float climbWaitS = 1.0f;  // at a step before climbing from it on room
   // Room does not always show: a display that paces frames (vsync) holds every frame at
   // the budget, and the step back to full size also drops the stretch to the window. So
-  // a frame within budget for probeWaitS climbs anyway, to see.
+  // a frame within budget for probeWaitS goes back to full size anyway, to see.
   float probeWaitS = 4.0f;
   // A climb undone within this long was a mistake: the next climb waits twice as long.
   float failedClimbS = 3.0f;
@@ -51,6 +51,7 @@ class FrameBudgetScale {
   float sinceChange_ = 0;
   float backoff_ = 1;
   bool climbed_ = false;  // the last change was a climb
+  int probeFrom_ = 0;     // the step a probe to full size left, while it may still fail
 };
 
 }  // namespace tolvan
