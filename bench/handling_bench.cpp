@@ -35,20 +35,11 @@ void Header(const char* title) {
   std::printf("\n");
 }
 
-LabDrive Drive(int car, float entry, LabPlayer player, const SetUp& setUp) {
-  LabDrive d;
-  d.car = car;
-  d.entryKmh = entry;
-  d.player = player;
-  d.setUp = setUp;
-  return d;
-}
-
 // Per entry: seconds at 30–60° (of 10) / longest unbroken, S when spun.
 void BandRow(int car, LabPlayer player, const SetUp& setUp) {
   std::printf("%-10s", LabCarName(car).c_str());
   for (float e : kEntries) {
-    LabResult r = RunLabDrive(Drive(car, e, player, setUp));
+    LabResult r = RunLabDrive(LabDriveFor(car, e, player, setUp));
     char cell[32];
     std::snprintf(cell, sizeof cell, "%4.1f/%4.1f%s", r.bandSeconds, r.longestBand, r.spun ? " S" : "  ");
     std::printf(" %12s", cell);
@@ -95,7 +86,7 @@ void Shape(int cars) {
   for (int c = 0; c < cars; ++c) {
     std::printf("%-10s", LabCarName(c).c_str());
     for (float e : kEntries) {
-      LabResult r = RunLabDrive(Drive(c, e, LabPlayer::GasOnly, DefaultAssist()));
+      LabResult r = RunLabDrive(LabDriveFor(c, e, LabPlayer::GasOnly, DefaultAssist()));
       std::printf(" %12s", Secs(r.leftBand, r.spun).c_str());
     }
     std::printf("\n");
@@ -105,13 +96,13 @@ void Shape(int cars) {
       "pedal), and the stick player's path radius m steering 10 deg into the turn / 10 deg counter\n");
   float lo = 1e9f, hi = -1e9f;
   for (int c = 0; c < cars; ++c) {
-    LabDrive d = Drive(c, 80, LabPlayer::Buttons, DefaultAssist());
+    LabDrive d = LabDriveFor(c, 80, LabPlayer::Buttons, DefaultAssist());
     LabResult plain = RunLabDrive(d);
     d.holdGas = 1;
     LabResult on = RunLabDrive(d);
     d.holdGas = 0;
     LabResult off = RunLabDrive(d);
-    LabDrive s = Drive(c, 80, LabPlayer::Analogue, DefaultAssist());
+    LabDrive s = LabDriveFor(c, 80, LabPlayer::Analogue, DefaultAssist());
     s.steerBias = 10;
     LabResult into = RunLabDrive(s);
     s.steerBias = -10;
@@ -130,7 +121,7 @@ void Manoeuvres(int cars, int attempts) {
       "\nmanoeuvres from a held 80 km/h slide (button player, default assist): switch-back s to 5 deg the other way, "
       "spins per 100 over entries 60-120; exits s to under 15 deg, lift and centre / gas and centre\n");
   for (int c = 0; c < cars; ++c) {
-    LabDrive d = Drive(c, 80, LabPlayer::Buttons, DefaultAssist());
+    LabDrive d = LabDriveFor(c, 80, LabPlayer::Buttons, DefaultAssist());
     d.manoeuvre = LabManoeuvre::SwitchBack;
     LabResult sw = RunLabDrive(d);
     float spins = SpinRate(attempts, [&](int k) {
@@ -180,7 +171,7 @@ void Sweeper(int cars) {
     for (LabPlayer p : {LabPlayer::Buttons, LabPlayer::Analogue}) {
       std::printf("%-10s %-7s", LabCarName(c).c_str(), p == LabPlayer::Buttons ? "buttons" : "stick");
       for (float e : entries) {
-        LabDrive d = Drive(c, e, p, DefaultAssist());
+        LabDrive d = LabDriveFor(c, e, p, DefaultAssist());
         d.ground = LabGround::Sweeper;
         LabResult r = RunLabDrive(d);
         char cell[48];
@@ -203,7 +194,7 @@ void Rest(int cars, int attempts) {
   for (int c = 0; c < 2 * cars; ++c) {
     std::printf("%-10s%s", LabCarName(c / 2).c_str(), c % 2 ? " off    " : " default");
     for (float e : {50.0f, 60.0f, 80.0f, 100.0f}) {
-      LabResult r = RunLabDrive(Drive(c / 2, e, LabPlayer::PowerOver, c % 2 ? AssistsOff() : DefaultAssist()));
+      LabResult r = RunLabDrive(LabDriveFor(c / 2, e, LabPlayer::PowerOver, c % 2 ? AssistsOff() : DefaultAssist()));
       char cell[24];
       std::snprintf(cell, sizeof cell, "%5.0f%s", r.maxAngle, r.kicked ? " K" : "  ");
       std::printf(" %9s", cell);
@@ -213,8 +204,8 @@ void Rest(int cars, int attempts) {
 
   std::printf("\nfast drifts, 140 km/h entry: longest unbroken 35-50 deg in s (button default / stick off)\n");
   for (int c = 0; c < cars; ++c) {
-    float b = RunLabDrive(Drive(c, 140, LabPlayer::Buttons, DefaultAssist())).longestFast;
-    float a = RunLabDrive(Drive(c, 140, LabPlayer::Analogue, AssistsOff())).longestFast;
+    float b = RunLabDrive(LabDriveFor(c, 140, LabPlayer::Buttons, DefaultAssist())).longestFast;
+    float a = RunLabDrive(LabDriveFor(c, 140, LabPlayer::Analogue, AssistsOff())).longestFast;
     std::printf("%-10s %5.1f / %5.1f\n", LabCarName(c).c_str(), b, a);
   }
 
@@ -224,7 +215,7 @@ void Rest(int cars, int attempts) {
   for (int c = 0; c < cars; ++c) {
     std::printf("%-10s", LabCarName(c).c_str());
     for (const SetUp& s : {AssistsOff(), DefaultAssist()}) {
-      LabDrive d = Drive(c, 80, LabPlayer::Analogue, s);
+      LabDrive d = LabDriveFor(c, 80, LabPlayer::Analogue, s);
       d.letGoAt = 4;
       LabResult r = RunLabDrive(d);
       std::printf(" %6s", Secs(r.straightened, r.spun).c_str());
@@ -241,7 +232,7 @@ void Rest(int cars, int attempts) {
       int spins = 0;
       std::vector<float> held;
       for (int k = 0; k < attempts; ++k) {
-        LabDrive d = Drive(c, 40.0f + float((k * 37) % 101), LabPlayer::Buttons, s);
+        LabDrive d = LabDriveFor(c, 40.0f + float((k * 37) % 101), LabPlayer::Buttons, s);
         d.seed = uint32_t(k + 1);
         d.turn = k % 2 ? -1 : 1;
         LabResult r = RunLabDrive(d);

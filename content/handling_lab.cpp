@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "content/car_handling.h"
@@ -471,6 +472,15 @@ LabStraight RunLabStraight(int index, const std::function<void(CarController&)>&
     r.brakingDistance = Distance(lab.car->transform().position(), from);
   }
   return r;
+}
+
+LabDrive LabDriveFor(int car, float entryKmh, LabPlayer player, std::function<void(CarController&)> setUp) {
+  LabDrive d;
+  d.car = car;
+  d.entryKmh = entryKmh;
+  d.player = player;
+  d.setUp = std::move(setUp);
+  return d;
 }
 
 }  // namespace tolvan

@@ -60,6 +60,10 @@ struct LabDrive {
   std::function<void(int frame, const CarController&)> trace;
 };
 
+// A drive of `car` entering at `entryKmh` with `player`, the car set up by `setUp`; the
+// rest as LabDrive's defaults.
+LabDrive LabDriveFor(int car, float entryKmh, LabPlayer player, std::function<void(CarController&)> setUp);
+
 struct LabResult {
   float bandSeconds = 0;    // 30–60° off the travel at 25 km/h or more
   float longestBand = 0;    // longest unbroken stretch of the same

@@ -30,12 +30,7 @@ bool RearDriven(int car) {
 }
 
 LabDrive Drive(int car, float entry, LabPlayer player = LabPlayer::Buttons) {
-  LabDrive d;
-  d.car = car;
-  d.entryKmh = entry;
-  d.player = player;
-  d.setUp = kDefault;
-  return d;
+  return LabDriveFor(car, entry, player, kDefault);
 }
 
 TEST(HandlingGoals, TheButtonPlayerHoldsASlideWithTheDefaultAssistAndRarelySpins) {
